@@ -1,0 +1,26 @@
+#pragma once
+// Small file-system helpers shared by every layer. Folder texts that these return end in '/'
+// where noted, so callers append file names directly.
+#include <cstdint>
+#include <string>
+
+namespace quillet {
+
+inline constexpr std::size_t kMaxPathChars = 259;  // a path buffer holds 260 with its NUL
+
+std::string GetModuleFolder();  // ends in '/'
+std::string GetTempFolder();    // ends in '/'
+std::string GetSystemFolder();  // no trailing '/'
+
+bool PathExists(const std::string& path);
+bool FolderExists(const std::string& path);
+bool CreateFolderPath(const std::string& path);
+std::uint32_t GetFileSize32(const std::string& path);  // 0xFFFFFFFF when it cannot be opened
+
+std::string FolderOfPath(const std::string& path);  // up to and including the last '/'
+std::string DoubleBackslashes(const std::string& path);
+
+bool IsWindowsMajor5();
+bool IsWindowsMajor6();
+
+}  // namespace quillet
