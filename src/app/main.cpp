@@ -1,1 +1,5 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "app/startup.h"
+
+int main() { return quillet::RunStartup(quillet::ProgramLocation(), std::cout, std::cerr); }

@@ -1,0 +1,170 @@
+#include "core/app_settings.h"
+
+
+#include "core/format_text.h"
+#include "core/profile_database.h"
+#include "core/whole_number.h"
+#include "platform/folders.h"
+#include "platform/ini_document.h"
+
+namespace quillet {
+namespace {
+
+// Section "main" in file order. Numbers outside [low, high] cannot be shown by the control
+// that edits them (or would index past a fixed list), so they read as the default.
+struct MainKey {
+  const char* key;
+  std::string AppSettings::*text;
+  std::size_t readBytes;
+  int AppSettings::*number;
+  int low;
+  int high;
+};
+
+constexpr int kAnyLow = -2147483647 - 1;
+constexpr int kAnyHigh = 2147483647;
+
+const MainKey kMainKeys[] = {
+    {"OutputFolder", &AppSettings::OutputFolder, kFolderTextBytes, nullptr, 0, 0},
+    {"AddFilesInitDir", &AppSettings::AddFilesInitDir, kFolderTextBytes, nullptr, 0, 0},
+    {"DecodeEngine", nullptr, 0, &AppSettings::DecodeEngine, 0, 2},
+    // Kept as read: a later window rule tells an index that names no profile.
+    {"OutputFormat", nullptr, 0, &AppSettings::OutputFormat, kAnyLow, kAnyHigh},
+    {"CPUUsage", nullptr, 0, &AppSettings::CPUUsage, 0, 2},
+    {"DiscLabel", &AppSettings::DiscLabel, kDiscLabelReadBytes, nullptr, 0, 0},
+    {"SplitMode", nullptr, 0, &AppSettings::SplitMode, 0, 3},
+    {"SplitNum", nullptr, 0, &AppSettings::SplitNum, 1, 99},
+    {"SplitSec", nullptr, 0, &AppSettings::SplitSec, 1, 36000},
+    {"SplitMB", nullptr, 0, &AppSettings::SplitMB, 1, 2048},
+    {"Volume", nullptr, 0, &AppSettings::Volume, 0, 16},
+    {"DVDChapter", nullptr, 0, &AppSettings::DVDChapter, 0, 4},
+    {"psp_id", nullptr, 0, &AppSettings::psp_id, kAnyLow, kAnyHigh},
+    {"pspavc_id", nullptr, 0, &AppSettings::pspavc_id, kAnyLow, kAnyHigh},
+};
+
+struct ChoiceKey {
+  const char* key;
+  std::int32_t ProfileChoice::*field;
+};
+
+const ChoiceKey kChoiceKeys[] = {
+    {"showprofile", &ProfileChoice::showprofile},
+    {"video_quality", &ProfileChoice::video_quality},
+    {"video_codec", &ProfileChoice::video_codec},
+    {"video_size", &ProfileChoice::video_size},
+    {"video_frame", &ProfileChoice::video_frame},
+    {"video_aspect", &ProfileChoice::video_aspect},
+    {"video_letterbox", &ProfileChoice::video_letterbox},
+    {"video_tvtype", &ProfileChoice::video_tvtype},
+    {"audio_quality", &ProfileChoice::audio_quality},
+    {"audio_codec", &ProfileChoice::audio_codec},
+    {"audio_sample", &ProfileChoice::audio_sample},
+    {"custom_width", &ProfileChoice::custom_width},
+    {"custom_height", &ProfileChoice::custom_height},
+};
+
+std::string IntText(int value) { return FormatText("%d", value); }
+
+std::string CutText(std::string_view text, std::size_t bufferBytes) {
+  return std::string(text.substr(0, bufferBytes - 1));
+}
+
+}  // namespace
+
+AppSettings::AppSettings() : OutputFolder(platform::HomeFolder() + "OutputFolder/") {}
+
+LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
+                                AppSettings& settings, ProfileTable& table) {
+  table.Clear();
+  const DecodedDatabase decoded = DecodeProfileDatabase(
+      where.moduleFolder, where.tempFolder, databaseKey, settings.ProfileNames, table);
+  settings.ProfileCount = static_cast<int>(settings.ProfileNames.size());
+  switch (decoded.result) {
+    case ScrambleResult::kCannotOpenInput:
+      return LoadSettingsResult::kDatabaseUnreadable;
+    case ScrambleResult::kCannotOpenOutput:
+      return LoadSettingsResult::kPlainCopyFailed;
+    case ScrambleResult::kDone:
+      break;
+  }
+
+  // An unreadable settings file reads as a missing one: every value takes its default.
+  platform::IniDocument ini;
+  ini.LoadFile(where.SettingsPath());
+
+  const AppSettings defaults;
+  for (const MainKey& k : kMainKeys) {
+    if (k.text) {
+      settings.*k.text = ini.ReadText(kMainSection, k.key, defaults.*k.text, k.readBytes);
+    } else {
+      const int value = ini.ReadInt(kMainSection, k.key, defaults.*k.number);
+      settings.*k.number = (value < k.low || value > k.high) ? defaults.*k.number : value;
+    }
+  }
+
+  const ProfileChoice defaultChoice;
+  for (int i = 0; i < settings.ProfileCount; ++i) {
+    ProfileChoice& choice = table.NewChoice(i);
+    const std::string& section = ProfileNameAt(settings.ProfileNames, i);
+    for (const ChoiceKey& k : kChoiceKeys) {
+      choice.*k.field = ini.ReadInt(section, k.key, defaultChoice.*k.field);
+    }
+  }
+  return LoadSettingsResult::kLoaded;
+}
+
+bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
+                  const std::string& settingsPath) {
+  platform::IniDocument ini;
+  // Never replace a file whose other sections could not be read.
+  if (ini.LoadFile(settingsPath) == platform::IniDocument::LoadResult::kUnreadable) return false;
+
+  for (const MainKey& k : kMainKeys) {
+    ini.WriteText(kMainSection, k.key, k.text ? settings.*k.text : IntText(settings.*k.number));
+  }
+  for (int i = 0; i < settings.ProfileCount && i < kMaxProfiles; ++i) {
+    const ProfileChoice* choice = table.ChoiceAt(i);
+    const std::string& section = ProfileNameAt(settings.ProfileNames, i);
+    if (!choice || section.empty()) break;
+    for (const ChoiceKey& k : kChoiceKeys) ini.WriteText(section, k.key, IntText(choice->*k.field));
+  }
+  return ini.SaveAtomically(settingsPath);
+}
+
+bool WriteIntSetting(std::string_view section, std::string_view key, int value,
+                     const std::string& settingsPath) {
+  return platform::IniWriteText(settingsPath, section, key, IntText(value));
+}
+
+bool StoreWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table) {
+  settings.OutputFolder = CutText(window.outputFolder, kFolderTextBytes);
+  settings.DiscLabel = CutText(window.discLabel, kDiscLabelBytes);
+  settings.SplitMode = window.splitMode;
+  settings.SplitNum = TruncateToInt(window.clipsValue);
+  settings.SplitSec = TruncateToInt(window.secondsValue);
+  settings.SplitMB = TruncateToInt(window.megabytesValue);
+
+  const OutputProfile* profile = table.ProfileAt(settings.OutputFormat);
+  ProfileChoice* choice = table.ChoiceAt(settings.OutputFormat);
+  if (!profile || !choice) return false;
+
+  choice->video_quality = window.videoQuality;
+  if (!IsDiscImageProfile(*profile)) choice->video_size = window.videoSize;
+  if (IsDiscProfile(*profile)) {
+    choice->video_tvtype = window.tvType;
+  } else {
+    choice->video_frame = window.videoFrame;
+  }
+  choice->video_aspect = window.videoAspect;
+  choice->video_letterbox = window.letterbox;
+  choice->audio_quality = window.audioQuality;
+  return true;
+}
+
+bool SaveWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table,
+                       const std::string& settingsPath) {
+  return StoreWindowChoices(window, settings, table) &&
+         SaveSettings(settings, table, settingsPath);
+}
+
+}  // namespace quillet

@@ -13,4 +13,7 @@ std::string TemporaryFolder();
 // The system library folder, without a trailing '/'.
 std::string SystemLibraryFolder();
 
+// The user's home folder ($HOME, else the password database), ending in '/'.
+std::string HomeFolder();
+
 }  // namespace quillet::platform

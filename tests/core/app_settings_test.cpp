@@ -1,0 +1,249 @@
+#include "core/app_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/profile_database.h"
+#include "platform/folders.h"
+#include "platform/ini_document.h"
+#include "temp_folder.h"
+
+namespace quillet {
+namespace {
+
+using quillet::testing::ReadWholeFile;
+using quillet::testing::TempFolder;
+
+constexpr char kKey[] = "k3y-abc";
+
+constexpr char kDatabase[] =
+    "[Phone]\nprofile_shortname=nokia-3gp\n"
+    "[DVD Disc]\nprofile_shortname=disc-dvd\n"
+    "[DVD Image]\nprofile_shortname=disc-dvdimg\n";
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string plain = temp.Write("plain.ini", kDatabase);
+    ASSERT_EQ(ScrambleFile(plain, kKey, module.File(kDatabaseFileName)), ScrambleResult::kDone);
+    where = {module.path(), temp.path()};
+  }
+  void Load() { ASSERT_EQ(LoadSettings(where, kKey, settings, table), LoadSettingsResult::kLoaded); }
+  std::string WriteSettings(const std::string& text) {
+    return module.Write(kSettingsFileName, text);
+  }
+
+  TempFolder module;
+  TempFolder temp;
+  SettingsLocation where;
+  AppSettings settings;
+  ProfileTable table;
+};
+
+TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
+  Load();
+  EXPECT_EQ(settings.ProfileCount, 3);
+  EXPECT_EQ(settings.ProfileNames, (std::vector<std::string>{"Phone", "DVD Disc", "DVD Image"}));
+  EXPECT_EQ(settings.OutputFolder, platform::HomeFolder() + "OutputFolder/");
+  EXPECT_EQ(settings.AddFilesInitDir, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
+  EXPECT_EQ(settings.DiscLabel, "MyDisc");
+  EXPECT_EQ(settings.OutputFormat, 0);
+  EXPECT_EQ(settings.SplitMode, 0);
+  EXPECT_EQ(settings.SplitNum, 4);
+  EXPECT_EQ(settings.SplitSec, 600);
+  EXPECT_EQ(settings.SplitMB, 740);
+  EXPECT_EQ(settings.Volume, 8);
+  EXPECT_EQ(settings.DVDChapter, 2);
+  EXPECT_EQ(settings.psp_id, 1);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_NE(table.ChoiceAt(i), nullptr);
+    EXPECT_EQ(table.ChoiceAt(i)->showprofile, 1);
+    EXPECT_EQ(table.ChoiceAt(i)->video_letterbox, 1);
+    EXPECT_EQ(table.ChoiceAt(i)->custom_width, 0);
+  }
+  EXPECT_EQ(table.ChoiceAt(3), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(temp.File(kPlainCopyFileName)));
+}
+
+TEST_F(SettingsTest, ReadsProfileSectionsWhateverTheirLetterCase) {
+  WriteSettings("[main]\nSplitMode=2\n[dvd disc]\nvideo_tvtype=1\nVIDEO_QUALITY=-1\n");
+  Load();
+  EXPECT_EQ(settings.SplitMode, 2);
+  EXPECT_EQ(table.ChoiceAt(1)->video_tvtype, 1);
+  EXPECT_EQ(table.ChoiceAt(1)->video_quality, -1);
+  EXPECT_EQ(table.ChoiceAt(0)->video_tvtype, 0);
+  EXPECT_EQ(table.ChoiceAt(0)->showprofile, 1);
+}
+
+TEST_F(SettingsTest, SaveAndLoadRoundTripKeepingForeignLines) {
+  const std::string path = WriteSettings(
+      "; mine\n[main]\nSplitMode=1\nForeign=keep me\n[Old Profile]\nshowprofile=0\n");
+  Load();
+  settings.OutputFolder = "/media/videos and more/";
+  settings.AddFilesInitDir = "/home/someone/Videos";
+  settings.DiscLabel = "Holiday 2026";
+  settings.OutputFormat = 2;
+  settings.SplitMode = 3;
+  settings.SplitNum = 12;
+  settings.SplitSec = 90;
+  settings.SplitMB = 700;
+  settings.Volume = 16;
+  settings.DVDChapter = 0;
+  settings.psp_id = -5;
+  table.ChoiceAt(1)->video_tvtype = 1;
+  table.ChoiceAt(2)->custom_width = 400;
+  table.ChoiceAt(2)->showprofile = 0;
+  ASSERT_TRUE(SaveSettings(settings, table, path));
+
+  const std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("; mine\n[main]\nSplitMode=3\nForeign=keep me\n"), std::string::npos);
+  EXPECT_NE(text.find("[Old Profile]\nshowprofile=0\n"), std::string::npos);
+
+  AppSettings reloaded;
+  ProfileTable reloadedTable;
+  ASSERT_EQ(LoadSettings(where, kKey, reloaded, reloadedTable), LoadSettingsResult::kLoaded);
+  EXPECT_EQ(reloaded.OutputFolder, settings.OutputFolder);
+  EXPECT_EQ(reloaded.AddFilesInitDir, settings.AddFilesInitDir);
+  EXPECT_EQ(reloaded.DiscLabel, "Holiday 2026");
+  EXPECT_EQ(reloaded.OutputFormat, 2);
+  EXPECT_EQ(reloaded.SplitMode, 3);
+  EXPECT_EQ(reloaded.SplitNum, 12);
+  EXPECT_EQ(reloaded.SplitSec, 90);
+  EXPECT_EQ(reloaded.SplitMB, 700);
+  EXPECT_EQ(reloaded.Volume, 16);
+  EXPECT_EQ(reloaded.DVDChapter, 0);
+  EXPECT_EQ(reloaded.psp_id, -5);
+  EXPECT_EQ(reloadedTable.ChoiceAt(1)->video_tvtype, 1);
+  EXPECT_EQ(reloadedTable.ChoiceAt(2)->custom_width, 400);
+  EXPECT_EQ(reloadedTable.ChoiceAt(2)->showprofile, 0);
+}
+
+TEST_F(SettingsTest, SaveWritesKeysInTheirOrderAndStopsAtAnEmptySlot) {
+  Load();
+  ProfileTable partial;
+  partial.NewChoice(0);
+  const std::string path = module.File(kSettingsFileName);
+  ASSERT_TRUE(SaveSettings(settings, partial, path));
+  const std::string text = ReadWholeFile(path);
+  EXPECT_EQ(text.rfind("[main]\nOutputFolder=", 0), 0u);
+  for (const char* later : {"\nAddFilesInitDir=", "\nDecodeEngine=0\nOutputFormat=0\nCPUUsage=0\n"
+                            "DiscLabel=MyDisc\nSplitMode=0\nSplitNum=4\nSplitSec=600\n"
+                            "SplitMB=740\nVolume=8\nDVDChapter=2\npsp_id=1\npspavc_id=1\n"
+                            "[Phone]\nshowprofile=1\nvideo_quality=0\nvideo_codec=0\n"
+                            "video_size=0\nvideo_frame=0\nvideo_aspect=0\nvideo_letterbox=1\n"
+                            "video_tvtype=0\naudio_quality=0\naudio_codec=0\naudio_sample=0\n"
+                            "custom_width=0\ncustom_height=0\n"}) {
+    EXPECT_NE(text.find(later), std::string::npos) << later;
+  }
+  EXPECT_EQ(text.find("[DVD Disc]"), std::string::npos);
+}
+
+TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
+  const std::string longFolder(5000, 'f');
+  WriteSettings("[main]\nOutputFormat=999\nSplitMode=7\nSplitNum=-3\nSplitSec=0\nSplitMB=99999\n"
+                "Volume=17\nDVDChapter=-1\nDecodeEngine=3\nCPUUsage=abc\n"
+                "OutputFolder=" + longFolder + "\nDiscLabel=" + std::string(300, 'L') + "\n"
+                "[Phone]\nvideo_quality=-1\nvideo_size=500\n");
+  Load();
+  EXPECT_EQ(settings.OutputFormat, 999);  // kept: writing later stops at an unknown index
+  EXPECT_EQ(settings.SplitMode, 0);
+  EXPECT_EQ(settings.SplitNum, 4);
+  EXPECT_EQ(settings.SplitSec, 600);
+  EXPECT_EQ(settings.SplitMB, 740);
+  EXPECT_EQ(settings.Volume, 8);
+  EXPECT_EQ(settings.DVDChapter, 2);
+  EXPECT_EQ(settings.DecodeEngine, 0);
+  EXPECT_EQ(settings.CPUUsage, 0);  // not a number reads as 0
+  EXPECT_EQ(settings.OutputFolder, longFolder.substr(0, 1023));
+  EXPECT_EQ(settings.DiscLabel, std::string(255, 'L'));
+  // List indexes stay as stored; readers of the lists treat an index past the end as empty.
+  EXPECT_EQ(table.ChoiceAt(0)->video_quality, -1);
+  EXPECT_EQ(table.ChoiceAt(0)->video_size, 500);
+}
+
+TEST_F(SettingsTest, UnreadableSettingsFileGivesDefaultsAndIsNotReplaced) {
+  ASSERT_TRUE(std::filesystem::create_directory(module.File(kSettingsFileName)));
+  Load();
+  EXPECT_EQ(settings.SplitNum, 4);
+  EXPECT_FALSE(SaveSettings(settings, table, module.File(kSettingsFileName)));
+  EXPECT_TRUE(std::filesystem::is_directory(module.File(kSettingsFileName)));
+}
+
+TEST_F(SettingsTest, MissingDatabaseStopsBeforeTheSettings) {
+  std::filesystem::remove(module.File(kDatabaseFileName));
+  WriteSettings("[main]\nSplitNum=9\n");
+  EXPECT_EQ(LoadSettings(where, kKey, settings, table), LoadSettingsResult::kDatabaseUnreadable);
+  EXPECT_EQ(settings.SplitNum, 4);
+  EXPECT_EQ(settings.ProfileCount, 0);
+}
+
+TEST_F(SettingsTest, WriteIntSettingWritesDecimalText) {
+  const std::string path = WriteSettings("[main]\nOutputFolder=/x/\n");
+  ASSERT_TRUE(WriteIntSetting("main", "SplitMB", -740, path));
+  EXPECT_EQ(ReadWholeFile(path), "[main]\nOutputFolder=/x/\nSplitMB=-740\n");
+}
+
+WindowChoices SampleWindow() {
+  WindowChoices window;
+  window.outputFolder = "/out/";
+  window.discLabel = "LABEL";
+  window.splitMode = 2;
+  window.clipsValue = 7.9;
+  window.secondsValue = 30.5;
+  window.megabytesValue = 700.9;
+  window.videoQuality = 1;
+  window.videoSize = 2;
+  window.tvType = 1;
+  window.videoFrame = 3;
+  window.videoAspect = 1;
+  window.letterbox = 0;
+  window.audioQuality = -1;
+  return window;
+}
+
+TEST_F(SettingsTest, StoreWindowChoicesFollowsTheProfileKind) {
+  Load();
+  struct Case {
+    int profile;
+    int size, tvtype, frame;  // expected after storing
+  } cases[] = {
+      {0, 2, 0, 3},  // ordinary profile: frame rate, not TV type
+      {1, 2, 1, 0},  // disc profile: TV type, not frame rate
+      {2, 0, 1, 0},  // disc image profile: the size is left alone
+  };
+  for (const auto& c : cases) {
+    settings.OutputFormat = c.profile;
+    ASSERT_TRUE(StoreWindowChoices(SampleWindow(), settings, table));
+    const ProfileChoice& choice = *table.ChoiceAt(c.profile);
+    EXPECT_EQ(choice.video_size, c.size) << c.profile;
+    EXPECT_EQ(choice.video_tvtype, c.tvtype) << c.profile;
+    EXPECT_EQ(choice.video_frame, c.frame) << c.profile;
+    EXPECT_EQ(choice.video_quality, 1);
+    EXPECT_EQ(choice.video_aspect, 1);
+    EXPECT_EQ(choice.video_letterbox, 0);
+    EXPECT_EQ(choice.audio_quality, -1);
+  }
+  EXPECT_EQ(settings.SplitNum, 7);
+  EXPECT_EQ(settings.SplitSec, 30);
+  EXPECT_EQ(settings.SplitMB, 700);
+  EXPECT_EQ(settings.SplitMode, 2);
+}
+
+TEST_F(SettingsTest, NoProfileCurrentMeansNothingIsWritten) {
+  Load();
+  const std::string path = module.File(kSettingsFileName);
+  for (int format : {-1, 3, 999}) {
+    settings.OutputFormat = format;
+    EXPECT_FALSE(SaveWindowChoices(SampleWindow(), settings, table, path)) << format;
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(settings.OutputFolder, "/out/");  // the global fields still follow the window
+    EXPECT_EQ(settings.DiscLabel, "LABEL");
+  }
+  settings.OutputFormat = 0;
+  EXPECT_TRUE(SaveWindowChoices(SampleWindow(), settings, table, path));
+  EXPECT_EQ(platform::IniReadInt(path, "phone", "video_frame", -9), 3);
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,22 @@
+#pragma once
+// The program's start-up steps: names, branding, profiles and settings.
+#include <iosfwd>
+#include <string>
+
+#include "core/app_settings.h"
+#include "core/output_profile.h"
+
+namespace quillet {
+
+// Process-wide state that lives from start-up to the end of the program.
+AppSettings& TheAppSettings();
+ProfileTable& TheProfileTable();
+
+// Runs the start-up steps with the program's files in `where`. Returns the process exit
+// status: 1 when the profile database cannot be read, with the reason on `err`.
+int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err);
+
+// The program's own folder and the temporary folder.
+SettingsLocation ProgramLocation();
+
+}  // namespace quillet

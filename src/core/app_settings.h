@@ -1,0 +1,92 @@
+#pragma once
+// The user's settings: global choices in section "main" of the settings file beside the
+// program, and one section of per-profile choices for every output format profile.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/output_profile.h"
+
+namespace quillet {
+
+inline constexpr char kSettingsFileName[] = "savedata.dll";
+inline constexpr char kMainSection[] = "main";
+
+// Text capacities, terminating NUL included, as the settings' fixed buffers hold them.
+inline constexpr std::size_t kFolderTextBytes = 1024;
+inline constexpr std::size_t kDiscLabelBytes = 260;
+inline constexpr std::size_t kDiscLabelReadBytes = 256;
+
+struct AppSettings {
+  std::string OutputFolder;  // ends in '/'
+  std::string AddFilesInitDir = "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
+  int OutputFormat = 0;  // negative: no profile chosen
+  int DecodeEngine = 0;
+  int CPUUsage = 0;
+  int ShutdownWhenDone = 0;  // never stored
+  std::string DiscLabel = "MyDisc";
+  int SplitMode = 0;
+  int SplitNum = 4;
+  int SplitSec = 600;
+  int SplitMB = 740;
+  int Volume = 8;
+  int DVDChapter = 2;
+  int psp_id = 1;
+  int pspavc_id = 1;
+  std::vector<std::string> ProfileNames;
+  int ProfileCount = 0;
+
+  AppSettings();  // OutputFolder defaults to ~/OutputFolder/
+};
+
+// The main window's state that is stored when one of its handlers runs.
+struct WindowChoices {
+  std::string outputFolder;
+  std::string discLabel;
+  int splitMode = 0;
+  double clipsValue = 0.0;
+  double secondsValue = 0.0;
+  double megabytesValue = 0.0;
+  // List selections; -1 for a list with no selection.
+  int videoQuality = -1;
+  int videoSize = -1;
+  int tvType = -1;
+  int videoFrame = -1;
+  int videoAspect = -1;
+  int letterbox = 0;
+  int audioQuality = -1;
+};
+
+// Where start-up finds the program's files.
+struct SettingsLocation {
+  std::string moduleFolder;  // ends in '/'
+  std::string tempFolder;    // ends in '/'
+  std::string SettingsPath() const { return moduleFolder + kSettingsFileName; }
+};
+
+enum class LoadSettingsResult { kLoaded, kDatabaseUnreadable, kPlainCopyFailed };
+
+// Clears the table, decodes the profile database and loads its profiles, then reads the
+// settings file. Values that no control could show fall back to their defaults (see the
+// .cpp). Stops before reading settings when the database cannot be decoded.
+LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
+                                AppSettings& settings, ProfileTable& table);
+
+// Writes section "main" and every profile's choices in one atomic replacement of the file;
+// other keys and sections in it stay. False when the file could not be written.
+bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
+                  const std::string& settingsPath);
+
+bool WriteIntSetting(std::string_view section, std::string_view key, int value,
+                     const std::string& settingsPath);
+
+// Copies the window's state into the settings and the current profile's choices. False,
+// with only the global fields updated, when no valid profile is current.
+bool StoreWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table);
+
+// StoreWindowChoices, then SaveSettings when a profile is current.
+bool SaveWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table,
+                       const std::string& settingsPath);
+
+}  // namespace quillet

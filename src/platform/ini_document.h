@@ -1,0 +1,76 @@
+#pragma once
+// INI files as the program's data files use them: case-insensitive section and key names,
+// values trimmed of blanks with one enclosing pair of quotes removed, and writes that change
+// only the line they concern. A document is read once and queried many times, so start-up
+// does not reparse a file for every key.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::platform {
+
+class IniDocument {
+ public:
+  enum class LoadResult { kLoaded, kMissing, kUnreadable };
+
+  // Missing and unreadable files leave an empty document; the result tells them apart.
+  LoadResult LoadFile(const std::string& path);
+  void Parse(std::string_view text);
+
+  // Section names in file order, as written (including repeated names).
+  std::vector<std::string> SectionNames() const;
+
+  bool HasKey(std::string_view section, std::string_view key) const;
+  // The value, or `defaultValue` when the key is missing; cut to bufferSize - 1 characters
+  // the way a fixed buffer of that size would hold it.
+  std::string ReadText(std::string_view section, std::string_view key,
+                       std::string_view defaultValue, std::size_t bufferSize) const;
+  // Leading decimal digits with an optional sign; 0 for a value that is not a number.
+  int ReadInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+  // Replaces the value in place, or adds the key at the end of its section, or adds the
+  // section at the end of the document. Every other line stays as it was.
+  void WriteText(std::string_view section, std::string_view key, std::string_view value);
+
+  std::string Text() const;
+
+  // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`,
+  // so an interrupted save leaves the old file whole. False when any step failed.
+  bool SaveAtomically(const std::string& path) const;
+
+ private:
+  struct Line {
+    std::string text;
+    std::size_t keyLength = 0;  // 0: not a key line
+  };
+  struct Section {
+    std::string name;
+    std::string header;
+    std::vector<Line> lines;
+  };
+
+  const Section* FindSection(std::string_view name) const;
+  Section* FindSection(std::string_view name);
+  static constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+  static std::size_t KeyIndex(const Section& section, std::string_view key);
+  const Line* FindLine(std::string_view section, std::string_view key) const;
+  static std::string_view RawValue(const Line& line);
+
+  std::vector<Line> preamble_;  // lines before the first section; never read as keys
+  std::vector<Section> sections_;
+  bool crlf_ = false;
+};
+
+// One-shot helpers over a file, for callers that touch a single key.
+std::string IniReadText(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view defaultValue, std::size_t bufferSize);
+int IniReadInt(const std::string& path, std::string_view section, std::string_view key,
+               int defaultValue);
+std::vector<std::string> IniSectionNames(const std::string& path);
+// Refuses (false) when the file exists but cannot be read, rather than replacing it with
+// a file that holds only the new key.
+bool IniWriteText(const std::string& path, std::string_view section, std::string_view key,
+                  std::string_view value);
+
+}  // namespace quillet::platform

@@ -1,0 +1,216 @@
+#include "engine/clip_planner.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace quillet {
+namespace {
+
+SplitRequest Request(int mode, double start, double end) {
+  SplitRequest r;
+  r.sourcePath = "/in/holiday.mpg";
+  r.splitMode = mode;
+  r.markStart = start;
+  r.markEnd = end;
+  return r;
+}
+
+TEST(CountClipsTest, CountsForEveryMode) {
+  struct Case {
+    const char* name;
+    int mode;
+    double start, end;
+    double clips, seconds;
+    int expected;
+  };
+  const Case cases[] = {
+      {"one block", kSplitOneBlock, 0, 60, 0, 0, 1},
+      {"three clips", kSplitIntoClips, 0, 10, 3, 0, 3},
+      {"clip count truncated", kSplitIntoClips, 0, 10, 3.9, 0, 3},
+      {"no clips", kSplitIntoClips, 0, 10, 0, 0, 0},
+      {"below one clip", kSplitIntoClips, 0, 10, 0.9, 0, 0},
+      {"exact multiple", kSplitEverySeconds, 0, 60.0, 0, 30, 2},
+      {"fraction left over", kSplitEverySeconds, 0, 60.4, 0, 30, 3},
+      {"range not at zero", kSplitEverySeconds, 100, 160.4, 0, 30, 3},
+      {"shorter than one clip", kSplitEverySeconds, 0, 5, 0, 30, 1},
+      {"seconds truncated", kSplitEverySeconds, 0, 60, 0, 30.9, 2},
+      {"below one second", kSplitEverySeconds, 0, 60, 0, 0.5, 0},
+      {"empty range", kSplitEverySeconds, 20, 20, 0, 30, 0},
+      {"reversed range", kSplitEverySeconds, 80.4, 20, 0, 30, 0},
+      {"megabytes bound", kSplitEveryMegabytes, 0, 60, 0, 0, 99},
+      {"unknown mode", 4, 0, 60, 3, 30, 0},
+      {"negative mode", -1, 0, 60, 3, 30, 0},
+  };
+  for (const Case& c : cases) {
+    SplitRequest r = Request(c.mode, c.start, c.end);
+    r.clipsValue = c.clips;
+    r.secondsValue = c.seconds;
+    EXPECT_EQ(CountClips(r), c.expected) << c.name;
+  }
+}
+
+struct Times {
+  double start;
+  double length;
+};
+
+void ExpectTimes(const SplitRequest& r, const std::vector<Times>& expected) {
+  const int count = CountClips(r);
+  ASSERT_EQ(count, static_cast<int>(expected.size()));
+  for (int i = 0; i < count; ++i) {
+    const ClipJob job = PlanClip(r, count, i, 0.0);
+    EXPECT_EQ(job.clipIndex, i);
+    EXPECT_NEAR(job.startSeconds, expected[i].start, 1e-9) << "clip " << i;
+    EXPECT_NEAR(job.lengthSeconds, expected[i].length, 1e-9) << "clip " << i;
+    EXPECT_LE(job.startSeconds + job.lengthSeconds, r.markEnd) << "clip " << i;
+  }
+}
+
+TEST(PlanClipTest, OneBlockCoversTheRange) {
+  ExpectTimes(Request(kSplitOneBlock, 12.5, 70.0), {{12.5, 57.5}});
+}
+
+TEST(PlanClipTest, EqualPartsNeverPassTheEndMark) {
+  SplitRequest r = Request(kSplitIntoClips, 5.0, 15.0);
+  r.clipsValue = 3;
+  const double d = 10.0 / 3;
+  ExpectTimes(r, {{5.0, d}, {5.0 + d, d}, {5.0 + 2 * d, d}});
+}
+
+TEST(PlanClipTest, EverySecondsLeavesTheRemainderToTheLastClip) {
+  SplitRequest r = Request(kSplitEverySeconds, 100.0, 160.4);
+  r.secondsValue = 30;
+  ExpectTimes(r, {{100.0, 30.0}, {130.0, 30.0}, {160.0, 0.4}});
+}
+
+TEST(PlanClipTest, MegabytesStartWhereThePreviousRunStopped) {
+  SplitRequest r = Request(kSplitEveryMegabytes, 40.0, 400.0);
+  r.megabytesValue = 700.9;
+  const int count = CountClips(r);
+  struct Case {
+    int clip;
+    double rangePosition;
+    double start;
+  };
+  const Case cases[] = {{0, 0.0, 40.0}, {1, 95.25, 135.25}, {2, 190.5, 230.5}};
+  for (const Case& c : cases) {
+    const ClipJob job = PlanClip(r, count, c.clip, c.rangePosition);
+    EXPECT_EQ(job.clipIndex, c.clip);
+    EXPECT_DOUBLE_EQ(job.startSeconds, c.start) << "clip " << c.clip;
+    EXPECT_EQ(job.sizeLimitMB, 700) << "clip " << c.clip;
+  }
+}
+
+// Names are checked against a real folder, since only existing files move the counter.
+class MakeClipPathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet_clips_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    out_ = pattern + "/";
+    g_nNameCounter = 0;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(out_, ignored);
+  }
+
+  void MakeFile(const std::string& name) {
+    const int fd = open((out_ + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0) << name;
+    close(fd);
+  }
+
+  SplitRequest Job(const std::string& source) {
+    SplitRequest r = Request(kSplitIntoClips, 0, 30);
+    r.sourcePath = source;
+    r.outputFolder = out_;
+    r.clipsValue = 3;
+    return r;
+  }
+
+  // Names clips 0, 1 and 2 of one job, in order, as the job procedure does.
+  std::vector<std::string> NameThree(const SplitRequest& r, const std::string& shortname) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 3; ++i) names.push_back(MakeClipPath(r, ".avi", shortname, i));
+    return names;
+  }
+
+  std::string out_;  // ends in '/'
+};
+
+TEST_F(MakeClipPathTest, FreeNamesUseThePlainPattern) {
+  const SplitRequest r = Job("/in/holiday.mpg");
+  EXPECT_EQ(NameThree(r, "original"),
+            (std::vector<std::string>{out_ + "holiday_clip0.mpg", out_ + "holiday_clip1.mpg",
+                                      out_ + "holiday_clip2.mpg"}));
+  EXPECT_EQ(g_nNameCounter, 0);
+}
+
+TEST_F(MakeClipPathTest, TakenFirstNameMovesTheWholeJobToTheNextCounter) {
+  MakeFile("holiday_clip0.mpg");
+  MakeFile("holiday_1_clip0.mpg");
+  MakeFile("holiday_clip1.mpg");  // later names are not tested, so this changes nothing
+  const SplitRequest r = Job("/in/holiday.mpg");
+  EXPECT_EQ(NameThree(r, "original"),
+            (std::vector<std::string>{out_ + "holiday_2_clip0.mpg", out_ + "holiday_2_clip1.mpg",
+                                      out_ + "holiday_2_clip2.mpg"}));
+  EXPECT_EQ(g_nNameCounter, 2);
+
+  // The next job starts over from zero instead of inheriting the counter.
+  const SplitRequest other = Job("/in/party.mpg");
+  EXPECT_EQ(NameThree(other, "original"),
+            (std::vector<std::string>{out_ + "party_clip0.mpg", out_ + "party_clip1.mpg",
+                                      out_ + "party_clip2.mpg"}));
+}
+
+TEST_F(MakeClipPathTest, FolderOfTheSameNameIsTakenToo) {
+  ASSERT_EQ(mkdir((out_ + "holiday_clip0.avi").c_str(), 0700), 0);
+  EXPECT_EQ(MakeClipPath(Job("/in/holiday.mpg"), ".avi", "mp4-generic", 0),
+            out_ + "holiday_1_clip0.avi");
+}
+
+TEST_F(MakeClipPathTest, StemAndExtension) {
+  struct Case {
+    const char* source;
+    const char* extname;
+    const char* shortname;
+    const char* expected;  // the name after the output folder
+  };
+  const Case cases[] = {
+      {"/in/holiday.mpg", ".mp4", "psp-mp4", "holiday_clip0.mp4"},
+      {"/in/holiday.mpg", "mp4", "psp-mp4", "holiday_clip0mp4"},  // appended as stored
+      {"/in/holiday.mpg", "", "psp-mp4", "holiday_clip0"},
+      {"/in/holiday.mpg", ".avi", "keep-original", "holiday_clip0.mpg"},
+      {"/in/holiday.MPG", ".avi", "original", "holiday_clip0.MPG"},
+      {"/in/holiday.mpg", ".avi", "Original", "holiday_clip0.avi"},  // marker is case-sensitive
+      {"/in/my.holiday.mpg", ".avi", "original", "my.holiday_clip0.mpg"},
+      {"/in.dir/holiday", ".avi", "original", "holiday_clip0"},
+      {"/in.dir/holiday", ".avi", "avi", "holiday_clip0.avi"},
+      {"holiday.mpg", ".avi", "avi", "holiday_clip0.avi"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MakeClipPath(Job(c.source), c.extname, c.shortname, 0), out_ + c.expected)
+        << c.source << " / " << c.shortname;
+  }
+}
+
+TEST_F(MakeClipPathTest, LongPathIsNotCut) {
+  // Only the file system may refuse a long name; the planner must not shorten it.
+  SplitRequest r = Job("/in/" + std::string(250, 'h') + ".mpg");
+  r.outputFolder = out_ + std::string(200, 'd') + "/";
+  EXPECT_EQ(MakeClipPath(r, ".avi", "avi", 0),
+            r.outputFolder + std::string(250, 'h') + "_clip0.avi");
+}
+
+}  // namespace
+}  // namespace quillet
