@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "temp_folder.h"
@@ -117,6 +118,26 @@ TEST_F(DecodeProfileDatabaseTest, WrongKeyOrEmptyDatabaseGivesNoProfiles) {
     EXPECT_EQ(table.ProfileAt(0), nullptr);
     EXPECT_FALSE(std::filesystem::exists(PlainCopy()));
   }
+}
+
+TEST_F(DecodeProfileDatabaseTest, DamagedDatabaseLoadsWithoutHarm) {
+  // Random bytes with many '[' and newlines make junk sections of every shape.
+  std::string junk;
+  unsigned state = 12345;
+  for (int i = 0; i < 200000; ++i) {
+    state = state * 1103515245u + 12345u;
+    const char pick = static_cast<char>(state >> 16);
+    junk += (i % 7 == 0) ? '\n' : (i % 11 == 0) ? '[' : pick;
+  }
+  const std::string path = temp.Write("junk", junk);
+  ASSERT_EQ(ScrambleFile(path, kKey, module.File(kDatabaseFileName)), ScrambleResult::kDone);
+  const auto decoded = DecodeProfileDatabase(module.path(), temp.path(), kKey, names, table);
+  EXPECT_EQ(decoded.result, ScrambleResult::kDone);
+  EXPECT_LE(names.size(), static_cast<std::size_t>(kMaxProfiles));
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    EXPECT_LE(std::strlen(table.ProfileAt(static_cast<int>(i))->name), 255u);
+  }
+  EXPECT_FALSE(std::filesystem::exists(PlainCopy()));
 }
 
 TEST_F(DecodeProfileDatabaseTest, IgnoresSectionsPastTheTableSize) {
