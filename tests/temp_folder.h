@@ -18,7 +18,14 @@ class TempFolder {
     path_ = pattern + "/";
   }
   ~TempFolder() {
+    // Tests may leave folders without permissions; give them back so removal succeeds.
     std::error_code ignored;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+      if (entry.is_directory(ignored)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+      }
+    }
     std::filesystem::remove_all(path_, ignored);
   }
   TempFolder(const TempFolder&) = delete;

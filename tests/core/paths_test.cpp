@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system_version.h"
+#include "temp_folder.h"
 
 namespace quillet {
 namespace {
@@ -22,9 +23,6 @@ class PathsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet_paths_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    root_ = pattern + "/";
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     savedCwd_ = cwd;
@@ -38,12 +36,6 @@ class PathsTest : public ::testing::Test {
     } else {
       unsetenv("TMPDIR");
     }
-    // Cases may leave folders without permissions; give them back so removal succeeds.
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root_, ignored)) {
-      if (entry.is_directory(ignored)) chmod(entry.path().c_str(), 0700);
-    }
-    std::filesystem::remove_all(root_, ignored);
   }
 
   void MakeFile(const std::string& relative, std::size_t size = 0) {
@@ -63,7 +55,8 @@ class PathsTest : public ::testing::Test {
     return stat((root_ + relative).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
 
-  std::string root_;  // ends in '/'
+  quillet::testing::TempFolder folder_;
+  const std::string& root_ = folder_.path();  // ends in '/'
   std::string savedCwd_;
   std::optional<std::string> savedTmpdir_;
 };

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "temp_folder.h"
+
 namespace quillet {
 namespace {
 
@@ -113,15 +115,7 @@ TEST(PlanClipTest, MegabytesStartWhereThePreviousRunStopped) {
 class MakeClipPathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillet_clips_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    out_ = pattern + "/";
     g_nNameCounter = 0;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(out_, ignored);
   }
 
   void MakeFile(const std::string& name) {
@@ -145,7 +139,8 @@ class MakeClipPathTest : public ::testing::Test {
     return names;
   }
 
-  std::string out_;  // ends in '/'
+  quillet::testing::TempFolder folder_;
+  const std::string& out_ = folder_.path();  // ends in '/'
 };
 
 TEST_F(MakeClipPathTest, FreeNamesUseThePlainPattern) {
