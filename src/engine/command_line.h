@@ -1,0 +1,17 @@
+#pragma once
+// Command lines are built as one text and split into argv with the usual Windows rules:
+// blanks separate, double quotes group, \" is a quote, backslashes before a quote escape.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet {
+
+std::vector<std::string> SplitCommandLine(std::string_view commandLine);
+
+// The text to put between double quotes so that SplitCommandLine gives `text` back
+// unchanged: quotes become \" and backslashes that precede a quote (or the closing quote)
+// are doubled. No file name can end the quoted argument early or add an option.
+std::string EscapeQuoted(std::string_view text);
+
+}  // namespace quillet

@@ -1,0 +1,49 @@
+#pragma once
+// The main window's message queue: a pipe whose write end is the window handle that tools
+// inherit and post to, and the pump that dispatches what arrived to its handlers.
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "engine/posted_message.h"
+#include "engine/window_interface.h"
+
+namespace quillet {
+
+class MessagePipe {
+ public:
+  MessagePipe();   // opens the pipe: read end close-on-exec, write end inheritable
+  ~MessagePipe();  // closes both ends
+  MessagePipe(const MessagePipe&) = delete;
+  MessagePipe& operator=(const MessagePipe&) = delete;
+
+  bool IsOpen() const { return readFd_ >= 0; }
+  std::uint32_t WindowHandle() const;  // the write end's descriptor number
+  int ReadFd() const { return readFd_; }  // for poll()
+  // Takes one whole record without blocking; false when none is waiting.
+  bool Take(PostedMessage& record);
+
+ private:
+  int readFd_ = -1;
+  int writeFd_ = -1;
+};
+
+class MessagePump {
+ public:
+  using Handler = std::function<void(std::uint32_t wParam, std::int64_t lParam)>;
+
+  MessagePump(SplitterWindow& window, MessagePipe& pipe) : window_(window), pipe_(pipe) {}
+
+  void SetHandler(std::uint32_t message, Handler handler);
+  // Lets the window handle its own events, then dispatches every record waiting in the pipe;
+  // returns when both are drained.
+  void PumpMessages();
+  MessagePipe& Pipe() { return pipe_; }
+
+ private:
+  SplitterWindow& window_;
+  MessagePipe& pipe_;
+  std::map<std::uint32_t, Handler> handlers_;
+};
+
+}  // namespace quillet

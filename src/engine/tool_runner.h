@@ -1,0 +1,35 @@
+#pragma once
+// Starts a tool hidden, in its own session, and waits for it while the window keeps
+// dispatching its messages.
+#include <string>
+#include <sys/types.h>
+
+#include "engine/message_pump.h"
+#include "engine/window_interface.h"
+
+namespace quillet {
+
+inline constexpr char kToolStartFailedText[] = "Error! Fail to load vadu.exe.";
+
+class ToolRunner {
+ public:
+  // `logFolder` ends in '/': each run writes the tool's standard output and error there.
+  ToolRunner(SplitterWindow& window, MessagePump& pump, std::string logFolder);
+  ~ToolRunner();  // reaps a tool still running only by waiting for it; never kills it
+
+  // 1 when the tool started; 0 after showing kToolStartFailedText (OK box, empty caption).
+  int LaunchTool(const std::string& toolPath, const std::string& commandLine);
+  // Returns when the last launched tool has ended, pumping messages between slices.
+  void WaitForTool(int sliceMilliseconds);
+  const std::string& LastLogPath() const { return logPath_; }
+
+ private:
+  SplitterWindow& window_;
+  MessagePump& pump_;
+  std::string logFolder_;
+  std::string logPath_;
+  pid_t pid_ = -1;
+  int pidFd_ = -1;
+};
+
+}  // namespace quillet
