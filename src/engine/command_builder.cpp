@@ -1,0 +1,193 @@
+#include "engine/command_builder.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "core/ascii_case.h"
+#include "core/format_text.h"
+#include "engine/command_line.h"
+#include "engine/decode_script.h"
+
+namespace quillet {
+
+namespace {
+
+// Every occurrence, scanning on after each inserted value so a value that happens to hold
+// the placeholder's text cannot make this loop.
+void ReplaceAll(std::string& text, std::string_view placeholder, std::string_view value) {
+  std::size_t pos = 0;
+  while ((pos = text.find(placeholder, pos)) != std::string::npos) {
+    text.replace(pos, placeholder.size(), value);
+    pos += value.size();
+  }
+}
+
+bool Contains(std::string_view text, std::string_view piece) {
+  return text.find(piece) != std::string_view::npos;
+}
+
+// The number at the start of a list entry; anything that is not one reads as 0. Parsed
+// without the C library's locale, which the desktop may have set to a decimal comma.
+double LeadingNumber(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  if (i < text.size() && text[i] == '+') ++i;
+  double value = 0.0;
+  const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
+  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
+  return value;
+}
+
+std::string FrameRateValue(std::string_view entry, double sourceFrameRate) {
+  double v = LeadingNumber(entry);
+  if (v < 0.1) v = sourceFrameRate;
+  struct NtscRate {
+    double rate;
+    const char* text;
+  };
+  static constexpr NtscRate kNtscRates[] = {
+      {14.985, " 15000/1001"},
+      {23.976, " 24000/1001"},
+      {29.97, " 30000/1001"},
+  };
+  for (const NtscRate& r : kNtscRates) {
+    if (v > r.rate - 0.001 && v < r.rate + 0.001) return r.text;
+  }
+  return FormatText(" %f", v);
+}
+
+std::string SizeValue(const OutputProfile& profile, const ProfileChoice& choice,
+                      const SplitterState& window) {
+  int w = NumberAt(profile.video_width, choice.video_size);
+  int h = NumberAt(profile.video_height, choice.video_size);
+  if ((w == 0 || h == 0) && !IsDiscProfile(profile)) {
+    return FormatText("%d:%d", window.m_nVideoWidth, window.m_nVideoHeight);
+  }
+  if (w == 1 || h == 1) {
+    w = choice.custom_width;
+    h = choice.custom_height;
+  }
+  if (choice.video_letterbox == 0) return FormatText("%d:%d", w, h);
+
+  // A shape that cannot be computed (a zero height on either side) counts as "not wider",
+  // which scales to the target width.
+  const bool targetWider =
+      h > 0 && window.m_nVideoHeight > 0 &&
+      static_cast<double>(w) / h >
+          static_cast<double>(window.m_nVideoWidth) / window.m_nVideoHeight;
+  if (targetWider) return FormatText("-3:%d,expand=%d:%d", h, w, h);
+  return FormatText("%d:-3,expand=%d:%d", w, w, h);
+}
+
+}  // namespace
+
+std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int splitMode) {
+  const OutputProfile& profile = in_.profile;
+  const ProfileChoice& choice = in_.choice;
+  SplitterState& window = in_.window;
+
+  // Videos that only the system decoder opens reach the encoder through the decode script,
+  // written anew each time so it names the current source.
+  std::string input = window.m_strSourcePath;
+  const int engine = in_.settings.DecodeEngine;
+  if (!(engine == 1 || (engine == 0 && window.m_bLoadedViaScript == 0))) {
+    WriteDecodeScript(window.m_strSourcePath, in_.tempFolder, window.m_strScriptPath);
+    input = window.m_strScriptPath;
+  }
+
+  // Paths are escaped so that each arrives as one unchanged argument after splitting.
+  std::string line =
+      FormatText(" -sfm %s \"%s\"", in_.regionName.c_str(), EscapeQuoted(input).c_str());
+
+  if (splitMode == kSplitEveryMegabytes) {
+    line += FormatText(" -ss %.1f -endpos %dmb", clip.startSeconds, clip.sizeLimitMB);
+  } else {
+    line += FormatText(" -ss %.1f -endpos %.1f", clip.startSeconds, clip.lengthSeconds);
+  }
+
+  const char* chosen = profile.command1;
+  if (IsAviProfile(profile)) {
+    if (choice.video_codec != 0) chosen = profile.command2;
+  } else if (IsDiscProfile(profile)) {
+    if (choice.video_tvtype != 0) chosen = profile.command2;
+  }
+  std::string command(chosen, ::strnlen(chosen, sizeof(profile.command1)));
+
+  ReplaceAll(command, "__video_codec__", ListEntry(profile.video_codec, choice.video_codec));
+  ReplaceAll(command, "__video_bitrate__",
+             FormatText("%d", NumberAt(profile.video_bitrate, choice.video_quality)));
+  ReplaceAll(command, "__audio_bitrate__",
+             FormatText("%d", NumberAt(profile.audio_bitrate, choice.audio_quality)));
+  ReplaceAll(command, "__vqscale__",
+             FormatText("%d", NumberAt(profile.video_qscale, choice.video_quality)));
+  ReplaceAll(command, "__audio_codec__",
+             LowerAscii(ListEntry(profile.audio_codec, choice.audio_codec)));
+  ReplaceAll(command, "__audio_sample__",
+             ListEntry(profile.audio_sample, choice.audio_sample).substr(0, 5));
+  ReplaceAll(command, "__volume__", FormatText("%d", 2 * in_.settings.Volume - 16));
+
+  const std::string_view aspect = ListEntry(profile.video_aspect, choice.video_aspect);
+  if (Contains(aspect, "4:3")) {
+    ReplaceAll(command, "__video_aspect__", "4/3");
+  } else if (Contains(aspect, "16:9")) {
+    ReplaceAll(command, "__video_aspect__", "16/9");
+  } else {
+    ReplaceAll(command, ":aspect=__video_aspect__", "");
+  }
+
+  ReplaceAll(command, "__video_frame__",
+             FrameRateValue(ListEntry(profile.video_frame, choice.video_frame),
+                            window.m_dFrameRate));
+  ReplaceAll(command, "__video_size__", SizeValue(profile, choice, window));
+  ReplaceAll(command, "__output_format__",
+             FormatText(" %s", OutputFormatOption(window.m_strSourcePath).c_str()));
+
+  line += FormatText(" %s", command.c_str());
+  line += FormatText(" -o \"%s\"", EscapeQuoted(clip.outputPath).c_str());
+
+  // The line travels in a fixed buffer of kCommandLineBytes.
+  if (line.size() > kCommandLineBytes - 1) line.resize(kCommandLineBytes - 1);
+  return line;
+}
+
+std::string OutputFormatOption(const std::string& sourcePath) {
+  // A dot in a folder name leaves a '/' in the "extension", which matches no row.
+  const std::size_t dot = sourcePath.rfind('.');
+  const std::string extension =
+      dot == std::string::npos ? std::string() : UpperAscii(sourcePath.substr(dot + 1));
+
+  struct Row {
+    const char* extension;
+    const char* option;
+  };
+  static constexpr Row kRows[] = {
+      {"AVI", " -idx"},
+      {"DIV", " -idx"},
+      {"DIVX", " -idx"},
+      {"XVID", " -idx"},
+      {"MPEG", " -of mpeg"},
+      {"MPG", " -of mpeg"},
+      {"DAT", " -of mpeg"},
+      {"VOB", " -of mpeg"},
+      {"WMV", " -of lavf -lavfopts format=wmv"},
+      {"ASF", " -of lavf -lavfopts format=asf"},
+      {"ASX", " -of lavf -lavfopts format=asf"},
+      {"MP4", " -of lavf -lavfopts format=mp4"},
+      {"M4V", " -of lavf -lavfopts format=mp4"},
+      {"MOV", " -of lavf -lavfopts format=mov"},
+      {"QT", " -of lavf -lavfopts format=mov"},
+      {"3GP", " -of lavf -lavfopts format=3gp"},
+      {"3G2", " -of lavf -lavfopts format=3gp"},
+      {"FLV", " -of lavf"},
+      {"RM", " -of lavf -lavfopts format=rm"},
+      {"RMVB", " -of lavf -lavfopts format=rm"},
+  };
+  for (const Row& row : kRows) {
+    if (extension == row.extension) return row.option;
+  }
+  return " -of xxxx";
+}
+
+}  // namespace quillet

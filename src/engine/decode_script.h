@@ -10,7 +10,8 @@ std::string DecodeScriptPath(const std::string& tempFolder);
 
 // Sets `scriptPath` (even on failure) and writes the script naming `videoPath`.
 // 1 when written; 0 when the file could not be written or the path holds a double quote,
-// which the script's string syntax cannot carry.
+// which the script's string syntax cannot carry, or a line break, which would split the
+// script's first line. A refused path also removes the previous script.
 int WriteDecodeScript(const std::string& videoPath, const std::string& tempFolder,
                       std::string& scriptPath);
 
