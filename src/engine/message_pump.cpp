@@ -1,0 +1,77 @@
+#include "engine/message_pump.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace quillet {
+
+bool PostWindowMessage(std::uint32_t windowHandle, std::uint32_t message, std::uint32_t wParam,
+                       std::int64_t lParam) {
+  const int fd = static_cast<int>(windowHandle);
+  // Only a pipe can be a window. A stale or zero handle from the record (0, or 1 and 2,
+  // which are the tool's log) must not get binary records written into some other file.
+  struct stat info;
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return false;
+
+  const PostedMessage record{message, wParam, lParam};
+  ssize_t written;
+  do {
+    written = write(fd, &record, sizeof record);
+  } while (written < 0 && errno == EINTR);
+  // The write end is non-blocking and a record is smaller than PIPE_BUF, so the write is
+  // all or nothing: a full pipe gives EAGAIN and the report is simply lost.
+  return written == static_cast<ssize_t>(sizeof record);
+}
+
+MessagePipe::MessagePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  // The tools post to the write end, so it must survive their exec; the read end is ours.
+  const int flags = fcntl(fds[1], F_GETFD);
+  if (flags < 0 || fcntl(fds[1], F_SETFD, flags & ~FD_CLOEXEC) != 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return;
+  }
+  readFd_ = fds[0];
+  writeFd_ = fds[1];
+}
+
+MessagePipe::~MessagePipe() {
+  if (readFd_ >= 0) close(readFd_);
+  if (writeFd_ >= 0) close(writeFd_);
+}
+
+std::uint32_t MessagePipe::WindowHandle() const { return static_cast<std::uint32_t>(writeFd_); }
+
+bool MessagePipe::Take(PostedMessage& record) {
+  if (readFd_ < 0) return false;
+  ssize_t got;
+  do {
+    got = read(readFd_, &record, sizeof record);
+  } while (got < 0 && errno == EINTR);
+  // Every writer writes whole records atomically, so the pipe never holds a partial one.
+  return got == static_cast<ssize_t>(sizeof record);
+}
+
+void MessagePump::SetHandler(std::uint32_t message, Handler handler) {
+  handlers_[message] = std::move(handler);
+}
+
+void MessagePump::PumpMessages() {
+  window_.ProcessWindowEvents();
+  PostedMessage record;
+  while (pipe_.Take(record)) {
+    auto it = handlers_.find(record.message);
+    if (it == handlers_.end() || !it->second) continue;  // nobody listens: dropped
+    // A copy, so a handler that replaces handlers cannot pull the function out from under
+    // its own call.
+    Handler handler = it->second;
+    handler(record.wParam, record.lParam);
+  }
+}
+
+}  // namespace quillet

@@ -1,0 +1,147 @@
+#include "engine/split_job.h"
+
+#include "core/paths.h"
+#include "engine/clip_planner.h"
+#include "engine/command_builder.h"
+#include "engine/disc_image_builder.h"
+
+namespace quillet {
+namespace {
+
+constexpr int kEncoderWaitSliceMs = 50;
+constexpr double kBytesPerMegabyte = 1048576.0;
+
+SplitRequest RequestFrom(const SplitterState& s, int profileIndex) {
+  SplitRequest request;
+  request.sourcePath = s.m_strSourcePath;
+  request.outputFolder = s.m_strOutputFolder;
+  request.markStart = s.m_dMarkStart;
+  request.markEnd = s.m_dMarkEnd;
+  request.splitMode = s.m_nSplitMode;
+  request.clipsValue = s.m_dClipsValue;
+  request.secondsValue = s.m_dSecondsValue;
+  request.megabytesValue = s.m_dMegabytesValue;
+  request.profileIndex = profileIndex;
+  return request;
+}
+
+}  // namespace
+
+void SplitJobDriver::Tell(const char* text) {
+  ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
+}
+
+void SplitJobDriver::OnStopSplitting() {
+  if (ctx_.window.ShowMessage(kStopQuestionText, "Warning", MessageButtons::kOkCancel) ==
+      MessageAnswer::kOk) {
+    StoreShared(ctx_.Block().cancelRequest, 1);
+  }
+}
+
+void SplitJobDriver::StartSplitting() {
+  SaveWindowChoices(ctx_.window.ReadControls(), ctx_.settings, ctx_.table, ctx_.settingsPath);
+  SplitterState& s = ctx_.state;
+  if (s.m_bBusy) return;
+  if (s.m_strSourcePath.empty()) return Tell("Please open a video file at first!");
+  if (s.m_strOutputFolder.empty()) {
+    return Tell("Please select a directory to save the outout video files!");
+  }
+  DiscImageBuilder discs(ctx_);
+  if (!discs.CheckDiscLabel()) return;
+  if (!FolderExists(s.m_strOutputFolder) && !CreateFolderPath(s.m_strOutputFolder)) {
+    return Tell("Create output directory failed!\nPlease change a output directory to try again!");
+  }
+  if (!(s.m_dMarkStart < s.m_dMarkEnd)) return Tell("The marked range is empty, can't split!");
+  // Without a current profile there is no template to run; say so instead of failing later.
+  const OutputProfile* profile = ctx_.CurrentProfile();
+  if (!profile || !ctx_.CurrentChoice()) {
+    ctx_.window.ShowMessage("Fail to get output format settings. ", ctx_.executableTitle,
+                            MessageButtons::kOk);
+    return;
+  }
+  if (!ctx_.statusMap.IsOpen()) return Tell("Error!");
+
+  ctx_.window.StopPlayback();
+  ctx_.window.ReadControls();
+  const SplitRequest request = RequestFrom(s, ctx_.settings.OutputFormat);
+  s.m_nClipCount = CountClips(request);
+
+  ctx_.progress.SetBusy(true);
+  clipList_.clear();
+
+  StatusBlock& block = ctx_.Block();
+  StoreShared(block.jobFlag, 1);
+  block.hwndNotify = ctx_.pump.Pipe().WindowHandle();
+  StoreShared(block.cancelRequest, 0);
+  StoreShared(block.resultCode, kToolFailed);
+  StoreShared(block.cpuUsage, ctx_.settings.CPUUsage);
+  block.rangePosition = 0.0;
+  block.rangeLength = s.m_dMarkEnd - s.m_dMarkStart;
+
+  // A tool that could not start, or a disc step that failed, has said what it had to say.
+  const bool finished = RunClips(*profile, request) &&
+                        (LoadShared(block.resultCode) != kToolDone || RunDiscStep());
+  ctx_.progress.SetBusy(false);
+  if (!finished) return;
+  ShowOutcome(*profile);
+}
+
+bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& request) {
+  SplitterState& s = ctx_.state;
+  StatusBlock& block = ctx_.Block();
+  const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
+  EncoderCommandBuilder builder({profile, *ctx_.CurrentChoice(), ctx_.settings, s,
+                                 ctx_.regionName, ctx_.tempFolder});
+
+  for (int i = 0; i < s.m_nClipCount; ++i) {
+    s.m_nClipIndex = i;
+    s.m_strClipName = MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+    clipList_.push_back(s.m_strClipName);
+
+    ClipJob clip = PlanClip(request, s.m_nClipCount, i, block.rangePosition);
+    clip.outputPath = s.m_strClipName;
+    const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
+    if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
+    ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
+
+    if (request.splitMode == kSplitEveryMegabytes) {
+      const double size = GetFileSize32(s.m_strClipName);
+      const bool cameOutShort = size < request.megabytesValue * kBytesPerMegabyte - 1024.0;
+      if (cameOutShort || block.rangeLength - 2.0 <= block.rangePosition) break;
+    }
+    if (LoadShared(block.resultCode) != kToolDone) break;
+  }
+  return true;
+}
+
+bool SplitJobDriver::RunDiscStep() {
+  DiscImageBuilder discs(ctx_);
+  for (std::size_t k = 0; k < clipList_.size(); ++k) {
+    ctx_.state.m_nClipIndex = static_cast<int>(k);
+    ctx_.state.m_strClipName = clipList_[k];
+    if (!discs.BuildDiscImage()) return false;
+  }
+  return true;
+}
+
+void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
+  switch (LoadShared(ctx_.Block().resultCode)) {
+    case kToolDone:
+      return Tell("   Mission complete!    \n");
+    case kToolFailed:
+      return Tell(IsOriginalProfile(profile)
+                      ? "Doesn't support splitting this video to the output format same as "
+                        "original video.\nPlease select another output format to try again.\n\n"
+                      : "Fail to split the video! \n");
+    case kToolCancelled:
+      return;
+    case kToolFatal:
+      Tell("Fatal Error! The program must be terminated!");
+      ctx_.window.EndProcess(99);
+      return;
+    default:
+      return Tell("Error!");
+  }
+}
+
+}  // namespace quillet

@@ -1,0 +1,196 @@
+#include "engine/disc_image_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/output_profile.h"
+#include "job_fixture.h"
+
+namespace quillet {
+namespace {
+
+using quillet::testing::JobFixture;
+using quillet::testing::ReadWholeFile;
+
+constexpr char kComplete[] = "   Mission complete!    \n";
+
+// Each run of a fake tool appends its argv (entries NUL-terminated, one more NUL after the
+// run) to the log named in FAKE_TOOL_OPTIONS_<tool>.
+std::vector<std::vector<std::string>> ReadRuns(const std::string& path) {
+  std::vector<std::vector<std::string>> runs(1);
+  const std::string text = ReadWholeFile(path);
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+    if (end == start) {
+      runs.emplace_back();
+    } else {
+      runs.back().push_back(text.substr(start, end - start));
+    }
+  }
+  runs.pop_back();
+  return runs;
+}
+
+class DiscImageTest : public JobFixture {
+ protected:
+  void SetUp() override {
+    JobFixture::SetUp();
+    for (const char* tool : {kVcdToolName, kDvdToolName}) SetToolOptions(tool, "");
+  }
+  void TearDown() override {
+    for (const char* tool : {kEncoderToolName, kVcdToolName, kDvdToolName}) {
+      ::unsetenv(("FAKE_TOOL_OPTIONS_" + std::string(tool)).c_str());
+    }
+  }
+  void SetToolOptions(const std::string& tool, const std::string& options) {
+    const std::string all = "-fake-argv-log \"" + Log(tool) + "\" " + options;
+    ::setenv(("FAKE_TOOL_OPTIONS_" + tool).c_str(), all.c_str(), 1);
+  }
+  std::string Log(const std::string& tool) { return temp.File(tool + ".runs"); }
+
+  OutputProfile& UseDvdProfile() {
+    OutputProfile& p = UseProfile(0, "disc-dvdimg", ".mpg", "-fake-bytes 1500000");
+    std::snprintf(p.command2, sizeof p.command2, "%s", p.command1);  // the PAL template
+    ParseTextList("{720x480 (NTSC),720x576 (PAL)}", p.video_size);
+    ParseNumberList("{720,720}", p.video_width);
+    ParseNumberList("{480,576}", p.video_height);
+    ParseTextList("{4:3 (Standard),16:9 (Widescreen)}", p.video_aspect);
+    ParseTextList("{AC3,MP2}", p.audio_codec);
+    ParseTextList("{NTSC,PAL}", p.video_tvtype);
+    return p;
+  }
+  DiscImageBuilder builder{ctx};
+};
+
+TEST_F(DiscImageTest, DiscLabelRules) {
+  struct Case {
+    const char* shortname;
+    const char* label;
+    int result;
+    const char* message;
+  } cases[] = {
+      {"generic-avi", "", 1, nullptr},  // only image profiles have a label
+      {"disc-vcdimg", "", 0, kDiscLabelEmptyText},
+      {"disc-dvdimg", "a:b", 0, kDiscLabelCharactersText},
+      {"disc-vcdimg", "it's", 0, kDiscLabelCharactersText},
+      {"disc-vcdimg", "#1", 0, kDiscLabelCharactersText},
+      {"disc-vcdimg", "My Holiday Disc", 1, nullptr},
+      {"disc-vcdimg", "\xC3\x89t\xC3\xA9", 1, nullptr},
+  };
+  for (const auto& c : cases) {
+    window.messages.clear();
+    UseProfile(0, c.shortname, ".mpg", "");
+    state.m_strDiscLabel = c.label;
+    EXPECT_EQ(builder.CheckDiscLabel(), c.result) << c.label;
+    if (c.message) {
+      ASSERT_EQ(window.messages.size(), 1u) << c.label;
+      EXPECT_EQ(window.messages[0].text, c.message);
+      EXPECT_EQ(window.messages[0].caption, "quillet");
+    } else {
+      EXPECT_TRUE(window.messages.empty()) << c.label;
+    }
+  }
+}
+
+TEST_F(DiscImageTest, ImageFolderTakesTheFirstFreeName) {
+  UseProfile(0, "disc-vcdimg", ".mpg", "");
+  std::filesystem::create_directory(out.File("MyDisc"));
+  std::filesystem::create_directory(out.File("MyDisc_1"));
+  EXPECT_EQ(builder.PrepareImageFolder(), 1);
+  EXPECT_EQ(state.m_strImageBase, out.File("MyDisc_2"));
+  EXPECT_TRUE(std::filesystem::is_directory(out.File("MyDisc_2")));
+
+  state.m_strDiscLabel = "Taken";
+  window.choices.discLabel = "Taken";
+  out.Write("Taken", "a file, not a folder");
+  EXPECT_EQ(builder.PrepareImageFolder(), 0);
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text,
+            "Create VCD image directory failed!\nPlease change the output directory to try again!");
+  EXPECT_EQ(window.messages[0].caption, "Test Splitter");
+}
+
+TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
+  for (const char* shortname : {"disc-vcdimg", "disc-svcdimg"}) {
+    std::filesystem::remove_all(out.path());
+    std::filesystem::create_directory(out.path());
+    std::filesystem::remove(Log(kVcdToolName));
+    window.messages.clear();
+    UseProfile(0, shortname, ".mpg", "-fake-bytes 4096");
+    driver.StartSplitting();
+
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << shortname;
+    const auto runs = ReadRuns(Log(kVcdToolName));
+    ASSERT_EQ(runs.size(), 3u);
+    const char* folders[] = {"MyDisc", "MyDisc_1", "MyDisc_2"};
+    for (int i = 0; i < 3; ++i) {
+      const std::string base = out.File(folders[i]);
+      EXPECT_TRUE(std::filesystem::is_directory(base)) << base;
+      EXPECT_EQ(std::vector<std::string>(runs[i].begin() + 1, runs[i].end()),
+                (std::vector<std::string>{"-sfm", ctx.regionName, "-x", temp.File("vcd.xml"), "-c",
+                                          base + "/VideoCD.cue", "-b", base + "/VideoCD.bin",
+                                          "-p"}));
+      EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[i])) << "clip removed once imaged";
+    }
+    const std::string description = ReadWholeFile(temp.File("vcd.xml"));
+    EXPECT_NE(description.find("<volume-id>MyDisc</volume-id>"), std::string::npos);
+    const bool svcd = std::string(shortname) == "disc-svcdimg";
+    EXPECT_NE(description.find(svcd ? "class=\"svcd\"" : "class=\"vcd\""), std::string::npos);
+  }
+}
+
+TEST_F(DiscImageTest, DvdImageRunsTheToolTwice) {
+  UseDvdProfile();
+  window.choices.tvType = 2;  // any index but 0 is PAL
+  state.m_nSplitMode = kSplitOneBlock;
+  window.choices.splitMode = kSplitOneBlock;
+  driver.StartSplitting();
+
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+  const std::string base = out.File("MyDisc");
+  const auto runs = ReadRuns(Log(kDvdToolName));
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(runs[0].begin() + 1, runs[0].end()),
+            (std::vector<std::string>{"-sfm", ctx.regionName, "-o", base, "-v", "pal+720x480+4:3",
+                                      "-a", "ac3+en", "-f", driver.ClipList()[0]}));
+  EXPECT_EQ(std::vector<std::string>(runs[1].begin() + 1, runs[1].end()),
+            (std::vector<std::string>{"-sfm", ctx.regionName, "-T", "-o", base}));
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/VIDEO_TS"));
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/AUDIO_TS"));
+  EXPECT_EQ(state.m_nDiscStepTotal, 1u);  // 1500000 bytes: one whole megabyte
+  EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[0]));
+}
+
+TEST_F(DiscImageTest, StopDuringTheDiscStepKeepsTheClip) {
+  UseProfile(0, "disc-vcdimg", ".mpg", "-fake-bytes 4096");
+  SetToolOptions(kVcdToolName, "-fake-wait-cancel");
+  state.m_nSplitMode = kSplitOneBlock;
+  window.choices.splitMode = kSplitOneBlock;
+  bool asked = false;
+  window.onEvents = [&] {
+    if (!asked && std::filesystem::exists(Log(kVcdToolName))) {
+      asked = true;
+      driver.OnStopSplitting();
+    }
+  };
+  driver.StartSplitting();
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"\n   Do you really want to cancel the splitting.  \n\n"});
+  ASSERT_EQ(driver.ClipList().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
+  EXPECT_EQ(state.m_bBusy, 0);
+}
+
+TEST_F(DiscImageTest, ImageProfileOfNoKnownKindMakesNoImage) {
+  UseProfile(0, "disc-img", ".mpg", "-fake-bytes 4096");
+  driver.StartSplitting();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+  EXPECT_FALSE(std::filesystem::exists(Log(kVcdToolName)));
+  EXPECT_FALSE(std::filesystem::exists(out.File("MyDisc")));
+  for (const auto& clip : driver.ClipList()) EXPECT_TRUE(std::filesystem::exists(clip));
+}
+
+}  // namespace
+}  // namespace quillet

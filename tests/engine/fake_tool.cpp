@@ -1,1 +1,189 @@
-int main() { return 0; }
+// A stand-in for the encoder and disc image tools. It follows their contract (open the named
+// status record, post progress, honour a cancel request, write resultCode last, exit) and
+// takes its behaviour from options that a test puts where a profile template would go:
+//
+//   -fake-result N      resultCode to write (default 0)
+//   -fake-progress K    number of progress posts (default 3), spread evenly from 0 to the
+//                       kind's full value: 10000 for kind 0 and unknown kinds, 100 for 1 to 4
+//   -fake-kind K        progress kind (default 0)
+//   -fake-bytes N       size of the file written to -o (default 1024; -1 writes none)
+//   -fake-advance S     seconds added to rangePosition (default: the -endpos length when it
+//                       is in seconds, else 0)
+//   -fake-wait-cancel   after the progress, wait for cancelRequest 1, then write 2 and exit
+//   -fake-argv PATH     write every argv entry to PATH, each followed by a NUL byte
+//   -fake-argv-log PATH append the same to PATH, plus one more NUL byte ending the run
+//
+// Tools whose command line a test cannot reach (the disc image tools) take these options
+// from the environment variable FAKE_TOOL_OPTIONS_<name the tool was started as>, for
+// example FAKE_TOOL_OPTIONS_vcdimage for a link named vcdimage.
+//
+// It also reads -sfm NAME (required), the input (the first bare argument after it), -ss,
+// -endpos (seconds, or "Nmb") and -o. Every other option is ignored, so real templates work.
+// An -o that names a folder (the DVD tool's image folder) gets no file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/command_line.h"
+#include "engine/posted_message.h"
+#include "engine/shared_map.h"
+#include "engine/status_block.h"
+
+namespace {
+
+using quillet::LoadShared;
+using quillet::StatusBlock;
+using quillet::StoreShared;
+
+struct Options {
+  std::string regionName;
+  bool haveRegion = false;
+  std::string input;
+  std::string output;
+  std::string argvPath;
+  std::string argvLogPath;
+  double start = 0;
+  double lengthSeconds = 0;
+  bool lengthIsSize = false;
+  int result = 0;
+  int progressPosts = 3;
+  int progressKind = 0;
+  long long outputBytes = 1024;
+  double advance = 0;
+  bool haveAdvance = false;
+  bool waitForCancel = false;
+};
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string name = argv[0];
+  name = name.substr(name.find_last_of('/') + 1);
+  if (const char* extra = std::getenv(("FAKE_TOOL_OPTIONS_" + name).c_str())) {
+    for (std::string& arg : quillet::SplitCommandLine(extra)) args.push_back(std::move(arg));
+  }
+  return args;
+}
+
+Options Parse(const std::vector<std::string>& args) {
+  Options options;
+  const std::size_t count = args.size();
+  auto next = [&](std::size_t& i) { return i + 1 < count ? args[++i] : std::string(); };
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string& arg = args[i];
+    if (arg == "-sfm") {
+      options.regionName = next(i);
+      options.haveRegion = true;
+    } else if (arg == "-ss") {
+      options.start = std::atof(next(i).c_str());
+    } else if (arg == "-endpos") {
+      const std::string value = next(i);
+      options.lengthIsSize = value.size() >= 2 && value.compare(value.size() - 2, 2, "mb") == 0;
+      if (!options.lengthIsSize) options.lengthSeconds = std::atof(value.c_str());
+    } else if (arg == "-o") {
+      options.output = next(i);
+    } else if (arg == "-fake-result") {
+      options.result = std::atoi(next(i).c_str());
+    } else if (arg == "-fake-progress") {
+      options.progressPosts = std::atoi(next(i).c_str());
+    } else if (arg == "-fake-kind") {
+      options.progressKind = std::atoi(next(i).c_str());
+    } else if (arg == "-fake-bytes") {
+      options.outputBytes = std::atoll(next(i).c_str());
+    } else if (arg == "-fake-advance") {
+      options.advance = std::atof(next(i).c_str());
+      options.haveAdvance = true;
+    } else if (arg == "-fake-wait-cancel") {
+      options.waitForCancel = true;
+    } else if (arg == "-fake-argv") {
+      options.argvPath = next(i);
+    } else if (arg == "-fake-argv-log") {
+      options.argvLogPath = next(i);
+    } else if (options.haveRegion && options.input.empty() && !arg.empty() && arg[0] != '-') {
+      options.input = arg;
+    }
+  }
+  if (!options.haveAdvance && !options.lengthIsSize) options.advance = options.lengthSeconds;
+  return options;
+}
+
+void WriteArgv(const std::string& path, const char* mode, int argc, char** argv) {
+  FILE* file = std::fopen(path.c_str(), mode);
+  if (file == nullptr) {
+    std::fprintf(stderr, "fake_tool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+    return;
+  }
+  for (int i = 0; i < argc; ++i) std::fwrite(argv[i], 1, std::strlen(argv[i]) + 1, file);
+  if (mode[0] == 'a') std::fputc('\0', file);
+  std::fclose(file);
+}
+
+void WriteOutput(const std::string& path, long long bytes) {
+  struct stat info;
+  if (path.empty() || bytes < 0 || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+    return;
+  }
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ftruncate(fd, bytes) != 0) {
+    std::fprintf(stderr, "fake_tool: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+  }
+  if (fd >= 0) close(fd);
+}
+
+void PostProgress(const StatusBlock& block, const Options& options) {
+  const bool percentKind = options.progressKind >= 1 && options.progressKind <= 4;
+  const long long full = percentKind ? 100 : 10000;
+  for (int i = 0; i < options.progressPosts; ++i) {
+    const long long value =
+        options.progressPosts == 1 ? full : full * i / (options.progressPosts - 1);
+    quillet::PostWindowMessage(block.hwndNotify, quillet::WM_TOOL_PROGRESS,
+                               static_cast<std::uint32_t>(options.progressKind), value);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = Parse(Arguments(argc, argv));
+  if (!options.argvPath.empty()) WriteArgv(options.argvPath, "wb", argc, argv);
+  if (!options.argvLogPath.empty()) WriteArgv(options.argvLogPath, "ab", argc, argv);
+
+  if (!options.haveRegion) {
+    std::fprintf(stderr, "fake_tool: no -sfm region name given\n");
+    return 3;
+  }
+  StatusBlock* block = quillet::OpenStatusBlock(options.regionName);
+  if (block == nullptr) {
+    std::fprintf(stderr, "fake_tool: cannot open status region %s: %s\n",
+                 options.regionName.c_str(), std::strerror(errno));
+    return 3;
+  }
+  std::fprintf(stderr, "fake_tool: input %s, start %.1f, output %s\n", options.input.c_str(),
+               options.start, options.output.c_str());
+
+  PostProgress(*block, options);
+
+  if (options.waitForCancel) {
+    while (LoadShared(block->cancelRequest) != 1) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::fprintf(stderr, "fake_tool: cancelled\n");
+    StoreShared(block->resultCode, quillet::kToolCancelled);
+    return 0;
+  }
+
+  WriteOutput(options.output, options.outputBytes);
+  block->rangePosition += options.advance;
+  std::fprintf(stderr, "fake_tool: result %d\n", options.result);
+  StoreShared(block->resultCode, options.result);
+  return 0;
+}

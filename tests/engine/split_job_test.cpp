@@ -1,0 +1,219 @@
+#include "engine/split_job.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/command_line.h"
+#include "job_fixture.h"
+
+namespace quillet {
+namespace {
+
+using quillet::testing::JobFixture;
+using quillet::testing::ProcessEnded;
+using quillet::testing::ReadWholeFile;
+
+constexpr char kComplete[] = "   Mission complete!    \n";
+constexpr char kFailed[] = "Fail to split the video! \n";
+
+// The fake tool writes the argv of its last run, NUL-separated.
+std::vector<std::string> ReadArgv(const std::string& path) {
+  std::vector<std::string> args;
+  const std::string text = ReadWholeFile(path);
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\0', start)) != std::string::npos; start = end + 1) {
+    args.push_back(text.substr(start, end - start));
+  }
+  return args;
+}
+
+class SplitJobTest : public JobFixture {};
+
+TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
+  const std::string fileInTheWay = temp.Write("file", "x") + "/sub/";
+  struct Case {
+    const char* name;
+    std::function<void(SplitterState&)> change;
+    const char* message;
+  } cases[] = {
+      {"no video", [](SplitterState& s) { s.m_strSourcePath.clear(); },
+       "Please open a video file at first!"},
+      {"no folder", [](SplitterState& s) { s.m_strOutputFolder.clear(); },
+       "Please select a directory to save the outout video files!"},
+      {"folder cannot be made", [&](SplitterState& s) { s.m_strOutputFolder = fileInTheWay; },
+       "Create output directory failed!\nPlease change a output directory to try again!"},
+      {"empty range", [](SplitterState& s) { s.m_dMarkStart = s.m_dMarkEnd = 0; },
+       "The marked range is empty, can't split!"},
+      {"reversed range", [](SplitterState& s) { s.m_dMarkStart = 50; },
+       "The marked range is empty, can't split!"},
+  };
+  for (const auto& c : cases) {
+    ResetState();
+    window.messages.clear();
+    c.change(state);
+    driver.StartSplitting();
+    ASSERT_EQ(window.messages.size(), 1u) << c.name;
+    EXPECT_EQ(window.messages[0].text, c.message) << c.name;
+    EXPECT_EQ(window.messages[0].caption, "Test Splitter");
+    EXPECT_EQ(window.playbackStops, 0) << c.name;
+    EXPECT_EQ(state.m_bBusy, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(out.path())) << c.name;
+  }
+  // Every press stored the window's choices first.
+  EXPECT_TRUE(std::filesystem::exists(module.File(kSettingsFileName)));
+}
+
+TEST_F(SplitJobTest, PressingSplitDuringAJobOnlyStoresTheSettings) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
+  state.m_bBusy = 1;
+  driver.StartSplitting();
+  EXPECT_TRUE(window.messages.empty());
+  EXPECT_TRUE(std::filesystem::exists(module.File(kSettingsFileName)));
+  EXPECT_TRUE(std::filesystem::is_empty(out.path()));
+}
+
+TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
+  settings.CPUUsage = 2;
+  const std::string argvPath = temp.File("argv");
+  UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv \"" + argvPath + "\"");
+  driver.StartSplitting();
+
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+  EXPECT_EQ(window.playbackStops, 1);
+  EXPECT_EQ(state.m_nClipCount, 3);
+  EXPECT_EQ(driver.ClipList(),
+            (std::vector<std::string>{out.File("holiday trip_clip0.avi"),
+                                      out.File("holiday trip_clip1.avi"),
+                                      out.File("holiday trip_clip2.avi")}));
+  for (const auto& clip : driver.ClipList()) EXPECT_TRUE(std::filesystem::exists(clip)) << clip;
+
+  const std::vector<std::string> argv = ReadArgv(argvPath);  // the last clip's run
+  ASSERT_GE(argv.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8),
+            (std::vector<std::string>{"-sfm", ctx.regionName, "/videos/holiday trip.mpg", "-ss",
+                                      "30.0", "-endpos", "10.0"}));
+  EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
+
+  const StatusBlock& block = *statusMap.Block();
+  EXPECT_EQ(block.jobFlag, 1);
+  EXPECT_EQ(block.cpuUsage, 2);
+  EXPECT_EQ(block.cancelRequest, 0);
+  EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
+  EXPECT_EQ(block.hwndNotify, pipe.WindowHandle());
+  EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
+  EXPECT_EQ(state.m_bBusy, 0);
+  EXPECT_FALSE(window.IsEnabled(control::kStopButton));
+}
+
+TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
+  struct Case {
+    const char* shortname;
+    int result;
+    std::vector<std::string> messages;
+  } cases[] = {
+      {"generic-avi", 1, {kFailed}},
+      {"generic-original", 1,
+       {"Doesn't support splitting this video to the output format same as original video.\n"
+        "Please select another output format to try again.\n\n"}},
+      {"generic-avi", 2, {}},
+      {"generic-avi", 7, {"Error!"}},
+  };
+  for (const auto& c : cases) {
+    window.messages.clear();
+    UseProfile(0, c.shortname, ".avi", "-fake-result " + std::to_string(c.result));
+    driver.StartSplitting();
+    EXPECT_EQ(MessageTexts(), c.messages) << c.shortname << " " << c.result;
+    EXPECT_EQ(driver.ClipList().size(), 1u) << "the job stops at the first failed clip";
+    EXPECT_EQ(state.m_bBusy, 0);
+  }
+}
+
+TEST_F(SplitJobTest, FatalResultEndsTheProgram) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-result 99");
+  try {
+    driver.StartSplitting();
+    FAIL() << "the program should have ended";
+  } catch (const ProcessEnded& ended) {
+    EXPECT_EQ(ended.exitCode, 99);
+  }
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"Fatal Error! The program must be terminated!"});
+}
+
+TEST_F(SplitJobTest, MissingToolIsReportedOnceAndTheWindowIsFreed) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
+  std::filesystem::remove(module.File(kEncoderToolName));
+  driver.StartSplitting();
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Error! Fail to load vadu.exe."});
+  EXPECT_EQ(state.m_bBusy, 0);
+  EXPECT_TRUE(window.IsEnabled(control::kOutputFormatList));
+}
+
+TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
+  state.m_dClipsValue = 0;
+  window.choices.clipsValue = 0;
+  driver.StartSplitting();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
+  EXPECT_TRUE(driver.ClipList().empty());
+}
+
+TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-wait-cancel");
+  bool asked = false;
+  window.onEvents = [&] {
+    if (state.m_bBusy && !asked) {
+      asked = true;
+      driver.OnStopSplitting();
+    }
+  };
+  driver.StartSplitting();
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
+  EXPECT_EQ(window.messages[0].caption, "Warning");
+  EXPECT_EQ(window.messages[0].buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(statusMap.Block()->resultCode, 2);
+  EXPECT_EQ(driver.ClipList().size(), 1u);
+  EXPECT_EQ(state.m_bBusy, 0);
+}
+
+TEST_F(SplitJobTest, StopAnsweredWithCancelChangesNothing) {
+  window.answer = MessageAnswer::kCancel;
+  driver.OnStopSplitting();
+  EXPECT_EQ(statusMap.Block()->cancelRequest, 0);
+}
+
+TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
+  struct Case {
+    const char* name;
+    std::string tool;
+    double markEnd;
+    std::size_t clips;
+  } cases[] = {
+      // A clip more than 1024 bytes short of the limit: the range is used up.
+      {"short clip", "-fake-bytes 1047551 -fake-advance 5", 1000, 1},
+      // Exactly 1024 bytes short still counts as full; the end comes within 2 s after 4 clips.
+      {"full clips until the end", "-fake-bytes 1047552 -fake-advance 10", 35, 4},
+      {"exactly two seconds left", "-fake-bytes 1048576 -fake-advance 10", 32, 3},
+      {"at most 99 clips", "-fake-bytes 1048576 -fake-advance 0", 1000, 99},
+  };
+  for (const auto& c : cases) {
+    window.messages.clear();
+    UseProfile(0, "generic-mp4", ".mp4", c.tool);
+    state.m_nSplitMode = kSplitEveryMegabytes;
+    state.m_dMegabytesValue = 1.0;
+    state.m_dMarkStart = 0;
+    state.m_dMarkEnd = c.markEnd;
+    window.choices.splitMode = kSplitEveryMegabytes;
+    window.choices.megabytesValue = 1.0;
+    driver.StartSplitting();
+    EXPECT_EQ(driver.ClipList().size(), c.clips) << c.name;
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
+    for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);
+  }
+}
+
+}  // namespace
+}  // namespace quillet

@@ -1,0 +1,35 @@
+#pragma once
+// The Split button: checks that a job can start, runs the encoder tool once per planned clip,
+// builds disc images for disc image profiles, and tells the user the outcome.
+#include <string>
+#include <vector>
+
+#include "engine/clip_planner.h"
+#include "engine/job_context.h"
+
+namespace quillet {
+
+inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
+
+class SplitJobDriver {
+ public:
+  explicit SplitJobDriver(JobContext& context) : ctx_(context) {}
+
+  void StartSplitting();
+  // The Stop button: asks, and on OK tells the running tool to cancel.
+  void OnStopSplitting();
+
+  const std::vector<std::string>& ClipList() const { return clipList_; }
+
+ private:
+  void Tell(const char* text);
+  // False when the encoder tool could not be started.
+  bool RunClips(const OutputProfile& profile, const SplitRequest& request);
+  bool RunDiscStep();
+  void ShowOutcome(const OutputProfile& profile);
+
+  JobContext& ctx_;
+  std::vector<std::string> clipList_;
+};
+
+}  // namespace quillet

@@ -1,0 +1,111 @@
+#pragma once
+// A complete job set-up for tests: a program folder whose tools are the fake tool, a status
+// record, a message pipe, a recording window, and profiles made for the test.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "core/profile_database.h"
+#include "engine/job_context.h"
+#include "engine/split_job.h"
+#include "fake_window.h"
+#include "temp_folder.h"
+
+namespace quillet::testing {
+
+class JobFixture : public ::testing::Test {
+ protected:
+  JobFixture()
+      : pump(window, pipe),
+        runner(window, pump, temp.path()),
+        progress(window, state),
+        ctx{window,      state,         settings,     table,     statusMap, pump,
+            runner,      progress,      module.path(), temp.path(),
+            module.File(kSettingsFileName), "Test Splitter", "quillet",
+            RegionName(), "Quillet", "Quillet Software"},
+        driver(ctx) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(statusMap.Open(ctx.regionName));
+    pump.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
+      ++progressRecords;
+      progress.OnToolProgress(kind, value);
+    });
+    ResetState();
+    for (const char* tool : {kEncoderToolName, kVcdToolName, kDvdToolName}) InstallTool(tool);
+  }
+
+  // The window as a user leaves it before pressing Split: a video, a folder, a range.
+  void ResetState() {
+    state = SplitterState{};
+    state.m_strSourcePath = "/videos/holiday trip.mpg";
+    state.m_strOutputFolder = out.path();
+    state.m_strDiscLabel = "MyDisc";
+    state.m_dMarkStart = 10.0;
+    state.m_dMarkEnd = 40.0;
+    state.m_nSplitMode = kSplitIntoClips;
+    state.m_dClipsValue = 3;
+    state.m_nVideoWidth = 640;
+    state.m_nVideoHeight = 480;
+    state.m_dFrameRate = 25.0;
+    window.choices.outputFolder = out.path();
+    window.choices.discLabel = "MyDisc";
+    window.choices.splitMode = kSplitIntoClips;
+    window.choices.clipsValue = 3;
+    window.choices.videoQuality = window.choices.videoSize = window.choices.tvType = 0;
+    window.choices.videoFrame = window.choices.videoAspect = window.choices.audioQuality = 0;
+    window.choices.letterbox = 1;
+  }
+
+  static std::string RegionName() {
+    static int counter = 0;
+    return "quillet-job-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  }
+
+  void InstallTool(const std::string& name) {
+    ASSERT_EQ(::symlink(FAKE_TOOL_PATH, module.File(name).c_str()), 0);
+  }
+
+  // Adds a profile at `index` and makes it the current one.
+  OutputProfile& UseProfile(int index, const char* shortname, const char* extname,
+                            const std::string& command1) {
+    OutputProfile& p = table.NewProfile(index);
+    std::snprintf(p.name, sizeof p.name, "Profile %d", index);
+    std::snprintf(p.profile_shortname, sizeof p.profile_shortname, "%s", shortname);
+    std::snprintf(p.file_extname, sizeof p.file_extname, "%s", extname);
+    std::snprintf(p.command1, sizeof p.command1, "%s", command1.c_str());
+    table.NewChoice(index);
+    settings.ProfileNames.resize(index + 1);
+    settings.ProfileNames[index] = p.name;
+    settings.ProfileCount = index + 1;
+    settings.OutputFormat = index;
+    return p;
+  }
+
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& m : window.messages) texts.push_back(m.text);
+    return texts;
+  }
+
+  TempFolder module;
+  TempFolder out;
+  TempFolder temp;
+  FakeWindow window;
+  SplitterState state;
+  AppSettings settings;
+  ProfileTable table;
+  SharedMap statusMap;
+  MessagePipe pipe;
+  MessagePump pump;
+  ToolRunner runner;
+  ProgressDisplay progress;
+  JobContext ctx;
+  SplitJobDriver driver;
+  int progressRecords = 0;
+};
+
+}  // namespace quillet::testing
