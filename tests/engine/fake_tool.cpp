@@ -10,6 +10,8 @@
 //   -fake-advance S     seconds added to rangePosition (default: the -endpos length when it
 //                       is in seconds, else 0)
 //   -fake-wait-cancel   after the progress, wait for cancelRequest 1, then write 2 and exit
+//   -fake-stamp MS      post the monotonic clock's nanoseconds as each value instead, MS
+//                       milliseconds apart (for measuring how late reports arrive)
 //   -fake-argv PATH     write every argv entry to PATH, each followed by a NUL byte
 //   -fake-argv-log PATH append the same to PATH, plus one more NUL byte ending the run
 //
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,6 +59,7 @@ struct Options {
   bool lengthIsSize = false;
   int result = 0;
   int progressPosts = 3;
+  int stampSpacingMs = -1;
   int progressKind = 0;
   long long outputBytes = 1024;
   double advance = 0;
@@ -94,6 +98,8 @@ Options Parse(const std::vector<std::string>& args) {
       options.result = std::atoi(next(i).c_str());
     } else if (arg == "-fake-progress") {
       options.progressPosts = std::atoi(next(i).c_str());
+    } else if (arg == "-fake-stamp") {
+      options.stampSpacingMs = std::atoi(next(i).c_str());
     } else if (arg == "-fake-kind") {
       options.progressKind = std::atoi(next(i).c_str());
     } else if (arg == "-fake-bytes") {
@@ -141,7 +147,15 @@ void WriteOutput(const std::string& path, long long bytes) {
 void PostProgress(const StatusBlock& block, const Options& options) {
   const bool percentKind = options.progressKind >= 1 && options.progressKind <= 4;
   const long long full = percentKind ? 100 : 10000;
-  for (int i = 0; i < options.progressPosts; ++i) {
+  for (int i = 0; options.stampSpacingMs >= 0 && i < options.progressPosts; ++i) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    quillet::PostWindowMessage(block.hwndNotify, quillet::WM_TOOL_PROGRESS,
+                               static_cast<std::uint32_t>(options.progressKind),
+                               now.tv_sec * 1000000000LL + now.tv_nsec);
+    std::this_thread::sleep_for(std::chrono::milliseconds(options.stampSpacingMs));
+  }
+  for (int i = 0; options.stampSpacingMs < 0 && i < options.progressPosts; ++i) {
     const long long value =
         options.progressPosts == 1 ? full : full * i / (options.progressPosts - 1);
     quillet::PostWindowMessage(block.hwndNotify, quillet::WM_TOOL_PROGRESS,
