@@ -1,0 +1,42 @@
+#include "tool_session.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/posted_message.h"
+#include "engine/shared_map.h"
+
+namespace quillet::tools {
+
+bool ToolSession::Open(const std::string& regionName, std::string& error) {
+  if (regionName.empty()) {
+    error = "no status record named (-sfm NAME is missing)";
+    return false;
+  }
+  block_ = OpenStatusBlock(regionName);
+  if (!block_) {
+    error = "cannot open the status record " + SharedObjectName(regionName) + ": " +
+            std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+void ToolSession::PostProgress(std::uint32_t kind, std::int64_t value) const {
+  PostWindowMessage(block_->hwndNotify, WM_TOOL_PROGRESS, kind, value);
+}
+
+bool ToolSession::CancelRequested() const { return LoadShared(block_->cancelRequest) == 1; }
+
+int ToolSession::CpuUsage() const { return LoadShared(block_->cpuUsage); }
+
+void ToolSession::SetResult(int code) { StoreShared(block_->resultCode, code); }
+
+std::string RegionNameArgument(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "-sfm") == 0) return argv[i + 1];
+  }
+  return {};
+}
+
+}  // namespace quillet::tools
