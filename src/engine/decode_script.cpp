@@ -1,11 +1,10 @@
 #include "engine/decode_script.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 
 #include "core/paths.h"
+#include "platform/file_io.h"
 
 namespace quillet {
 
@@ -13,19 +12,6 @@ namespace {
 
 // Fixed, so every video and every clip reuses (and replaces) the same file.
 constexpr char kScriptTag[] = "qdsrc";
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -49,12 +35,7 @@ int WriteDecodeScript(const std::string& videoPath, const std::string& tempFolde
                            "\",fps=30.0,convertfps=true)\n"
                            "Subtitle(\" \",size=12,x=-1,y=-1)";
 
-  const int fd = ::open(scriptPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return 0;
-  const bool written = WriteAll(fd, text);
-  // A failed close can mean the data never reached the file.
-  const bool closed = ::close(fd) == 0;
-  return written && closed ? 1 : 0;
+  return platform::WriteWholeFile(scriptPath, text) ? 1 : 0;
 }
 
 }  // namespace quillet

@@ -1,11 +1,9 @@
 #include "engine/videocd_description.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+
+#include "platform/file_io.h"
 
 namespace quillet {
 namespace {
@@ -105,20 +103,6 @@ std::string CutVolumeLabel(const std::string& label) {
   return label.substr(0, end);
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 std::string IndentedLine(int n, const char* format, ...) {
@@ -211,13 +195,9 @@ int VideoCdDescription::WriteDescription(const std::string& path,
   add(IndentedLine(0, "</videocd>"));
 
   if (path.empty()) return -1;
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
   // A short write leaves a document the image tool cannot read, so it counts as a failure
   // just like writing nothing.
-  const bool written = WriteAll(fd, document);
-  const bool closed = ::close(fd) == 0;
-  return written && closed ? 0 : -1;
+  return platform::WriteWholeFile(path, document) ? 0 : -1;
 }
 
 }  // namespace quillet

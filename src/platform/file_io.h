@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace quillet::platform {
+
+// Writes all of `data`, retrying short writes; false on any error.
+bool WriteAll(int fd, std::string_view data);
+
+// Creates or truncates `path` and writes `data` to it. Never follows a link at `path`: our
+// fixed names in the shared temporary folder must not be redirected into someone's files.
+// False when the file could not be opened, written completely or closed.
+bool WriteWholeFile(const std::string& path, std::string_view data);
+
+}  // namespace quillet::platform
