@@ -34,8 +34,11 @@ struct SizeRunResult {
   int resultCode = 1;            // 0 done, 1 failed, 2 cancelled
   double durationSeconds = 0.0;  // playing time of the clip written
   std::string error;
+  std::string note;              // for the log: why a finished clip was left unpadded
 };
 
+// The encoder is expected to end a file that it stops for size at stopAtBytes or later
+// (ffmpeg -fs does): a file that comes out under the stop has reached the end of the range.
 SizeRunResult RunSizeLimited(const SizeRunRequest& request, const EncodeFunction& encode,
                              const ProbeDuration& probe);
 
