@@ -13,27 +13,11 @@
 #include "engine/shared_map.h"
 #include "engine/tool_runner.h"
 #include "platform/folders.h"
+#include "quiet_window.h"
 
 namespace {
 
 using namespace quillet;
-
-class QuietWindow : public SplitterWindow {
- public:
-  MessageAnswer ShowMessage(const std::string& text, const std::string&,
-                            MessageButtons) override {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
-    return MessageAnswer::kOk;
-  }
-  void SetProgressRange(int, int) override {}
-  void SetProgressPosition(int) override {}
-  void SetControlText(int, const std::string&) override {}
-  void EnableControl(int, bool) override {}
-  WindowChoices ReadControls() override { return {}; }
-  void StopPlayback() override {}
-  void ProcessWindowEvents() override {}
-  [[noreturn]] void EndProcess(int code) override { std::_Exit(code); }
-};
 
 long long NowNanoseconds() {
   timespec now{};
@@ -46,7 +30,7 @@ long long NowNanoseconds() {
 int main() {
   constexpr int kReports = 100;
   constexpr int kSliceMs = 50;
-  QuietWindow window;
+  bench::QuietWindow window;
   MessagePipe pipe;
   MessagePump pump(window, pipe);
   SharedMap map;

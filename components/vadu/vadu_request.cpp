@@ -1,0 +1,158 @@
+#include "vadu_request.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <optional>
+
+#include "vadu_options.h"
+
+namespace quillet::tools {
+namespace {
+
+// Times come as "%.1f"; any plain decimal is fine, but no sign, exponent, inf or nan.
+std::optional<double> PlainDecimal(std::string_view text) {
+  if (text.empty() || !(text[0] >= '0' && text[0] <= '9')) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                         std::chars_format::fixed);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+bool EndsWithMb(std::string_view text) {
+  if (text.size() < 2) return false;
+  const char m = text[text.size() - 2];
+  const char b = text[text.size() - 1];
+  return (m == 'm' || m == 'M') && (b == 'b' || b == 'B');
+}
+
+bool IsWrapperOption(std::string_view word) {
+  return word == "-sfm" || word == "-ss" || word == "-endpos" || word == "-o";
+}
+
+// A size limit beyond this (16 TiB) is a typing error, not a clip.
+constexpr std::uint64_t kMaxSizeMiB = 16ull * 1024 * 1024;
+
+}  // namespace
+
+bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
+                  std::string& error) {
+  request = VaduRequest{};
+  bool haveRegion = false, haveInput = false, haveStart = false, haveEnd = false,
+       haveOutput = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& word = args[i];
+    if (!IsWrapperOption(word)) {
+      request.templateWords.push_back(word);
+      // Keep an option's value with it, so a value is never taken for one of ours.
+      if (TemplateOptionValues(word) == 1 && i + 1 < args.size()) {
+        request.templateWords.push_back(args[++i]);
+      }
+      continue;
+    }
+    bool& seen = word == "-sfm" ? haveRegion
+                 : word == "-ss" ? haveStart
+                 : word == "-endpos" ? haveEnd
+                                     : haveOutput;
+    if (seen) {
+      error = "option " + word + " is given twice";
+      return false;
+    }
+    seen = true;
+    if (i + 1 >= args.size() || args[i + 1].empty()) {
+      error = "option " + word + " needs a value";
+      return false;
+    }
+    const std::string& value = args[++i];
+    if (word == "-sfm") {
+      request.regionName = value;
+      if (i + 1 >= args.size() || IsWrapperOption(args[i + 1]) || args[i + 1].empty()) {
+        error = "no input file after -sfm " + value;
+        return false;
+      }
+      request.input = args[++i];
+      haveInput = true;
+    } else if (word == "-ss") {
+      const auto start = PlainDecimal(value);
+      if (!start) {
+        error = "-ss " + value + " is not a start time in seconds";
+        return false;
+      }
+      request.startSeconds = *start;
+    } else if (word == "-endpos") {
+      if (EndsWithMb(value)) {
+        const std::string_view digits(value.data(), value.size() - 2);
+        std::uint64_t mib = 0;
+        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), mib);
+        if (digits.empty() || ec != std::errc() || end != digits.data() + digits.size() ||
+            mib == 0 || mib > kMaxSizeMiB) {
+          error = "-endpos " + value + " is not a size limit (1mb or more)";
+          return false;
+        }
+        request.sizeLimitMiB = mib;
+      } else {
+        const auto length = PlainDecimal(value);
+        if (!length || *length <= 0.0) {
+          error = "-endpos " + value +
+                  " is not a length in seconds above 0 or a size such as 700mb";
+          return false;
+        }
+        request.lengthSeconds = *length;
+      }
+    } else {
+      request.output = value;
+    }
+  }
+  if (!haveRegion || !haveInput) {
+    error = "the command line names no status record and input (-sfm NAME \"INPUT\")";
+    return false;
+  }
+  if (!haveEnd) {
+    error = "the command line gives no -endpos (length or size of the clip)";
+    return false;
+  }
+  if (!haveOutput) {
+    error = "the command line gives no output file (-o)";
+    return false;
+  }
+  return true;
+}
+
+ScriptKind ReadDecodeScriptText(std::string_view text, std::string& video) {
+  constexpr std::string_view kHead = "DirectShowSource(\"";
+  constexpr std::string_view kTail = "\",fps=30.0,convertfps=true)";
+  if (text.substr(0, kHead.size()) != kHead) return ScriptKind::kNotScript;
+  std::string path;
+  std::size_t i = kHead.size();
+  for (; i < text.size() && text[i] != '"'; ++i) {
+    const char c = text[i];
+    if (c == '\n' || c == '\r') return ScriptKind::kDamagedScript;
+    if (c == '\\') {
+      // The writer doubles every backslash; a single one cannot come from it.
+      if (i + 1 >= text.size() || text[i + 1] != '\\') return ScriptKind::kDamagedScript;
+      ++i;
+    }
+    path += c;
+  }
+  const std::string_view rest = text.substr(i);
+  if (path.empty() || rest.substr(0, kTail.size()) != kTail) return ScriptKind::kDamagedScript;
+  const std::string_view after = rest.substr(kTail.size());
+  if (!after.empty() && after[0] != '\n' && after.substr(0, 2) != "\r\n")
+    return ScriptKind::kDamagedScript;
+  video = path;
+  return ScriptKind::kScript;
+}
+
+ScriptKind ReadDecodeScriptFile(const std::string& path, std::string& video) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ScriptKind::kNotScript;
+  // Enough for the first line of any script the window writes (paths are short).
+  std::string head(16384, '\0');
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return ReadDecodeScriptText(head, video);
+}
+
+}  // namespace quillet::tools

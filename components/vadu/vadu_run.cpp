@@ -1,0 +1,553 @@
+#include "vadu_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+#include "child_process.h"
+#include "size_run.h"
+#include "vadu_options.h"
+#include "vadu_request.h"
+
+namespace quillet::tools {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
+
+constexpr int kPollSliceMs = 50;         // a cancel request is seen within this
+constexpr int kDutyPeriodMs = 100;       // the CPU share stops ffmpeg once per period
+constexpr milliseconds kStopGrace{300};  // from SIGTERM to SIGKILL
+constexpr milliseconds kProgressSpacing{180};
+constexpr milliseconds kProbeTimeLimit{60000};
+constexpr int kMaxLoggedLines = 200;
+
+std::string Seconds(double s) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", s);
+  return text;
+}
+
+// ffmpeg takes "name:rest" for a protocol and a leading '-' for an option; a path that starts
+// with '/' or "./" is always a plain file.
+std::string FilePath(const std::string& path) {
+  return !path.empty() && path[0] == '/' ? path : "./" + path;
+}
+
+std::optional<double> NumberAfter(std::string_view line, std::string_view key) {
+  const std::size_t at = line.find(key);
+  if (at == std::string_view::npos) return std::nullopt;
+  std::string_view text = line.substr(at + key.size());
+  text = text.substr(0, text.find('|'));
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
+
+// Whether the run should stop: the user's cancel request, or a signal to this process.
+struct Watch {
+  const ToolSession* session = nullptr;
+  bool Cancelled() const {
+    return g_stopRequested.load() || (session != nullptr && session->CancelRequested());
+  }
+};
+
+struct ChildOutcome {
+  bool started = false;
+  bool stopped = false;  // cancelled or out of time
+  int status = -1;
+  std::string error;
+};
+
+using LineFunction = std::function<void(std::string_view)>;
+
+// Runs `argv` to its end. A cancel request (or the time limit) ends it with SIGTERM, then
+// SIGKILL after a short grace. A CPU share below 100% stops it for `pausedPercent` of every
+// 100 ms with SIGSTOP/SIGCONT, which slows every thread of it alike.
+ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
+                       int pausedPercent, std::optional<milliseconds> timeLimit,
+                       const LineFunction& onStdout, const LineFunction& onStderr) {
+  ChildOutcome outcome;
+  ChildProcess child;
+  if (!child.Start(argv, {}, outcome.error)) return outcome;
+  outcome.started = true;
+
+  const auto begun = Clock::now();
+  const milliseconds pausedFor(kDutyPeriodMs * pausedPercent / 100);
+  const milliseconds runningFor = milliseconds(kDutyPeriodMs) - pausedFor;
+  bool paused = false;
+  auto phaseEnd = begun + runningFor;
+  std::optional<Clock::time_point> killAt;
+  bool killed = false;
+  const auto onLine = [&](ChildProcess::Stream stream, std::string_view line) {
+    (stream == ChildProcess::kStdout ? onStdout : onStderr)(line);
+  };
+  for (;;) {
+    const auto now = Clock::now();
+    int timeout = kPollSliceMs;
+    if (!killAt) {
+      if (watch.Cancelled() || (timeLimit && now - begun > *timeLimit)) {
+        outcome.stopped = true;
+        child.Signal(SIGCONT);
+        paused = false;
+        child.Signal(SIGTERM);
+        killAt = now + kStopGrace;
+      } else if (pausedFor.count() > 0) {
+        if (now >= phaseEnd) {
+          paused = !paused;
+          child.Signal(paused ? SIGSTOP : SIGCONT);
+          phaseEnd = now + (paused ? pausedFor : runningFor);
+        }
+        const auto left = std::chrono::duration_cast<milliseconds>(phaseEnd - now).count();
+        timeout = static_cast<int>(std::clamp<long long>(left, 1, kPollSliceMs));
+      }
+    } else if (!killed && now >= *killAt) {
+      child.Signal(SIGKILL);
+      killed = true;
+    }
+    if (!child.Poll(timeout, onLine)) break;
+  }
+  child.Signal(SIGCONT);  // a stopped process could never be reaped
+  outcome.status = child.Wait();
+  return outcome;
+}
+
+// Forwards a helper's error output to the log, up to a limit (a damaged stream can repeat
+// one complaint for every packet), and keeps the last line for the summary.
+class ErrorLines {
+ public:
+  ErrorLines(std::ostream& log, const char* prefix) : log_(log), prefix_(prefix) {}
+  void operator()(std::string_view line) {
+    last_ = line;
+    if (++count_ <= kMaxLoggedLines) log_ << prefix_ << line << '\n';
+  }
+  void Flush() {
+    if (count_ > kMaxLoggedLines)
+      log_ << prefix_ << "(" << count_ - kMaxLoggedLines << " more lines not shown)\n";
+    log_.flush();
+  }
+  const std::string& Last() const { return last_; }
+
+ private:
+  std::ostream& log_;
+  const char* prefix_;
+  std::string last_;
+  int count_ = 0;
+};
+
+// ffprobe's standard output lines, or nothing when it could not run or failed.
+std::optional<std::vector<std::string>> RunProbe(const std::vector<std::string>& args,
+                                                 const Watch& watch, std::ostream& log) {
+  std::vector<std::string> argv = {"ffprobe", "-hide_banner", "-v", "error"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> lines;
+  ErrorLines errors(log, "ffprobe: ");
+  const ChildOutcome outcome = Supervise(
+      argv, watch, 0, kProbeTimeLimit, [&](std::string_view line) { lines.emplace_back(line); },
+      std::ref(errors));
+  errors.Flush();
+  if (!outcome.started) {
+    log << "vadu: cannot run ffprobe (is the ffmpeg package installed?): " << outcome.error
+        << '\n';
+    return std::nullopt;
+  }
+  if (outcome.stopped || outcome.status != 0) return std::nullopt;
+  return lines;
+}
+
+// MPEG program and transport streams (.mpg, .vob, VCD .dat, .ts) carry no index, so ffmpeg
+// seeks in them by searching for a nearby timestamp. Told by their first bytes, which is
+// cheaper than asking ffprobe.
+bool IsUnindexedMpeg(const std::string& path) {
+  unsigned char head[1024] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t got = ::read(fd, head, sizeof head);
+  ::close(fd);
+  if (got < 16) return false;
+  const auto at = [&](std::size_t i) { return i < static_cast<std::size_t>(got) ? head[i] : -1; };
+  const bool pack = at(0) == 0 && at(1) == 0 && at(2) == 1 && at(3) == 0xBA;
+  const bool videoCd = std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "CDXA", 4) == 0;
+  const bool transport = at(0) == 0x47 && at(188) == 0x47 && at(376) == 0x47;
+  const bool timedTransport = at(4) == 0x47 && at(196) == 0x47 && at(388) == 0x47;
+  return pack || videoCd || transport || timedTransport;
+}
+
+// An MPEG stream's durations are guessed from the last timestamps found, and the muxer
+// leaves them out of many packets near the end: ffprobe then reports a clip several frames
+// short, and the next size-limited clip would overlap this one. The span of the video's
+// decoding times, plus the last frame's own length, is exact.
+std::optional<double> VideoPacketSpan(const std::string& path, const Watch& watch,
+                                      std::ostream& log) {
+  const auto lines = RunProbe({"-select_streams", "v:0", "-show_entries",
+                               "packet=dts_time,duration_time", "-of", "csv=p=0",
+                               FilePath(path)},
+                              watch, log);
+  if (!lines) return std::nullopt;
+  std::optional<double> first;
+  double end = 0.0;
+  for (const std::string& line : *lines) {
+    const std::size_t comma = line.find(',');
+    const auto dts = NumberAfter(line.substr(0, comma), "");
+    if (!dts || comma == std::string::npos) continue;
+    const double length = NumberAfter(line.substr(comma + 1), "").value_or(0.0);
+    if (!first || *dts < *first) first = dts;
+    end = std::max(end, *dts + length);
+  }
+  if (!first || end <= *first) return std::nullopt;
+  return end - *first;
+}
+
+double ProbeClipDuration(const std::string& path, const Watch& watch, std::ostream& log) {
+  if (IsUnindexedMpeg(path)) {
+    if (const auto span = VideoPacketSpan(path, watch, log)) return *span;
+  }
+  const auto lines = RunProbe({"-show_entries", "stream=codec_type,duration:format=duration",
+                               "-of", "compact=p=1:nk=0", FilePath(path)},
+                              watch, log);
+  if (!lines) return -1.0;
+  std::optional<double> video;
+  std::optional<double> file;
+  for (const std::string& line : *lines) {
+    if (line.rfind("stream|", 0) == 0 && line.find("codec_type=video") != std::string::npos) {
+      if (!video) video = NumberAfter(line, "duration=");
+    } else if (line.rfind("format|", 0) == 0) {
+      file = NumberAfter(line, "duration=");
+    }
+  }
+  if (video && *video > 0.0) return *video;
+  if (file && *file > 0.0) return *file;
+  return -1.0;
+}
+
+// In an unindexed MPEG ffmpeg's seek lands on the packet nearest the time, usually inside a
+// group of pictures, and everything up to the next key frame is then thrown away (it cannot
+// be decoded or copied alone): the clip would start late, by up to a group, and the pictures
+// between two clips would be lost. This finds the last key frame at or before `start` and
+// returns a seek point just ahead of it. Nothing when none is found in
+// the ten seconds before `start` (the plain seek is used then).
+std::optional<double> KeyFrameSeekPoint(const std::string& video, double start,
+                                        const Watch& watch, std::ostream& log) {
+  constexpr double kLookBack = 10.0;
+  const double from = std::max(0.0, start - kLookBack);
+  const auto lines = RunProbe(
+      {"-select_streams", "v:0", "-read_intervals",
+       "+" + Seconds(from) + "%+" + Seconds(start - from + 0.5), "-show_entries",
+       "packet=pts_time,dts_time,flags:format=start_time", "-of", "compact=p=1:nk=0",
+       FilePath(video)},
+      watch, log);
+  if (!lines) return std::nullopt;
+  std::optional<double> origin;
+  for (const std::string& line : *lines) {
+    if (line.rfind("format|", 0) == 0) origin = NumberAfter(line, "start_time=");
+  }
+  if (!origin) return std::nullopt;
+  std::optional<double> bestPts;
+  double bestDecode = 0.0;
+  for (const std::string& line : *lines) {
+    if (line.rfind("packet|", 0) != 0 || line.find("flags=K") == std::string::npos) continue;
+    const auto pts = NumberAfter(line, "pts_time=");
+    if (!pts || *pts - *origin > start + 1e-4 || (bestPts && *pts <= *bestPts)) continue;
+    bestPts = pts;
+    bestDecode = NumberAfter(line, "dts_time=").value_or(*pts);
+  }
+  if (!bestPts) return std::nullopt;
+  // Just ahead of the key frame's decoding time, so the seek cannot land past it.
+  return std::max(0.0, std::min(bestDecode, *bestPts) - *origin - 0.001);
+}
+
+// What ffmpeg's -progress output says about the run so far.
+struct FfmpegProgress {
+  double outSeconds = 0.0;
+  double outBytes = 0.0;
+};
+
+// Posts kind 0 progress: throttled to about five a second, never going back.
+class ProgressPoster {
+ public:
+  explicit ProgressPoster(ToolSession& session) : session_(session) {}
+  void Post(double fraction) {
+    const int value = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 10000.0);
+    const auto now = Clock::now();
+    if (value <= last_ || (now - lastPost_ < kProgressSpacing && value < 10000)) return;
+    session_.PostProgress(0, value);
+    last_ = value;
+    lastPost_ = now;
+  }
+  void Done() { session_.PostProgress(0, 10000); }
+
+ private:
+  ToolSession& session_;
+  int last_ = -1;
+  Clock::time_point lastPost_{};
+};
+
+// Cuts pieces of one input with ffmpeg, the way the plan says.
+class ClipEncoder {
+ public:
+  ClipEncoder(const EncodePlan& plan, const std::string& video, bool thirtyFps,
+              ToolSession& session, ProgressPoster& progress, std::ostream& log)
+      : plan_(plan), video_(video), thirtyFps_(thirtyFps), unindexed_(IsUnindexedMpeg(video)),
+        session_(session), progress_(progress), log_(log) {}
+
+  // At most this share of the bar while a size run may still need another piece.
+  void CapProgress(double cap) { progressCap_ = cap; }
+
+  EncodedPiece Encode(double start, double length, std::uint64_t stopAtBytes,
+                      const std::string& output) {
+    EncodedPiece piece;
+    const Watch watch{&session_};
+    if (watch.Cancelled()) {
+      piece.cancelled = true;
+      return piece;
+    }
+    // Input-side -ss: the demuxer jumps near the start, and for an encode ffmpeg then drops
+    // the decoded pictures before it, so the cut is exact without decoding the whole
+    // beginning; a copy starts at the key frame at or before it.
+    double seek = start;
+    double skip = 0.0;  // output-side -ss: read (and decoded, for an encode), then dropped
+    if (unindexed_ && start > 0.0) {
+      // Where the pictures must begin: the key frame for a copy, the start for an encode
+      // (decoded from the key frame on). Reading from a second earlier and dropping up to
+      // there leaves out the audio frame that the seek cut into, which a copy would carry as
+      // a broken first packet.
+      const double from = KeyFrameSeekPoint(video_, start, watch, log_).value_or(start);
+      seek = std::max(0.0, from - 1.0);
+      if (plan_.videoCopy) {
+        skip = from - seek;
+        if (length > 0.0) length += start - from;  // still end where asked
+      } else {
+        skip = start - seek;
+      }
+    }
+    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
+                                     "-loglevel", "error", "-progress", "pipe:1",
+                                     "-stats_period", "0.2", "-y"};
+    argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
+    if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
+    argv.insert(argv.end(), {"-i", FilePath(video_)});
+    if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
+    if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
+    if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
+    const auto outputArgs = plan_.OutputArguments(thirtyFps_);
+    argv.insert(argv.end(), outputArgs.begin(), outputArgs.end());
+    argv.push_back(FilePath(output));
+
+    // The command goes into the run's log, so a failed clip can be repeated by hand.
+    log_ << "vadu: running";
+    for (const std::string& arg : argv) {
+      const bool plain =
+          !arg.empty() && arg.find_first_of(" \t'\"\\$()*?;&|<>") == std::string::npos;
+      if (plain) {
+        log_ << ' ' << arg;
+        continue;
+      }
+      std::string quoted = " '";
+      for (char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+      log_ << quoted << '\'';
+    }
+    log_ << std::endl;
+
+    FfmpegProgress now;
+    const auto onProgress = [&](std::string_view line) {
+      if (line.rfind("out_time_us=", 0) == 0) {
+        if (const auto us = NumberAfter(line, "out_time_us=")) now.outSeconds = *us / 1e6;
+      } else if (line.rfind("total_size=", 0) == 0) {
+        if (const auto bytes = NumberAfter(line, "total_size=")) now.outBytes = *bytes;
+      } else if (line.rfind("progress=", 0) == 0) {
+        double fraction = 0.0;
+        if (stopAtBytes > 0) fraction = now.outBytes / static_cast<double>(stopAtBytes);
+        if (length > 0.0) fraction = std::max(fraction, now.outSeconds / length);
+        progress_.Post(std::min(fraction, progressCap_));
+      }
+    };
+    ErrorLines errors(log_, "ffmpeg: ");
+    const int usage = session_.CpuUsage();
+    const int pausedPercent = usage == 1 ? 15 : usage == 2 ? 30 : 0;
+    const ChildOutcome outcome =
+        Supervise(argv, watch, pausedPercent, std::nullopt, onProgress, std::ref(errors));
+    errors.Flush();
+    if (!outcome.started) {
+      piece.error = "cannot run ffmpeg (is the ffmpeg package installed?): " + outcome.error;
+    } else if (outcome.stopped) {
+      piece.cancelled = true;
+      piece.error = "cancelled";
+    } else if (outcome.status != 0) {
+      piece.error = "ffmpeg failed with exit status " + std::to_string(outcome.status) +
+                    (errors.Last().empty() ? "" : ": " + errors.Last());
+    } else {
+      piece.ok = true;
+    }
+    return piece;
+  }
+
+ private:
+  const EncodePlan& plan_;
+  const std::string& video_;
+  bool thirtyFps_;
+  bool unindexed_;
+  ToolSession& session_;
+  ProgressPoster& progress_;
+  std::ostream& log_;
+  double progressCap_ = 1.0;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first, second;
+  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
+         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// ffmpeg's rm muxer writes every video stream as RealVideo 1.0/2.0.
+bool CarriesOldRealVideo(const std::string& video, const Watch& watch, std::ostream& log,
+                         std::string& codec) {
+  const auto lines = RunProbe({"-select_streams", "v:0", "-show_entries", "stream=codec_name",
+                               "-of", "csv=p=0", FilePath(video)},
+                              watch, log);
+  codec = lines && !lines->empty() ? lines->front() : "unknown";
+  return codec == "rv10" || codec == "rv20";
+}
+
+}  // namespace
+
+void RequestStop() { g_stopRequested.store(true); }
+
+int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
+  const Watch watch{&session};
+  VaduRequest request;
+  std::string error;
+  if (!ParseRequest(args, request, error)) {
+    log << "vadu: bad command line: " << error << '\n';
+    return kToolFailed;
+  }
+  EncodePlan plan;
+  if (!TranslateTemplate(request.templateWords, plan, error)) {
+    log << "vadu: refused the encoder options: " << error << '\n';
+    return kToolFailed;
+  }
+  if (watch.Cancelled()) return kToolCancelled;
+
+  std::string video = request.input;
+  bool thirtyFps = false;
+  switch (ReadDecodeScriptFile(request.input, video)) {
+    case ScriptKind::kScript:
+      thirtyFps = !plan.videoCopy;
+      log << "vadu: " << request.input << " is a decode script for " << video
+          << (thirtyFps ? ", read at a constant 30 frames per second"
+                        : "; a copied video keeps its own frame rate")
+          << '\n';
+      break;
+    case ScriptKind::kDamagedScript:
+      log << "vadu: " << request.input << " looks like a decode script but its first line "
+          << "cannot be read\n";
+      return kToolFailed;
+    case ScriptKind::kNotScript:
+      break;
+  }
+  if (const int fd = ::open(video.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
+    log << "vadu: cannot read the input " << video << ": " << std::strerror(errno) << '\n';
+    return kToolFailed;
+  } else {
+    ::close(fd);
+  }
+  if (SameFile(video, request.output)) {
+    log << "vadu: the output " << request.output << " is the input itself\n";
+    return kToolFailed;
+  }
+  if (plan.needsRealVideoSource) {
+    std::string codec;
+    if (!CarriesOldRealVideo(video, watch, log, codec)) {
+      log << "vadu: format=rm only carries RealVideo 1.0 or 2.0 copied from the source; the "
+          << "source's video is " << codec << '\n';
+      return kToolFailed;
+    }
+  }
+
+  StatusBlock& block = session.Block();
+  ProgressPoster progress(session);
+  ClipEncoder encoder(plan, video, thirtyFps, session, progress, log);
+  // Whatever ffmpeg left behind of a clip that did not succeed is no clip.
+  const auto fail = [&](int code) {
+    ::unlink(request.output.c_str());
+    return code;
+  };
+  double duration = 0.0;
+
+  if (request.sizeLimitMiB == 0) {
+    const EncodedPiece piece = encoder.Encode(request.startSeconds, request.lengthSeconds, 0,
+                                              request.output);
+    if (piece.cancelled) return fail(kToolCancelled);
+    if (!piece.ok) {
+      log << "vadu: " << piece.error << '\n';
+      return fail(kToolFailed);
+    }
+    duration = ProbeClipDuration(request.output, watch, log);
+  } else {
+    const double remaining = block.rangeLength - block.rangePosition;
+    if (!std::isfinite(remaining)) {
+      log << "vadu: the status record holds no usable range length\n";
+      return kToolFailed;
+    }
+    if (remaining <= 0.0) {
+      // The range is used up: nothing to cut, and no empty file for the job to find.
+      log << "vadu: nothing of the marked range is left from " << request.startSeconds
+          << " s; no clip written\n";
+      ::unlink(request.output.c_str());
+      return kToolDone;
+    }
+    SizeRunRequest sizeRequest;
+    sizeRequest.start = request.startSeconds;
+    sizeRequest.rangeRemaining = remaining;
+    sizeRequest.limitBytes = request.sizeLimitMiB * 1048576ull;
+    sizeRequest.output = request.output;
+    sizeRequest.muxer = plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer;
+    encoder.CapProgress(0.99);
+    const SizeRunResult result = RunSizeLimited(
+        sizeRequest,
+        [&](double start, double length, std::uint64_t stopAtBytes, const std::string& output) {
+          return encoder.Encode(start, length, stopAtBytes, output);
+        },
+        [&](const std::string& path) { return ProbeClipDuration(path, watch, log); });
+    if (result.resultCode == kToolCancelled || watch.Cancelled()) return fail(kToolCancelled);
+    if (result.resultCode != kToolDone) {
+      log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : result.error)
+          << '\n';
+      return fail(kToolFailed);
+    }
+    if (!result.note.empty()) log << "vadu: " << result.note << '\n';
+    duration = result.durationSeconds;  // probed by the size run once the file was final
+  }
+
+  if (watch.Cancelled()) return fail(kToolCancelled);
+  if (!FileExists(request.output) || !(duration > 0.0)) {
+    log << "vadu: " << request.output << " did not come out as a readable clip (the input may "
+        << "be damaged, or the start lies past its end)\n";
+    return fail(kToolFailed);
+  }
+  block.rangePosition += duration;
+  progress.Done();
+  return kToolDone;
+}
+
+}  // namespace quillet::tools

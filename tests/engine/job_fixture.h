@@ -65,8 +65,19 @@ class JobFixture : public ::testing::Test {
     return "quillet-job-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
   }
 
+  // The program each tool name in the program folder runs: the fake tool here; tests of
+  // the real tools point elsewhere.
+  virtual std::string ToolTarget(const std::string& name) {
+#ifdef FAKE_TOOL_PATH
+    (void)name;
+    return FAKE_TOOL_PATH;
+#else
+    return name;
+#endif
+  }
+
   void InstallTool(const std::string& name) {
-    ASSERT_EQ(::symlink(FAKE_TOOL_PATH, module.File(name).c_str()), 0);
+    ASSERT_EQ(::symlink(ToolTarget(name).c_str(), module.File(name).c_str()), 0);
   }
 
   // Adds a profile at `index` and makes it the current one.

@@ -1,0 +1,436 @@
+#include "vadu_options.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/output_profile.h"
+#include "core/profile_database.h"
+#include "engine/command_builder.h"
+#include "engine/command_line.h"
+#include "engine/decode_script.h"
+#include "temp_folder.h"
+#include "vadu_request.h"
+
+namespace quillet::tools {
+namespace {
+
+std::vector<std::string> Words(const std::string& text) { return SplitCommandLine(text); }
+
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += (text.empty() ? "" : " ") + w;
+  return text;
+}
+
+// True when `needle` appears in `haystack` as consecutive entries.
+bool HasRun(const std::vector<std::string>& haystack, const std::vector<std::string>& needle) {
+  return std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end()) !=
+         haystack.end();
+}
+
+// Every template the shipped database can produce, with every entry of every list chosen
+// once, both letter-box cases on a wide and a narrow source, odd custom sizes and the volume
+// extremes, must be read by the tool. The stream copy profile is tried with every source
+// extension the builder knows.
+TEST(ShippedTemplatesTest, EveryFilledTemplateTranslates) {
+  const std::string database = std::string(QUILLET_SOURCE_DIR) + "data/profiles.ini";
+  std::vector<std::string> names;
+  ASSERT_GT(ListSectionNames(names, database), 0) << database;
+  ProfileTable table;
+  LoadProfiles(database, names, table);
+
+  std::set<std::string> distinct;
+  int refusedOriginal = 0;
+  for (int i = 0; i < static_cast<int>(names.size()); ++i) {
+    const OutputProfile* profile = table.ProfileAt(i);
+    ASSERT_NE(profile, nullptr) << names[i];
+
+    // "Custom" is only offered once the dialog has stored a size (16 to 1920).
+    ProfileChoice base;
+    base.custom_width = 400;
+    base.custom_height = 300;
+    std::vector<ProfileChoice> choices{base};
+    auto vary = [&](std::int32_t ProfileChoice::*field, int count) {
+      for (int k = 1; k < count; ++k) {
+        ProfileChoice c = base;
+        c.*field = k;
+        choices.push_back(c);
+      }
+    };
+    vary(&ProfileChoice::video_codec, ListLength(profile->video_codec));
+    vary(&ProfileChoice::video_quality, ListLength(profile->video_quality));
+    vary(&ProfileChoice::video_size, ListLength(profile->video_size));
+    vary(&ProfileChoice::video_frame, ListLength(profile->video_frame));
+    vary(&ProfileChoice::video_aspect, ListLength(profile->video_aspect));
+    vary(&ProfileChoice::video_tvtype, std::max(2, ListLength(profile->video_tvtype)));
+    vary(&ProfileChoice::audio_codec, ListLength(profile->audio_codec));
+    vary(&ProfileChoice::audio_quality, ListLength(profile->audio_quality));
+    vary(&ProfileChoice::audio_sample, ListLength(profile->audio_sample));
+    const std::size_t listed = choices.size();
+    for (std::size_t k = 0; k < listed; ++k) {
+      ProfileChoice flat = choices[k];
+      flat.video_letterbox = 0;
+      choices.push_back(flat);
+    }
+    ProfileChoice custom = base;
+    custom.video_size = 1;
+    custom.custom_width = 401;
+    custom.custom_height = 299;
+    choices.push_back(custom);
+
+    std::vector<std::string> sources{"/videos/in.avi"};
+    if (IsOriginalProfile(*profile)) {
+      sources = {"/v/a.avi", "/v/a.divx", "/v/a.mpg", "/v/a.vob", "/v/a.dat", "/v/a.wmv",
+                 "/v/a.asf", "/v/a.mp4", "/v/a.m4v", "/v/a.mov", "/v/a.3gp", "/v/a.flv",
+                 "/v/a.rmvb", "/v/a.mkv"};
+    }
+    for (const std::string& source : sources) {
+      for (const auto& [width, height] : {std::pair{640, 360}, std::pair{320, 240}}) {
+        for (int volume : {0, 8, 16}) {
+          for (const ProfileChoice& choice : choices) {
+            AppSettings settings;
+            settings.DecodeEngine = 1;
+            settings.Volume = volume;
+            SplitterState window;
+            window.m_strSourcePath = source;
+            window.m_nVideoWidth = width;
+            window.m_nVideoHeight = height;
+            window.m_dFrameRate = 25.0;
+            EncoderCommandBuilder builder({*profile, choice, settings, window, "R", "/tmp/"});
+            ClipJob clip;
+            clip.startSeconds = 3;
+            clip.lengthSeconds = 2;
+            clip.outputPath = "/out/c" + std::string(profile->file_extname);
+            const std::string line = builder.BuildCommandLine(clip, kSplitIntoClips);
+
+            VaduRequest request;
+            std::string error;
+            ASSERT_TRUE(ParseRequest(Words(line), request, error)) << line << "\n" << error;
+            const std::string filled = Joined(request.templateWords);
+            if (!distinct.insert(filled).second) continue;
+            EncodePlan plan;
+            const bool ok = TranslateTemplate(request.templateWords, plan, error);
+            if (source == "/v/a.mkv") {
+              // Outside the builder's table: the copy profile's "-of xxxx", refused.
+              EXPECT_FALSE(ok) << filled;
+              EXPECT_NE(error.find("xxxx"), std::string::npos) << error;
+              ++refusedOriginal;
+            } else {
+              EXPECT_TRUE(ok) << names[i] << ": " << filled << "\n" << error;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(refusedOriginal, 1);
+  std::printf("distinct filled templates checked: %zu\n", distinct.size());
+}
+
+// How the documented options come out on ffmpeg's command line.
+TEST(TranslateTemplateTest, OptionsBecomeTheirFfmpegCounterparts) {
+  struct Case {
+    const char* name;
+    const char* words;
+    const char* muxer;
+    std::vector<std::vector<std::string>> runs;  // each must appear in the output arguments
+  };
+  const Case cases[] = {
+      {"XviD AVI",
+       "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1500:vqmin=3:keyint=250:acodec=mp3:abitrate=128 "
+       "-ffourcc XVID -vf scale=320:240 -ofps 25.000000 -oac lavc -srate 44100 -channels 2 "
+       "-af volume=0 -of avi",
+       "avi",
+       {{"-c:v", "mpeg4", "-pix_fmt", "yuv420p", "-b:v", "1500k", "-qmin", "3", "-g", "250"},
+        {"-tag:v", "XVID"},
+        {"-vf", "scale=320:240", "-r", "25.000000"},
+        {"-c:a", "libmp3lame", "-b:a", "128k", "-ar", "44100", "-ac", "2", "-sn"}}},
+      {"H.264 with profile, level and aspect",
+       "-ovc lavc -lavcopts vcodec=h264:vprofile=main:vlevel=31:aspect=16/9:acodec=aac "
+       "-oac lavc -of lavf -lavfopts format=ipod",
+       "ipod",
+       {{"-c:v", "libx264"}, {"-profile:v", "main", "-level:v", "3.1", "-aspect", "16:9"},
+        {"-c:a", "aac"}}},
+      {"VCD PAL",
+       "-ovc lavc -lavcopts vcodec=mpeg1video:vbitrate=1150:vrc_minrate=1150:vrc_maxrate=1150:"
+       "vrc_buf_size=327:acodec=mp2:abitrate=224 -vf scale=352:288 -ofps 25 -oac lavc "
+       "-of mpeg -mpegopts format=xvcd",
+       "vcd",
+       {{"-minrate", "1150k", "-maxrate", "1150k", "-bufsize", "327k"},
+        {"-f", "vcd", "-muxrate", "1411200", "-packetsize", "2324", "-muxpreload", "0.44"}}},
+      {"SVCD scan offset",
+       "-ovc lavc -lavcopts vcodec=mpeg2video:acodec=mp2 -oac lavc -of mpeg -mpegopts format=xsvcd",
+       "svcd", {{"-scan_offset:v", "1"}, {"-f", "svcd", "-packetsize", "2324"}}},
+      {"WMV goes into ASF",
+       "-ovc lavc -lavcopts vcodec=wmv2:acodec=wmav2 -oac lavc -of lavf -lavfopts format=wmv",
+       "asf", {{"-c:v", "wmv2"}, {"-c:a", "wmav2"}}},
+      {"letter box to a wider target",
+       "-ovc lavc -lavcopts vcodec=mpeg4:acodec=aac -oac lavc -vf scale=-3:240,expand=320:240",
+       "avi",
+       {{"-vf",
+         "scale=w='min(320,trunc(oh*dar/2)*2)':h=240,pad=320:240:(ow-iw)/2:(oh-ih)/2,setsar=1"}}},
+      {"letter box to a narrower target",
+       "-ovc lavc -lavcopts vcodec=mpeg4:acodec=aac -oac lavc -vf scale=720:-3,expand=720:576",
+       "avi",
+       {{"-vf",
+         "scale=w=720:h='min(576,trunc(ow/dar/2)*2)',pad=720:576:(ow-iw)/2:(oh-ih)/2,setsar=1"}}},
+      {"odd sizes rounded down",
+       "-ovc lavc -lavcopts vcodec=h264:acodec=aac -oac lavc -vf scale=401:299", "avi",
+       {{"-vf", "scale=400:298"}}},
+      {"volume in dB",
+       "-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -af volume=-16", "avi",
+       {{"-af", "volume=-16dB"}}},
+      {"copy, container by extension", "-ovc copy -oac copy -of lavf", "",
+       {{"-c:v", "copy", "-c:a", "copy", "-sn", "-dn"}}},
+      {"copy of an MPEG", "-ovc copy -oac copy -of mpeg", "vob", {{"-f", "vob"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EncodePlan plan;
+    std::string error;
+    ASSERT_TRUE(TranslateTemplate(Words(c.words), plan, error)) << error;
+    EXPECT_EQ(plan.muxer, c.muxer);
+    const auto args = plan.OutputArguments(false);
+    for (const auto& run : c.runs) EXPECT_TRUE(HasRun(args, run)) << Joined(args);
+  }
+}
+
+TEST(TranslateTemplateTest, VolumeZeroAndAudioSettingsLeaveNoFilter) {
+  EncodePlan plan;
+  std::string error;
+  ASSERT_TRUE(TranslateTemplate(
+      Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -af volume=0"), plan, error));
+  const auto args = plan.OutputArguments(false);
+  EXPECT_EQ(std::count(args.begin(), args.end(), "-af"), 0) << Joined(args);
+  EXPECT_EQ(std::count(args.begin(), args.end(), "-vf"), 0) << Joined(args);
+}
+
+TEST(TranslateTemplateTest, IdxReadsTheSourceWithMadeUpTimestamps) {
+  EncodePlan plan;
+  std::string error;
+  ASSERT_TRUE(TranslateTemplate(Words("-ovc copy -oac copy -idx"), plan, error)) << error;
+  EXPECT_EQ(plan.inputOptions, (std::vector<std::string>{"-fflags", "+genpts"}));
+  EXPECT_EQ(plan.muxer, "avi");
+}
+
+TEST(TranslateTemplateTest, RmTakesOnlyACopiedVideo) {
+  EncodePlan plan;
+  std::string error;
+  ASSERT_TRUE(TranslateTemplate(Words("-ovc copy -oac copy -of lavf -lavfopts format=rm"), plan,
+                                error));
+  EXPECT_TRUE(plan.needsRealVideoSource);
+  EXPECT_FALSE(TranslateTemplate(
+      Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=ac3 -oac lavc -of lavf -lavfopts format=rm"),
+      plan, error));
+  EXPECT_NE(error.find("rm"), std::string::npos) << error;
+}
+
+// A decode script's video arrives at 30 frames per second before any other filter; a copied
+// stream cannot be changed.
+TEST(TranslateTemplateTest, ThirtyFramesPerSecondComesFirst) {
+  EncodePlan plan;
+  std::string error;
+  ASSERT_TRUE(TranslateTemplate(
+      Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -vf scale=320:240"), plan,
+      error));
+  EXPECT_TRUE(HasRun(plan.OutputArguments(true), {"-vf", "fps=30,scale=320:240"}));
+  ASSERT_TRUE(TranslateTemplate(Words("-ovc copy -oac copy"), plan, error));
+  const auto copied = plan.OutputArguments(true);
+  EXPECT_EQ(std::count(copied.begin(), copied.end(), "-vf"), 0) << Joined(copied);
+}
+
+TEST(TranslateTemplateTest, RefusesWhatIsNotInTheSet) {
+  const std::string v = "-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc ";
+  struct Case {
+    std::string words;
+    const char* inError;  // the error names what is wrong
+  };
+  const Case cases[] = {
+      {v + "-lameopts cbr", "-lameopts"},
+      {v + "-nosound", "-nosound"},
+      {v + "stray", "stray"},
+      {"-ovc lavc -lavcopts vcodec=vp8:acodec=mp3 -oac lavc", "vp8"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:acodec=vorbis -oac lavc", "vorbis"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3:vpass=2 -oac lavc", "vpass"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=20001:acodec=mp3 -oac lavc", "vbitrate"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vqmin=0:acodec=mp3 -oac lavc", "vqmin"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:keyint=601:acodec=mp3 -oac lavc", "keyint"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vrc_buf_size=2001:acodec=mp3 -oac lavc", "vrc_buf_size"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3:abitrate=7 -oac lavc", "abitrate"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=1.5k:acodec=mp3 -oac lavc", "vbitrate"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vprofile=high:acodec=mp3 -oac lavc", "vprofile"},
+      {"-ovc lavc -lavcopts vcodec=h264:vlevel=40:acodec=mp3 -oac lavc", "vlevel"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:aspect=5/4:acodec=mp3 -oac lavc", "aspect"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:vbitrate=900:acodec=mp3 -oac lavc",
+       "twice"},
+      {v + "-srate 8000", "-srate"},
+      {v + "-channels 6", "-channels"},
+      {v + "-af volume=17", "volume"},
+      {v + "-af volume=+3", "volume"},
+      {v + "-af lowpass=3000", "-af"},
+      {v + "-vf scale=8:240", "scale width"},
+      {v + "-vf scale=320:5000", "scale height"},
+      {v + "-vf scale=-3:-3", "-3"},
+      {v + "-vf crop=320:240", "crop"},
+      {v + "-vf scale=320:240,expand=300:240", "expand"},
+      {v + "-vf scale=320:240,harddup", "harddup"},
+      {v + "-ovc lavc", "twice"},
+      {v + "-of avi -of avi", "twice"},
+      {v + "-ofps abc", "-ofps"},
+      {v + "-ofps 0", "-ofps"},
+      {v + "-ofps 121", "-ofps"},
+      {v + "-ofps 30000/0", "-ofps"},
+      {v + "-ofps -25", "-ofps"},
+      {v + "-ofps", "needs a value"},
+      {"-ovc copy -oac copy -vf scale=320:240", "-vf"},
+      {"-ovc copy -oac copy -ofps 25", "-ofps"},
+      {"-ovc copy -oac copy -srate 44100", "-srate"},
+      {"-ovc copy -oac copy -af volume=3", "-af"},
+      {"-ovc copy -oac copy -lavcopts vbitrate=800", "-ovc copy"},
+      {"-ovc copy -oac copy -lavcopts acodec=mp3", "-oac copy"},
+      {"-ovc x264 -oac copy", "x264"},
+      {"-oac copy", "-ovc"},
+      {"-ovc copy", "-oac"},
+      {"-ovc lavc -oac copy", "vcodec"},
+      {"-ovc copy -oac lavc", "acodec"},
+      {v + "-of mkv", "mkv"},
+      {v + "-lavfopts format=mp4", "-of lavf"},
+      {v + "-lavfopts format=mp4 -of lavf", "-of lavf"},
+      {v + "-of lavf -lavfopts format=webm", "webm"},
+      {v + "-of lavf -mpegopts format=dvd", "-of mpeg"},
+      {v + "-of mpeg -mpegopts format=vcd", "vcd"},
+      {v + "-of mpeg -mpegopts muxrate=10080", "muxrate"},
+      {v + "-ffourcc FMP4", "FMP4"},
+      {v + "-ffourcc DIV3", "DIV3"},
+      {v + "-ffourcc XVID -of lavf -lavfopts format=mp4", "AVI"},
+  };
+  for (const Case& c : cases) {
+    EncodePlan plan;
+    std::string error;
+    EXPECT_FALSE(TranslateTemplate(Words(c.words), plan, error)) << c.words;
+    EXPECT_NE(error.find(c.inError), std::string::npos) << c.words << "\n -> " << error;
+  }
+}
+
+TEST(ParseRequestTest, ReadsTheWindowsCommandLine) {
+  VaduRequest r;
+  std::string error;
+  ASSERT_TRUE(ParseRequest(
+      Words(R"( -sfm My_Tool "/v/trip \"one\".mpg" -ss 120.5 -endpos 30.0  -ovc copy -oac copy)"
+            R"(  -of mpeg -o "/out/trip_clip4.mpg")"),
+      r, error))
+      << error;
+  EXPECT_EQ(r.regionName, "My_Tool");
+  EXPECT_EQ(r.input, "/v/trip \"one\".mpg");
+  EXPECT_DOUBLE_EQ(r.startSeconds, 120.5);
+  EXPECT_DOUBLE_EQ(r.lengthSeconds, 30.0);
+  EXPECT_EQ(r.sizeLimitMiB, 0u);
+  EXPECT_EQ(r.templateWords, Words("-ovc copy -oac copy -of mpeg"));
+  EXPECT_EQ(r.output, "/out/trip_clip4.mpg");
+
+  ASSERT_TRUE(ParseRequest(Words("-sfm R -in.avi -ss 0.0 -endpos 700mb -ovc copy -o out"), r,
+                           error))
+      << error;
+  EXPECT_EQ(r.input, "-in.avi");  // the word after the region name, whatever it looks like
+  EXPECT_EQ(r.sizeLimitMiB, 700u);
+  EXPECT_EQ(r.lengthSeconds, 0.0);
+}
+
+// A template value equal to one of the wrapper's options stays with its option.
+TEST(ParseRequestTest, TemplateValuesAreNotTakenForWrapperOptions) {
+  VaduRequest r;
+  std::string error;
+  ASSERT_TRUE(ParseRequest(Words("-sfm R in -ss 1 -endpos 2 -ffourcc -o -o out"), r, error));
+  EXPECT_EQ(r.templateWords, Words("-ffourcc -o"));
+  EXPECT_EQ(r.output, "out");
+}
+
+TEST(ParseRequestTest, RefusesUnusableCommandLines) {
+  struct Case {
+    const char* line;
+    const char* inError;
+  };
+  const Case cases[] = {
+      {"in.avi -ss 1 -endpos 2 -o out", "-sfm"},
+      {"-sfm R -ss 1 -endpos 2 -o out", "input"},
+      {"-sfm R", "input"},
+      {"-sfm R in -ss 1 -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos 2", "-o"},
+      {"-sfm R in -ss 1 -endpos 2 -o", "-o"},
+      {"-sfm R in -ss 1 -ss 2 -endpos 2 -o out", "twice"},
+      {"-sfm R in -ss -1 -endpos 2 -o out", "-ss"},
+      {"-sfm R in -ss 1e3 -endpos 2 -o out", "-ss"},
+      {"-sfm R in -ss nan -endpos 2 -o out", "-ss"},
+      {"-sfm R in -ss 1 -endpos 0.0 -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos 10x -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos mb -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos 0mb -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos -5mb -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos 99999999999mb -o out", "-endpos"},
+  };
+  for (const Case& c : cases) {
+    VaduRequest r;
+    std::string error;
+    EXPECT_FALSE(ParseRequest(Words(c.line), r, error)) << c.line;
+    EXPECT_NE(error.find(c.inError), std::string::npos) << c.line << "\n -> " << error;
+  }
+}
+
+TEST(DecodeScriptReadingTest, RecognisedByItsFirstLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    ScriptKind kind;
+    std::string video;
+  };
+  const std::string second = "\nSubtitle(\" \",size=12,x=-1,y=-1)";
+  const Case cases[] = {
+      {"as the window writes it",
+       "DirectShowSource(\"/home/me/My Videos/a.wmv\",fps=30.0,convertfps=true)" + second,
+       ScriptKind::kScript, "/home/me/My Videos/a.wmv"},
+      {"doubled backslashes", R"(DirectShowSource("/v/a\\b\\\\c.avi",fps=30.0,convertfps=true))",
+       ScriptKind::kScript, R"(/v/a\b\\c.avi)"},
+      {"first line alone", "DirectShowSource(\"/v/a.avi\",fps=30.0,convertfps=true)",
+       ScriptKind::kScript, "/v/a.avi"},
+      {"a video", std::string("\x00\x00\x00\x20" "ftypisom", 12), ScriptKind::kNotScript, ""},
+      {"other text", "AviSource(\"/v/a.avi\")", ScriptKind::kNotScript, ""},
+      {"single backslash", R"(DirectShowSource("/v/a\b.avi",fps=30.0,convertfps=true))",
+       ScriptKind::kDamagedScript, ""},
+      {"no closing quote", "DirectShowSource(\"/v/a.avi", ScriptKind::kDamagedScript, ""},
+      {"other rate", "DirectShowSource(\"/v/a.avi\",fps=25.0,convertfps=true)",
+       ScriptKind::kDamagedScript, ""},
+      {"empty path", "DirectShowSource(\"\",fps=30.0,convertfps=true)",
+       ScriptKind::kDamagedScript, ""},
+      {"trailing junk", "DirectShowSource(\"/v/a.avi\",fps=30.0,convertfps=true)x",
+       ScriptKind::kDamagedScript, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string video;
+    EXPECT_EQ(ReadDecodeScriptText(c.text, video), c.kind);
+    EXPECT_EQ(video, c.video);
+  }
+}
+
+// The window writes the script and the tool reads it: both sides must agree on every path
+// the writer accepts.
+TEST(DecodeScriptReadingTest, ReadsWhatTheWindowWrites) {
+  quillet::testing::TempFolder folder;
+  for (const std::string video : {"/home/me/My Videos/trip (1).avi", R"(/v/back\slash\.mpg)",
+                                  "/v/it's ,fps=25.0,convertfps=true).wmv"}) {
+    std::string scriptPath;
+    ASSERT_EQ(WriteDecodeScript(video, folder.path(), scriptPath), 1) << video;
+    std::string read;
+    EXPECT_EQ(ReadDecodeScriptFile(scriptPath, read), ScriptKind::kScript) << video;
+    EXPECT_EQ(read, video);
+  }
+  std::string read;
+  EXPECT_EQ(ReadDecodeScriptFile(folder.File("missing.aok"), read), ScriptKind::kNotScript);
+}
+
+}  // namespace
+}  // namespace quillet::tools

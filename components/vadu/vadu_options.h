@@ -1,0 +1,44 @@
+#pragma once
+// The profile templates' encoder options (docs/encoder-options.md) turned into one ffmpeg
+// run. Only that set is accepted: a template that asks for anything else is refused before
+// ffmpeg starts, with a line that says what was wrong.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::tools {
+
+struct EncodePlan {
+  bool videoCopy = false;
+  bool audioCopy = false;
+  std::vector<std::string> inputOptions;  // go before -i
+  std::vector<std::string> videoOptions;  // encoder, rate control, tag, aspect
+  std::vector<std::string> videoFilters;  // one -vf chain, in order
+  std::string frameRate;                  // -r value; empty keeps the source's rate
+  std::vector<std::string> audioOptions;
+  std::string muxer;                      // -f value; empty: ffmpeg picks it by extension
+  std::vector<std::string> muxerOptions;
+  // ffmpeg's rm muxer labels every video stream RealVideo 1.0/2.0, so a copy into it is
+  // only right when the source carries one of those.
+  bool needsRealVideoSource = false;
+
+  // The output side of the ffmpeg command line (without the file). `thirtyFps` delivers
+  // the picture at a constant 30 frames per second before anything else (decode script
+  // input); it has no effect on a copied video stream.
+  std::vector<std::string> OutputArguments(bool thirtyFps) const;
+};
+
+// How many values follow a template option: 0 or 1, or -1 for a word that is none of ours.
+int TemplateOptionValues(std::string_view option);
+
+// Translates a filled template's words. False, with the reason in `error`, for anything
+// outside the documented set: an unknown option, sub-option or value, an option given twice,
+// a value out of range, or options that contradict each other.
+bool TranslateTemplate(const std::vector<std::string>& words, EncodePlan& plan,
+                       std::string& error);
+
+// The muxer ffmpeg would choose for an output file name ("flv" for clip.flv); empty when
+// we do not know it. Used where the template leaves the container to the extension.
+std::string MuxerForFileName(std::string_view path);
+
+}  // namespace quillet::tools

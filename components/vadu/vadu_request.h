@@ -1,0 +1,37 @@
+#pragma once
+// What one vadu run is asked to do, read from its command line:
+//   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb TEMPLATE... -o "OUTPUT"
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillet::tools {
+
+struct VaduRequest {
+  std::string regionName;
+  std::string input;         // as named on the command line: a video or a decode script
+  double startSeconds = 0.0;
+  double lengthSeconds = 0.0;     // when sizeLimitMiB is 0
+  std::uint64_t sizeLimitMiB = 0;  // -endpos Nmb: a size-limited clip
+  std::vector<std::string> templateWords;
+  std::string output;
+};
+
+// False, with the reason in `error`, when the command line is not of the form above or a
+// value is unusable. The template's words are only collected here (TranslateTemplate in
+// vadu_options.h judges them); the input is the argument right after -sfm NAME.
+bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
+                  std::string& error);
+
+enum class ScriptKind { kNotScript, kScript, kDamagedScript };
+
+// Recognises the decode script by its first line,
+//   DirectShowSource("PATH",fps=30.0,convertfps=true)
+// with every backslash of PATH doubled. For a script, `video` receives PATH.
+ScriptKind ReadDecodeScriptText(std::string_view text, std::string& video);
+
+// The same for a file: kNotScript also for a file that cannot be read (ffmpeg then says why).
+ScriptKind ReadDecodeScriptFile(const std::string& path, std::string& video);
+
+}  // namespace quillet::tools
