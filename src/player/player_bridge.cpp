@@ -1,0 +1,267 @@
+#include "player/player_bridge.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "core/format_text.h"
+#include "core/time_text.h"
+#include "engine/decode_script.h"
+
+namespace quillet {
+namespace {
+
+// Copies `text` into a fixed record buffer; false when it does not fit with its NUL.
+template <std::size_t N>
+bool CopyText(char (&buffer)[N], const std::string& text) {
+  if (text.size() >= N) return false;
+  std::memcpy(buffer, text.c_str(), text.size() + 1);
+  return true;
+}
+
+// Marks the end of a wait without pumping: consumes the handle's signal.
+void ConsumeSignal(int fd) {
+  std::uint64_t count;
+  while (read(fd, &count, sizeof count) < 0 && errno == EINTR) {
+  }
+}
+
+// Flips a flag for the length of a scope.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+PlayerBridge::PlayerBridge(PlayerContext context) : ctx_(std::move(context)) {
+  params_.hDone = kNoDoneHandle;
+  ctx_.pump.SetHandler(WM_PLAYER_NOTIFY, [this](std::uint32_t wParam, std::int64_t lParam) {
+    OnPlayerNotify(wParam, lParam);
+  });
+}
+
+PlayerBridge::~PlayerBridge() {
+  ctx_.pump.SetHandler(WM_PLAYER_NOTIFY, nullptr);
+  if (!IsPlayerLoaded()) return;
+  SendPlayerCommand(kPlayerClose);
+  if (params_.hDone >= 0) {
+    // The component closes before it returns; the bound only keeps a broken one from
+    // holding the program's exit for good.
+    pollfd done{params_.hDone, POLLIN, 0};
+    while (poll(&done, 1, 10000) < 0 && errno == EINTR) {
+    }
+    ConsumeSignal(params_.hDone);
+  }
+  FreeLibrary();
+}
+
+void PlayerBridge::LoadVideo(const std::string& path) {
+  if (waiting_) return;
+
+  // Too small to be a video: refused with the old video left open. A file that cannot be
+  // opened for its size goes on and fails in the loads.
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat info {};
+    const bool tooSmall = fstat(fd, &info) == 0 && info.st_size < kSmallestVideoBytes;
+    close(fd);
+    if (tooSmall) {
+      ShowMessage(FormatText(kFileTooSmallText, path.c_str()));
+      return;
+    }
+  }
+
+  if (IsPlayerLoaded()) ClosePlayer();
+
+  const int engine = ctx_.settings.DecodeEngine;
+  bool loaded;
+  if (engine == kDecodeAuto) {
+    // The script path starts from the reset state that a failed direct load leaves.
+    loaded = LoadDirect(path) || LoadViaScript(path);
+  } else if (engine == kDecodeDirectOnly) {
+    loaded = LoadDirect(path);
+  } else {
+    loaded = LoadViaScript(path);
+  }
+  if (!loaded) ShowMessage(engine == kDecodeAuto ? kLoadFailedAutoText : kLoadFailedEngineText);
+}
+
+bool PlayerBridge::LoadDirect(const std::string& path) { return Load(path, path, false); }
+
+bool PlayerBridge::LoadViaScript(const std::string& path) {
+  if (!WriteDecodeScript(path, ctx_.tempFolder, ctx_.state.m_strScriptPath)) {
+    ResetAfterFailedLoad();
+    return false;
+  }
+  return Load(path, ctx_.state.m_strScriptPath, true);
+}
+
+bool PlayerBridge::Load(const std::string& path, const std::string& componentSource,
+                        bool viaScript) {
+  const std::string libraryPath = ctx_.programFolder + kPlayerLibraryName;
+  library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  entry_ = library_ ? reinterpret_cast<PlayerEntry>(dlsym(library_, kPlayerEntryName)) : nullptr;
+  if (entry_ == nullptr) {
+    ResetAfterFailedLoad();
+    return false;
+  }
+
+  ctx_.playerWindow.ShowControl(control::kPlaceholderPicture, false);
+
+  // The title is cut to the record's size (the player then may not find the window and
+  // plays without a picture); a path that does not fit cannot be opened at all.
+  const std::string title = ctx_.playerWindow.WindowTitle();
+  std::memcpy(params_.title, title.data(), std::min(title.size(), sizeof params_.title - 1));
+  params_.title[std::min(title.size(), sizeof params_.title - 1)] = '\0';
+  if (!CopyText(params_.sourcePath, componentSource)) {
+    ResetAfterFailedLoad();
+    return false;
+  }
+  params_.x = kVideoAreaX;
+  params_.y = kVideoAreaY;
+  params_.width = kVideoAreaWidth;
+  params_.height = kVideoAreaHeight;
+  params_.command = kPlayerOpen;
+  params_.hwndParent = ctx_.pump.Pipe().WindowHandle();
+  params_.loadResult = 0;
+  // The player stores its own handle; this one keeps a player that does not from leaving
+  // the wait on a stale one.
+  params_.hDone = kNoDoneHandle;
+
+  entry_(&params_);
+
+  ctx_.seeking = 0;
+  ctx_.state.m_bLoadedViaScript = viaScript ? 1 : 0;
+  ctx_.state.m_strSourcePath = path;
+  ctx_.window.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
+
+  WaitPlayerDone();
+
+  if (params_.loadResult != 1) {
+    ResetAfterFailedLoad();
+    return false;
+  }
+  // What the command builder takes for the encoder's size and rate options.
+  ctx_.state.m_nVideoWidth = params_.videoWidth;
+  ctx_.state.m_nVideoHeight = params_.videoHeight;
+  ctx_.state.m_dFrameRate = params_.frameRate;
+  return true;
+}
+
+void PlayerBridge::ResetAfterFailedLoad() {
+  ctx_.window.SetControlText(control::kPositionLabel, kZeroTimeText);
+  ctx_.window.SetControlText(control::kDurationLabel, kZeroTimeText);
+  ctx_.window.SetControlText(control::kRangeLabel, kNoRangeText);
+  ctx_.playerWindow.ShowControl(control::kPlaceholderPicture, true);
+  ctx_.state.m_strSourcePath.clear();
+  ctx_.window.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
+  FreeLibrary();
+}
+
+void PlayerBridge::ClosePlayer() {
+  if (!IsPlayerLoaded() || waiting_) return;
+  SendPlayerCommand(kPlayerClose);
+  WaitPlayerDone();
+  FreeLibrary();
+}
+
+bool PlayerBridge::PlaybackAllowed() const {
+  return ctx_.state.m_bBusy == 0 && !ctx_.state.m_strSourcePath.empty() && IsPlayerLoaded();
+}
+
+void PlayerBridge::OnPlay() {
+  if (PlaybackAllowed()) SendPlayerCommand(kPlayerPlay);
+}
+
+void PlayerBridge::OnPause() {
+  if (PlaybackAllowed()) SendPlayerCommand(kPlayerPause);
+}
+
+void PlayerBridge::StopPlayback() {
+  if (!PlaybackAllowed()) return;
+  // The window shows the start before the player has got there.
+  ctx_.playerWindow.SetTimelinePosition(0);
+  ctx_.window.SetControlText(control::kPositionLabel, kZeroTimeText);
+  SendPlayerCommand(kPlayerStop);
+}
+
+void PlayerBridge::OnHiddenButton(int controlId) {
+  if (!IsPlayerLoaded()) return;
+  if (controlId == control::kFrameBackwardButton) SendPlayerCommand(kPlayerFrameBackward);
+  if (controlId == control::kFrameForwardButton) SendPlayerCommand(kPlayerFrameForward);
+}
+
+void PlayerBridge::OnWindowMoved() {
+  if (library_ == nullptr) return;
+  auto move = reinterpret_cast<PlayerMoveEntry>(dlsym(library_, kPlayerMoveEntryName));
+  if (move != nullptr) move();
+}
+
+void PlayerBridge::SendPlayerCommand(std::int32_t command) {
+  if (entry_ == nullptr) return;
+  params_.command = command;
+  entry_(&params_);
+}
+
+void PlayerBridge::WaitPlayerDone() {
+  const int done = params_.hDone;
+  if (done < 0) return;  // nothing to wait for: the player never stored a handle
+  Raised waiting(waiting_);
+  while (true) {
+    // Messages arriving end the slice early, so reports are handled as they come.
+    pollfd watched[2] = {{done, POLLIN, 0}, {ctx_.pump.Pipe().ReadFd(), POLLIN, 0}};
+    const int result = poll(watched, 2, kPlayerWaitSliceMs);
+    if (result > 0 && watched[0].revents != 0) break;  // signalled, or the handle went bad
+    if (result < 0 && errno != EINTR) break;            // the wait itself failed
+    ctx_.pump.PumpMessages();
+  }
+  ConsumeSignal(done);
+}
+
+int PlayerBridge::OnPlayerNotify(std::uint32_t wParam, std::int64_t lParam) {
+  if (wParam == kPlayerNotifyPosition) {
+    ctx_.playerWindow.SetTimelinePosition(static_cast<int>(lParam));
+    const double seconds = static_cast<double>(lParam) * params_.duration * 0.0001;
+    ctx_.window.SetControlText(control::kPositionLabel, FormatTimeText(seconds));
+  } else if (wParam == kPlayerNotifyReady) {
+    SplitterState& state = ctx_.state;
+    state.m_dDuration = params_.duration;
+    state.m_dMarkStart = 0;
+    state.m_dMarkEnd = state.m_dDuration;
+    ctx_.window.SetControlText(
+        control::kRangeLabel,
+        FormatText("%s <--------> %s = %s", FormatTimeText(state.m_dMarkStart).c_str(),
+                   FormatTimeText(state.m_dMarkEnd).c_str(),
+                   FormatTimeText(state.m_dDuration).c_str()));
+    ctx_.playerWindow.SetUpTimelineScale();
+    ctx_.playerWindow.SetTimelineSelection(0, kTimelineScale);
+    ctx_.playerWindow.SetTimelinePosition(0);
+    ctx_.window.SetControlText(control::kDurationLabel, FormatTimeText(state.m_dDuration));
+  }
+  return 0;
+}
+
+void PlayerBridge::FreeLibrary() {
+  if (library_ != nullptr) dlclose(library_);
+  library_ = nullptr;
+  entry_ = nullptr;
+}
+
+void PlayerBridge::ShowMessage(const std::string& text) {
+  ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
+}
+
+}  // namespace quillet

@@ -1,0 +1,38 @@
+#pragma once
+// What the player bridge needs of the main window beyond the engine's SplitterWindow: its
+// title, the placeholder picture and the timeline slider. The Qt window implements both;
+// tests use a recording fake, so the bridge runs without a screen.
+#include <string>
+
+namespace quillet {
+
+namespace control {
+inline constexpr int kTimeline = 1003;
+inline constexpr int kPositionLabel = 1006;
+inline constexpr int kDurationLabel = 1007;
+inline constexpr int kPlayButton = 1012;
+inline constexpr int kPauseButton = 1013;
+inline constexpr int kStopPlayButton = 1014;
+inline constexpr int kSourceField = 1018;
+inline constexpr int kFrameBackwardButton = 1022;  // hidden
+inline constexpr int kFrameForwardButton = 1023;   // hidden
+inline constexpr int kRangeLabel = 1025;
+inline constexpr int kPlaceholderPicture = 1057;
+}  // namespace control
+
+class PlayerWindow {
+ public:
+  virtual ~PlayerWindow() = default;
+
+  // The window's current title; the player finds the window by it.
+  virtual std::string WindowTitle() const = 0;
+  virtual void ShowControl(int controlId, bool shown) = 0;
+
+  // The timeline slider; every call redraws it.
+  virtual void SetTimelinePosition(int position) = 0;
+  virtual void SetTimelineSelection(int start, int end) = 0;
+  // Range 0..10000, a tick every 1000 and one more at 1, line and page size 1.
+  virtual void SetUpTimelineScale() = 0;
+};
+
+}  // namespace quillet
