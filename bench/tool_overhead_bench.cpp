@@ -117,11 +117,13 @@ class Bench {
 void Compare(Bench& bench, const char* name, const std::string& source,
              const std::string& templateText, const std::vector<Cut>& cuts,
              const std::string& extension, double target) {
-  constexpr int kRounds = 3;
+  // Alternating which runs first keeps a warm cache or a busy moment from favouring one.
+  constexpr int kRounds = 5;
   std::vector<double> ours, bare;
   for (int round = 0; round < kRounds; ++round) {
-    bare.push_back(bench.Bare(source, templateText, cuts, extension));
+    if (round % 2 == 0) bare.push_back(bench.Bare(source, templateText, cuts, extension));
     ours.push_back(bench.Ours(source, templateText, cuts, extension));
+    if (round % 2 == 1) bare.push_back(bench.Bare(source, templateText, cuts, extension));
   }
   const double o = Median(ours), b = Median(bare);
   std::printf("%-34s ours %7.3f s   ffmpeg %7.3f s   ratio %.3f (target <= %.2f)\n", name, o, b,

@@ -308,6 +308,9 @@ class ClipEncoder {
 
   // At most this share of the bar while a size run may still need another piece.
   void CapProgress(double cap) { progressCap_ = cap; }
+  // The output's playing time as ffmpeg reported it when it finished the last piece; 0 when
+  // it never reported an end.
+  double FinishedSeconds() const { return finishedSeconds_; }
 
   EncodedPiece Encode(double start, double length, std::uint64_t stopAtBytes,
                       const std::string& output) {
@@ -365,6 +368,7 @@ class ClipEncoder {
     log_ << std::endl;
 
     FfmpegProgress now;
+    finishedSeconds_ = 0.0;
     const auto onProgress = [&](std::string_view line) {
       if (line.rfind("out_time_us=", 0) == 0) {
         if (const auto us = NumberAfter(line, "out_time_us=")) now.outSeconds = *us / 1e6;
@@ -375,6 +379,7 @@ class ClipEncoder {
         if (stopAtBytes > 0) fraction = now.outBytes / static_cast<double>(stopAtBytes);
         if (length > 0.0) fraction = std::max(fraction, now.outSeconds / length);
         progress_.Post(std::min(fraction, progressCap_));
+        if (line == "progress=end") finishedSeconds_ = now.outSeconds;
       }
     };
     ErrorLines errors(log_, "ffmpeg: ");
@@ -406,12 +411,18 @@ class ClipEncoder {
   ProgressPoster& progress_;
   std::ostream& log_;
   double progressCap_ = 1.0;
+  double finishedSeconds_ = 0.0;
 };
 
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first, second;
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
          first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::uint64_t FileSize(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 bool FileExists(const std::string& path) {
@@ -502,7 +513,14 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       log << "vadu: " << piece.error << '\n';
       return fail(kToolFailed);
     }
-    duration = ProbeClipDuration(request.output, watch, log);
+    // ffmpeg ended cleanly, wrote its trailer and said how much it wrote: that is a whole
+    // clip, and a clip cut by length leaves no position that a later clip starts from, so
+    // its reported time serves. Starting ffprobe as well would cost as much as a whole
+    // stream copy. Without that report, ask ffprobe.
+    duration = encoder.FinishedSeconds();
+    if (!(duration > 0.0) || FileSize(request.output) == 0) {
+      duration = ProbeClipDuration(request.output, watch, log);
+    }
   } else {
     const double remaining = block.rangeLength - block.rangePosition;
     if (!std::isfinite(remaining)) {

@@ -289,7 +289,8 @@ TEST(VaduRunTest, ReEncodedClipsHoldWhatTheTemplateAsks) {
     EXPECT_EQ(info.sampleRate, c.sampleRate);
     const double duration = info.Duration();
     EXPECT_NEAR(duration, 2.0, 1.0 / c.fps);
-    EXPECT_NEAR(window.Block().rangePosition, 10.0 + duration, 1e-9);
+    // A clip cut by length counts ffmpeg's own report of what it wrote.
+    EXPECT_NEAR(window.Block().rangePosition, 10.0 + duration, 1.0 / c.fps);
     // Frame 30 is the picture at 1.2 s.
     EXPECT_NEAR(FirstFrameIndex(output), 1.2 * kFps, 1.0);
     std::string errors;
@@ -333,7 +334,10 @@ TEST(VaduRunTest, StreamCopyKeepsTheSourceAndStartsNoLaterThanAsked) {
     EXPECT_GE(early, -0.5 / kFps - 1e-6) << "the copy starts after the asked time";
     EXPECT_LT(early, c.keyFrameSeconds);
     EXPECT_GE(info.Duration(), 1.0 - 1.0 / kFps);
-    EXPECT_NEAR(window.Block().rangePosition, info.Duration(), 1e-9);
+    // ffmpeg reports the copied time from the asked start; the file may hold pictures from
+    // the key frame before it as well.
+    EXPECT_GE(window.Block().rangePosition, 1.0 - 1.0 / kFps);
+    EXPECT_LE(window.Block().rangePosition, info.Duration() + 1.0 / kFps);
     // Cutting into the middle of the source must not leave a broken first packet.
     std::string errors;
     EXPECT_TRUE(testing::DecodesCleanly(output, &errors)) << errors;
