@@ -19,6 +19,7 @@
 #include "child_process.h"
 #include "engine/message_pump.h"
 #include "player/player_bridge.h"
+#include "quiet_window.h"
 #include "platform/folders.h"
 
 namespace {
@@ -28,22 +29,13 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-class QuietWindow : public SplitterWindow, public PlayerWindow {
+class QuietWindow : public bench::QuietWindow, public PlayerWindow {
  public:
-  MessageAnswer ShowMessage(const std::string& text, const std::string&,
-                            MessageButtons) override {
-    std::fprintf(stderr, "message: %s\n", text.c_str());
+  MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                            MessageButtons buttons) override {
     ++messages;
-    return MessageAnswer::kOk;
+    return bench::QuietWindow::ShowMessage(text, caption, buttons);
   }
-  void SetProgressRange(int, int) override {}
-  void SetProgressPosition(int) override {}
-  void SetControlText(int, const std::string&) override {}
-  void EnableControl(int, bool) override {}
-  WindowChoices ReadControls() override { return {}; }
-  void StopPlayback() override {}
-  void ProcessWindowEvents() override {}
-  [[noreturn]] void EndProcess(int code) override { std::_Exit(code); }
 
   std::string WindowTitle() const override { return "Quillet benchmark"; }
   void ShowControl(int, bool) override {}

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "child_process.h"
+#include "run_program.h"
 #include "engine/message_pump.h"
 #include "engine/fake_window.h"
 #include "player/player_window.h"
@@ -44,27 +44,9 @@ class FakePlayerWindow : public FakeWindow, public PlayerWindow {
   std::vector<std::string> timeline;
 };
 
-struct ProgramOutput {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using ProgramOutput = RunOutput;
 
-inline ProgramOutput RunProgram(const std::vector<std::string>& argv) {
-  ProgramOutput result;
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    result.err = error;
-    return result;
-  }
-  while (child.Poll(1000, [&](tools::ChildProcess::Stream stream, std::string_view line) {
-    (stream == tools::ChildProcess::kStdout ? result.out : result.err) += std::string(line) + "\n";
-  })) {
-  }
-  result.exitCode = child.Wait();
-  return result;
-}
+inline ProgramOutput RunProgram(const std::vector<std::string>& argv) { return RunCapture(argv); }
 
 struct VideoFacts {
   int width = 0;
@@ -128,7 +110,7 @@ class TestMedia {
          "sine=frequency=440:duration=4", "-map", "0:v", "-map", "1:a", "-c:v", "libx264",
          "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
          video, "-map", "1:a", "-t", "2", "-c:a", "aac", audioOnly});
-    if (made.exitCode != 0) {
+    if (made.exitStatus != 0) {
       error = "ffmpeg could not make the test media: " + made.err;
       return;
     }

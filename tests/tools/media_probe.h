@@ -6,31 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
+#include "run_program.h"
 
 namespace quillet::testing {
-
-struct RunOutput {
-  int exitStatus = -1;
-  std::string out;
-  std::string err;
-};
-
-inline RunOutput RunCapture(const std::vector<std::string>& argv) {
-  RunOutput result;
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    result.err = error;
-    return result;
-  }
-  while (child.Poll(1000, [&](tools::ChildProcess::Stream stream, std::string_view line) {
-    (stream == tools::ChildProcess::kStdout ? result.out : result.err).append(line).append("\n");
-  })) {
-  }
-  result.exitStatus = child.Wait();
-  return result;
-}
 
 inline bool HaveProgram(const std::string& name) {
   return RunCapture({name, "-version"}).exitStatus == 0;
