@@ -1,0 +1,40 @@
+#pragma once
+// Every message box the program shows goes through here, so one place decides its look and
+// tests can answer boxes through a hook instead of waiting for a click.
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace quillet::ui {
+
+enum class BoxButtons { kOk, kOkCancel, kYesNo };
+enum class BoxIcon { kNone, kInformation, kExclamation, kQuestion };
+enum class BoxAnswer { kOk, kCancel, kYes, kNo };
+
+struct MessageBoxRequest {
+  QWidget* owner = nullptr;  // none: the box has no owner window
+  std::string text;
+  std::string caption;
+  BoxButtons buttons = BoxButtons::kOk;
+  BoxIcon icon = BoxIcon::kNone;
+};
+
+using MessageBoxHook = std::function<BoxAnswer(const MessageBoxRequest&)>;
+
+// Installs a hook that answers every box instead of showing it; an empty hook restores the
+// real boxes.
+void SetMessageBoxHook(MessageBoxHook hook);
+
+BoxAnswer ShowMessageBox(const MessageBoxRequest& request);
+
+// Shorthand for the common OK box.
+void ShowOkBox(QWidget* owner, const std::string& text, const std::string& caption,
+               BoxIcon icon = BoxIcon::kNone);
+
+// The caption of boxes that name no caption of their own: the program's file name without
+// extension ("quillet").
+std::string DefaultCaption();
+
+}  // namespace quillet::ui

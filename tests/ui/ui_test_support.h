@@ -1,0 +1,78 @@
+#pragma once
+// Helpers for driving modal dialogs and message boxes from a test without waiting for a
+// person: boxes are answered by a hook, dialogs are handled as soon as they open.
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/kit/message_box.h"
+
+namespace quillet::testing {
+
+// Records every message box and answers it with the next queued answer (OK, or No for a
+// Yes/No box, when the queue is empty). Removes its hook when it goes away.
+class MessageBoxRecorder {
+ public:
+  MessageBoxRecorder() {
+    ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& request) {
+      boxes.push_back(request);
+      if (onBox) onBox(request);
+      if (!answers.empty()) {
+        const ui::BoxAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+      }
+      return request.buttons == ui::BoxButtons::kYesNo ? ui::BoxAnswer::kNo : ui::BoxAnswer::kOk;
+    });
+  }
+  ~MessageBoxRecorder() { ui::SetMessageBoxHook({}); }
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : boxes) texts.push_back(box.text);
+    return texts;
+  }
+
+  std::vector<ui::MessageBoxRequest> boxes;
+  std::deque<ui::BoxAnswer> answers;
+  std::function<void(const ui::MessageBoxRequest&)> onBox;  // runs inside the box call
+};
+
+// Runs `action` on the next modal dialog that opens (other than `except`), polling the
+// event loop; gives up after `timeoutMs`.
+inline void WhenModalOpens(std::function<void(QDialog*)> action, QWidget* except = nullptr,
+                           int timeoutMs = 10000) {
+  auto* timer = new QTimer;
+  auto* clock = new QElapsedTimer;
+  clock->start();
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, [timer, clock, action, except, timeoutMs] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if ((dialog != nullptr && dialog != except && dialog->isVisible()) ||
+        clock->elapsed() > timeoutMs) {
+      timer->stop();
+      timer->deleteLater();
+      delete clock;
+      if (dialog != nullptr && dialog != except) action(dialog);
+    }
+  });
+  timer->start();
+}
+
+// Lets queued events run for a while, e.g. for a timer to fire.
+inline void RunEventsFor(int milliseconds) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < milliseconds) {
+    QApplication::processEvents(QEventLoop::AllEvents, 5);
+  }
+}
+
+}  // namespace quillet::testing
