@@ -1,0 +1,172 @@
+#include "ui/dialogs/advanced_settings_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "ui/dialogs/option_list.h"
+#include "ui/kit/control_id.h"
+
+namespace quillet::ui {
+namespace {
+
+// Both fixed lists belong to the dialog, not to the profile database.
+const char* const kVolumeTexts[] = {"20%",  "30%",  "40%",  "50%",      "60%",  "70%",
+                                    "80%",  "90%",  "Original", "125%", "150%", "175%",
+                                    "200%", "225%", "250%", "275%",     "300%"};
+const char* const kChapterTexts[] = {"No Split Chapter", "10minutes/chapter",
+                                     "15minutes/chapter", "20minutes/chapter",
+                                     "30minutes/chapter"};
+
+// Every list keeps one width, so long profile names are elided instead of stretching the
+// dialog.
+constexpr int kListChars = 28;
+
+QComboBox* NewList(QWidget* parent, int id) {
+  auto* box = new QComboBox(parent);
+  SetControlId(box, id);
+  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(kListChars);
+  return box;
+}
+
+void AddRow(QGridLayout* grid, QLabel* label, QComboBox* box) {
+  const int row = grid->rowCount();
+  label->setBuddy(box);
+  grid->addWidget(label, row, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  grid->addWidget(box, row, 1);
+}
+
+void SelectIfPresent(QComboBox* box, int index) {
+  box->setCurrentIndex(index >= 0 && index < box->count() ? index : -1);
+}
+
+}  // namespace
+
+AdvancedSettingsDialog::AdvancedSettingsDialog(bool discVariant, AppSettings& settings,
+                                               ProfileTable& profiles, QWidget* parent)
+    : QDialog(parent), disc_(discVariant), settings_(settings) {
+  setWindowTitle(QStringLiteral("Advanced Settings"));
+  setObjectName(QStringLiteral("dialog_%1")
+                    .arg(disc_ ? kAdvancedDiscTemplate : kAdvancedPlainTemplate));
+  profile_ = profiles.ProfileAt(settings_.OutputFormat);
+  choice_ = profile_ != nullptr ? profiles.ChoiceAt(settings_.OutputFormat) : nullptr;
+  if (choice_ == nullptr) profile_ = nullptr;
+
+  BuildControls();
+  FillFromProfile();
+}
+
+void AdvancedSettingsDialog::BuildControls() {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(DluX(6));
+  grid->setVerticalSpacing(DluY(4));
+  grid->setColumnStretch(1, 1);
+
+  m_cmbOutputFormat = NewList(this, 1043);
+  m_cmbOutputFormat->setEnabled(false);
+  AddRow(grid, new QLabel(QStringLiteral("Output Format:"), this), m_cmbOutputFormat);
+
+  m_cmbVideoCodec = NewList(this, 1045);
+  AddRow(grid, new QLabel(QStringLiteral("Video Codec:"), this), m_cmbVideoCodec);
+  if (disc_) {
+    m_cmbVideoSize = NewList(this, 1064);
+    AddRow(grid, new QLabel(QStringLiteral("Width/Height:"), this), m_cmbVideoSize);
+    m_cmbFrameRate = NewList(this, 1049);
+    AddRow(grid, new QLabel(QStringLiteral("Frame Rate:"), this), m_cmbFrameRate);
+  }
+  m_cmbAudioCodec = NewList(this, 1046);
+  AddRow(grid, new QLabel(QStringLiteral("Audio Codec:"), this), m_cmbAudioCodec);
+  m_cmbSampleRate = NewList(this, 1068);
+  AddRow(grid, new QLabel(QStringLiteral("Sample Rate:"), this), m_cmbSampleRate);
+  m_cmbVolume = NewList(this, 1067);
+  AddRow(grid, new QLabel(QStringLiteral("Audio Volume:"), this), m_cmbVolume);
+  for (const char* text : kVolumeTexts) m_cmbVolume->addItem(QString::fromLatin1(text));
+  if (disc_) {
+    m_cmbChapter = NewList(this, 1073);
+    m_lblChapter = new QLabel(QStringLiteral("DVD Chapter:"), this);
+    SetControlId(m_lblChapter, 1075);
+    AddRow(grid, m_lblChapter, m_cmbChapter);
+    for (const char* text : kChapterTexts) m_cmbChapter->addItem(QString::fromLatin1(text));
+  }
+
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+
+  auto* buttons =
+      new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  SetControlId(buttons->button(QDialogButtonBox::Ok), 1);  // IDOK
+  SetControlId(buttons->button(QDialogButtonBox::Cancel), 2);  // IDCANCEL
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  connect(buttons, &QDialogButtonBox::accepted, this, &AdvancedSettingsDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &AdvancedSettingsDialog::reject);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(DluX(7), DluY(7), DluX(7), DluY(7));
+  outer->setSpacing(DluY(6));
+  outer->addLayout(grid);
+  outer->addWidget(line);
+  outer->addWidget(buttons);
+  // A fixed dialog: it takes the size its contents need and cannot be resized.
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void AdvancedSettingsDialog::FillFromProfile() {
+  if (profile_ == nullptr) {
+    // No current profile: every list stays empty, the fixed ones included.
+    m_cmbVolume->clear();
+    if (m_cmbChapter != nullptr) {
+      m_cmbChapter->clear();
+      m_lblChapter->hide();
+      m_cmbChapter->hide();
+    }
+    return;
+  }
+
+  m_cmbOutputFormat->addItem(
+      QString::fromUtf8(profile_->name, static_cast<int>(::strnlen(profile_->name,
+                                                                   sizeof profile_->name))));
+  m_cmbOutputFormat->setCurrentIndex(0);
+
+  FillComboBox(m_cmbVideoCodec, profile_->video_codec, choice_->video_codec);
+  FillComboBox(m_cmbAudioCodec, profile_->audio_codec, choice_->audio_codec);
+  FillComboBox(m_cmbSampleRate, profile_->audio_sample, choice_->audio_sample);
+
+  if (!disc_ && IsOriginalProfile(*profile_)) {
+    // The original sound is copied, so no volume change can apply.
+    m_cmbVolume->setCurrentIndex(kOriginalVolumeIndex);
+    m_cmbVolume->setEnabled(false);
+  } else {
+    SelectIfPresent(m_cmbVolume, settings_.Volume);
+  }
+
+  if (disc_) {
+    FillSingleEntry(m_cmbVideoSize, profile_->video_size, choice_->video_tvtype);
+    FillSingleEntry(m_cmbFrameRate, profile_->video_frame, choice_->video_tvtype);
+    const bool chapters = HasKindMarker(*profile_, kind::kDvdImage);
+    m_lblChapter->setVisible(chapters);
+    m_cmbChapter->setVisible(chapters);
+    if (chapters) SelectIfPresent(m_cmbChapter, settings_.DVDChapter);
+  }
+}
+
+void AdvancedSettingsDialog::accept() {
+  if (profile_ != nullptr) {
+    choice_->video_codec = m_cmbVideoCodec->currentIndex();
+    choice_->audio_codec = m_cmbAudioCodec->currentIndex();
+    choice_->audio_sample = m_cmbSampleRate->currentIndex();
+    if (!IsOriginalProfile(*profile_)) settings_.Volume = m_cmbVolume->currentIndex();
+    if (disc_ && HasKindMarker(*profile_, kind::kDvdImage)) {
+      settings_.DVDChapter = m_cmbChapter->currentIndex();
+    }
+  }
+  QDialog::accept();
+}
+
+}  // namespace quillet::ui
