@@ -24,7 +24,7 @@ QLineEdit* NewSideEdit(QWidget* parent, int id, const QString& text) {
   auto* edit = new QLineEdit(text, parent);
   SetControlId(edit, id);
   edit->setMaxLength(kMaxDigits);
-  edit->setFixedWidth(DluX(48));
+  edit->setFixedWidth(DluX(60));
   return edit;
 }
 
