@@ -1,0 +1,50 @@
+#pragma once
+// The timeline: a horizontal track bar with tick marks on top and a highlighted selection
+// range on its channel. Mouse and keyboard handling stay QSlider's, so sliderMoved,
+// sliderReleased and actionTriggered behave as usual; only the drawing is ours.
+#include <QSlider>
+#include <vector>
+
+namespace quillet::ui {
+
+class ColorSlider : public QSlider {
+  Q_OBJECT
+
+ public:
+  explicit ColorSlider(QWidget* parent = nullptr);
+
+  // A tick every `every` positions from the minimum; 0 or less draws none.
+  void SetTickEvery(int every);
+  int TickEvery() const { return tickEvery_; }
+  // An extra tick at one position, kept until ClearTicks.
+  void AddTick(int position);
+  void ClearTicks();
+  const std::vector<int>& ExtraTicks() const { return extraTicks_; }
+
+  // The selection is kept inside the range and ordered (start <= end).
+  void SetSelection(int start, int end);
+  int SelectionStart() const { return selStart_; }
+  int SelectionEnd() const { return selEnd_; }
+  void ClearSelection();
+
+  // Where the thumb is drawn and hit, in widget coordinates.
+  QRect ThumbRect() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void sliderChange(SliderChange change) override;
+
+ private:
+  int PositionToX(int position) const;
+  QRect ChannelRect() const;
+
+  int tickEvery_ = 0;
+  std::vector<int> extraTicks_;
+  int selStart_ = 0;
+  int selEnd_ = 0;
+};
+
+}  // namespace quillet::ui

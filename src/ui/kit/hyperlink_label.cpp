@@ -1,0 +1,68 @@
+#include "ui/kit/hyperlink_label.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
+#include <string>
+
+#include "ui/kit/message_box.h"
+#include "ui/kit/url_opener.h"
+
+namespace quillet::ui {
+
+HyperlinkLabel::HyperlinkLabel(QWidget* parent) : QLabel(parent) { Init(); }
+
+HyperlinkLabel::HyperlinkLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  Init();
+}
+
+void HyperlinkLabel::Init() {
+  setTextFormat(Qt::PlainText);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  QFont underlined = font();
+  underlined.setUnderline(true);
+  setFont(underlined);
+  QPalette pal = palette();
+  const QColor link = pal.color(QPalette::Link);
+  pal.setColor(QPalette::Active, QPalette::WindowText, link);
+  pal.setColor(QPalette::Inactive, QPalette::WindowText, link);
+  setPalette(pal);
+}
+
+void HyperlinkLabel::SetTarget(const QString& url) {
+  target_ = url;
+  setToolTip(url);
+}
+
+bool HyperlinkLabel::OpenTarget() {
+  std::string reason;
+  const bool ok = OpenUrl(QUrl(target_, QUrl::TolerantMode), &reason);
+  if (!ok) {
+    ShowOkBox(window(), "Unable to open hyperlink:\n" + reason, DefaultCaption(),
+              BoxIcon::kExclamation);
+  }
+  emit Opened(ok);
+  return ok;
+}
+
+void HyperlinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    event->accept();
+    OpenTarget();
+    return;
+  }
+  QLabel::mouseReleaseEvent(event);
+}
+
+void HyperlinkLabel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return ||
+      event->key() == Qt::Key_Enter) {
+    event->accept();
+    OpenTarget();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+}  // namespace quillet::ui
