@@ -21,6 +21,9 @@ struct MainKey {
   int high;
 };
 
+// Read at start-up but never written: SaveSettings leaves the line as the user put it.
+constexpr char kShutdownCommandKey[] = "ShutdownCommand";
+
 constexpr int kAnyLow = -2147483647 - 1;
 constexpr int kAnyHigh = 2147483647;
 
@@ -101,6 +104,9 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       settings.*k.number = (value < k.low || value > k.high) ? defaults.*k.number : value;
     }
   }
+
+  settings.ShutdownCommand =
+      ini.ReadText(kMainSection, kShutdownCommandKey, defaults.ShutdownCommand, kFolderTextBytes);
 
   const ProfileChoice defaultChoice;
   for (int i = 0; i < settings.ProfileCount; ++i) {

@@ -25,6 +25,9 @@ struct AppSettings {
   int DecodeEngine = 0;
   int CPUUsage = 0;
   int ShutdownWhenDone = 0;  // never stored
+  // The command that powers the machine off; empty: the system's own. Only read, so that a
+  // value put in the file by hand (or by a test) is the only way to change it.
+  std::string ShutdownCommand;
   std::string DiscLabel = "MyDisc";
   int SplitMode = 0;
   int SplitNum = 4;

@@ -184,6 +184,22 @@ TEST_F(SettingsTest, WriteIntSettingWritesDecimalText) {
   EXPECT_EQ(ReadWholeFile(path), "[main]\nOutputFolder=/x/\nSplitMB=-740\n");
 }
 
+TEST_F(SettingsTest, ShutdownCommandIsReadButNeverWritten) {
+  Load();
+  EXPECT_EQ(settings.ShutdownCommand, "");
+
+  const std::string path = WriteSettings("[main]\nshutdowncommand = /usr/bin/true now \n");
+  AppSettings loaded;
+  ASSERT_EQ(LoadSettings(where, kKey, loaded, table), LoadSettingsResult::kLoaded);
+  EXPECT_EQ(loaded.ShutdownCommand, "/usr/bin/true now");
+
+  loaded.ShutdownCommand = "changed in memory";
+  ASSERT_TRUE(SaveSettings(loaded, table, path));
+  const std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("shutdowncommand = /usr/bin/true now \n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("changed in memory"), std::string::npos);
+}
+
 WindowChoices SampleWindow() {
   WindowChoices window;
   window.outputFolder = "/out/";

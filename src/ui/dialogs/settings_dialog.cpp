@@ -1,0 +1,66 @@
+#include "ui/dialogs/settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/kit/control_id.h"
+
+namespace quillet::ui {
+
+SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+  setWindowTitle(QStringLiteral("Settings"));
+
+  decodeEngine_ = new QComboBox(this);
+  SetControlId(decodeEngine_, kDecodeEngineListId);
+  decodeEngine_->addItems({QStringLiteral("Auto"), QStringLiteral("Build-in Decoder"),
+                           QStringLiteral("Windows Direct Show")});
+
+  cpuUsage_ = new QComboBox(this);
+  SetControlId(cpuUsage_, kCpuUsageListId);
+  cpuUsage_->addItems({QStringLiteral("100% CPU Usage, 100% Conversion Speed"),
+                       QStringLiteral("About 85% CPU Usage,  85% Conversion Speed"),
+                       QStringLiteral("About 70% CPU Usage,  70% Conversion Speed")});
+
+  shutdownWhenDone_ = new QCheckBox(
+      QStringLiteral("Automatically shutdown the computer when  mission finished. "), this);
+  SetControlId(shutdownWhenDone_, kShutdownWhenDoneId);
+
+  // A stored number that names no entry leaves the list without a selection.
+  decodeEngine_->setCurrentIndex(settings_.DecodeEngine < decodeEngine_->count()
+                                     ? settings_.DecodeEngine : -1);
+  cpuUsage_->setCurrentIndex(settings_.CPUUsage < cpuUsage_->count() ? settings_.CPUUsage : -1);
+  shutdownWhenDone_->setChecked(settings_.ShutdownWhenDone != 0);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(new QLabel(QStringLiteral("Video decode engine:"), this), 0, 0);
+  grid->addWidget(decodeEngine_, 0, 1);
+  grid->addWidget(new QLabel(QStringLiteral("CPU Usage:"), this), 1, 0);
+  grid->addWidget(cpuUsage_, 1, 1);
+  grid->setColumnStretch(1, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addSpacing(6);
+  layout->addWidget(shutdownWhenDone_);
+  layout->addStretch(1);
+  layout->addWidget(buttons);
+  setMinimumWidth(420);
+}
+
+void SettingsDialog::accept() {
+  settings_.DecodeEngine = decodeEngine_->currentIndex();
+  settings_.CPUUsage = cpuUsage_->currentIndex();
+  settings_.ShutdownWhenDone = shutdownWhenDone_->isChecked() ? 1 : 0;
+  QDialog::accept();
+}
+
+}  // namespace quillet::ui

@@ -1,0 +1,33 @@
+#pragma once
+// The program-wide choices: how a video is decoded, how much processor time the tools take,
+// and whether the computer shuts down when a job has finished. Changes reach AppSettings on
+// OK only; the settings file is written later by the main window.
+#include <QDialog>
+
+#include "core/app_settings.h"
+
+class QCheckBox;
+class QComboBox;
+
+namespace quillet::ui {
+
+inline constexpr int kDecodeEngineListId = 1059;
+inline constexpr int kCpuUsageListId = 1060;
+inline constexpr int kShutdownWhenDoneId = 1063;
+
+class SettingsDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit SettingsDialog(AppSettings& settings, QWidget* parent = nullptr);
+
+  void accept() override;
+
+ private:
+  AppSettings& settings_;
+  QComboBox* decodeEngine_ = nullptr;
+  QComboBox* cpuUsage_ = nullptr;
+  QCheckBox* shutdownWhenDone_ = nullptr;
+};
+
+}  // namespace quillet::ui

@@ -1,0 +1,75 @@
+#include "ui/dialogs/settings_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "ui/kit/control_id.h"
+
+namespace quillet::ui {
+namespace {
+
+struct Controls {
+  explicit Controls(QDialog& dialog)
+      : engine(FindControl<QComboBox>(&dialog, kDecodeEngineListId)),
+        cpu(FindControl<QComboBox>(&dialog, kCpuUsageListId)),
+        shutdown(FindControl<QCheckBox>(&dialog, kShutdownWhenDoneId)),
+        buttons(dialog.findChild<QDialogButtonBox*>()) {}
+  QComboBox* engine;
+  QComboBox* cpu;
+  QCheckBox* shutdown;
+  QDialogButtonBox* buttons;
+};
+
+TEST(SettingsDialogTest, FreshSettingsShowTheFirstEntriesAndTheBoxClear) {
+  AppSettings settings;
+  SettingsDialog dialog(settings);
+  Controls c(dialog);
+  ASSERT_TRUE(c.engine && c.cpu && c.shutdown && c.buttons);
+  EXPECT_EQ(dialog.windowTitle(), "Settings");
+  ASSERT_EQ(c.engine->count(), 3);
+  EXPECT_EQ(c.engine->itemText(1), "Build-in Decoder");
+  EXPECT_EQ(c.engine->itemText(2), "Windows Direct Show");
+  ASSERT_EQ(c.cpu->count(), 3);
+  EXPECT_EQ(c.cpu->itemText(1), "About 85% CPU Usage,  85% Conversion Speed");
+  EXPECT_EQ(c.cpu->itemText(2), "About 70% CPU Usage,  70% Conversion Speed");
+  EXPECT_EQ(c.shutdown->text(), "Automatically shutdown the computer when  mission finished. ");
+
+  EXPECT_EQ(c.engine->currentText(), "Auto");
+  EXPECT_EQ(c.cpu->currentText(), "100% CPU Usage, 100% Conversion Speed");
+  EXPECT_FALSE(c.shutdown->isChecked());
+}
+
+TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
+  AppSettings settings;
+  {
+    SettingsDialog dialog(settings);
+    Controls c(dialog);
+    c.engine->setCurrentIndex(2);
+    c.cpu->setCurrentIndex(1);
+    c.shutdown->click();
+    c.buttons->button(QDialogButtonBox::Ok)->click();
+  }
+  EXPECT_EQ(settings.DecodeEngine, 2);
+  EXPECT_EQ(settings.CPUUsage, 1);
+  EXPECT_EQ(settings.ShutdownWhenDone, 1);
+
+  SettingsDialog dialog(settings);
+  Controls c(dialog);
+  EXPECT_EQ(c.engine->currentIndex(), 2);  // reopening shows what was stored
+  EXPECT_EQ(c.cpu->currentIndex(), 1);
+  EXPECT_TRUE(c.shutdown->isChecked());
+  c.engine->setCurrentIndex(0);
+  c.cpu->setCurrentIndex(2);
+  c.shutdown->click();
+  c.buttons->button(QDialogButtonBox::Cancel)->click();
+  EXPECT_EQ(settings.DecodeEngine, 2);
+  EXPECT_EQ(settings.CPUUsage, 1);
+  EXPECT_EQ(settings.ShutdownWhenDone, 1);
+}
+
+}  // namespace
+}  // namespace quillet::ui
