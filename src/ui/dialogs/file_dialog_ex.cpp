@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QList>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -43,6 +44,8 @@ int CFileDialogEx::DoModal() {
   dialog.setViewMode(QFileDialog::Detail);
   dialog.setSidebarUrls(Places());
   dialog.resize(760, 480);
+  // Room for the place names beside the file list.
+  if (auto* splitter = dialog.findChild<QSplitter*>()) splitter->setSizes({150, 610});
   if (dialog.exec() != QDialog::Accepted) return 0;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return 0;

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -11,8 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/paths.h"
 #include "ui/kit/control_id.h"
@@ -55,6 +59,7 @@ class FolderPickerDialog : public QDialog {
     layout->addWidget(field_);
 
     model_ = new QFileSystemModel(this);
+    model_->setIconProvider(&icons_);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setReadOnly(true);
     model_->setRootPath(QStringLiteral("/"));
@@ -86,6 +91,12 @@ class FolderPickerDialog : public QDialog {
     field_->setFocus();
   }
 
+  ~FolderPickerDialog() override {
+    // The view and the model go before the icon provider they use.
+    delete tree_;
+    delete model_;
+  }
+
   std::string Path() const { return path_; }
 
   // Every way of accepting (the button, Enter in the field) goes through the checks.
@@ -99,7 +110,36 @@ class FolderPickerDialog : public QDialog {
     QDialog::accept();
   }
 
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    CentreSelection();
+  }
+
  private:
+  void CentreSelection() {
+    tree_->scrollTo(tree_->currentIndex(), QAbstractItemView::PositionAtCenter);
+  }
+
+  // The folders above the selection are listed in the background and every new row moves it;
+  // keep it in the middle of the view until the user takes over the tree.
+  void FollowSelectionWhileLoading() {
+    centreTimer_.setSingleShot(true);
+    connect(&centreTimer_, &QTimer::timeout, this, [this] { CentreSelection(); });
+    const auto follow = [this] { centreTimer_.start(0); };
+    followConnections_ = {
+        connect(model_, &QAbstractItemModel::rowsInserted, this, follow),
+        connect(model_, &QAbstractItemModel::layoutChanged, this, follow),
+    };
+    const auto stop = [this] {
+      for (const auto& connection : followConnections_) disconnect(connection);
+      centreTimer_.stop();
+    };
+    connect(tree_->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, stop);
+    connect(tree_, &QAbstractItemView::pressed, this, stop);
+    connect(tree_->selectionModel(), &QItemSelectionModel::currentChanged, this, stop);
+  }
+
   void TakeTreeSelection() {
     const QModelIndexList rows = tree_->selectionModel()->selectedRows();
     field_->setText(rows.isEmpty() ? QString() : model_->filePath(rows.first()));
@@ -113,28 +153,20 @@ class FolderPickerDialog : public QDialog {
     if (index.isValid()) {
       for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) tree_->expand(up);
       tree_->setCurrentIndex(index);
-      tree_->scrollTo(index);
-      // The folders load in the background; centre the selection once its own folder has
-      // been listed and the rows above it have their final places.
-      const QString parent = model_->filePath(index.parent());
-      scrollConnection_ = connect(model_, &QFileSystemModel::directoryLoaded, this,
-                                  [this, parent](const QString& loaded) {
-                                    if (loaded != parent) return;
-                                    tree_->scrollTo(tree_->currentIndex(),
-                                                    QAbstractItemView::PositionAtCenter);
-                                    disconnect(scrollConnection_);
-                                  });
+      FollowSelectionWhileLoading();
     }
     // A folder still to be made keeps its own path in the field, so OK offers to create it.
     field_->setText(wanted);
   }
 
+  QFileIconProvider icons_;
   QLineEdit* field_ = nullptr;
   QTreeView* tree_ = nullptr;
   QFileSystemModel* model_ = nullptr;
   QDialogButtonBox* buttons_ = nullptr;
   QPushButton* okButton_ = nullptr;
-  QMetaObject::Connection scrollConnection_;
+  QTimer centreTimer_;
+  std::vector<QMetaObject::Connection> followConnections_;
   std::string path_;
 };
 
