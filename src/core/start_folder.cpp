@@ -1,0 +1,13 @@
+#include "core/start_folder.h"
+
+#include "core/paths.h"
+#include "platform/folders.h"
+
+namespace quillet {
+
+std::string StartFolderFor(const std::string& addFilesInitDir) {
+  if (!addFilesInitDir.empty() && FolderExists(addFilesInitDir)) return addFilesInitDir;
+  return platform::HomeFolder();
+}
+
+}  // namespace quillet

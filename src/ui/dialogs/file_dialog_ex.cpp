@@ -1,0 +1,56 @@
+#include "ui/dialogs/file_dialog_ex.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QList>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "core/start_folder.h"
+
+namespace quillet::ui {
+
+namespace {
+
+// Home, the videos and desktop folders where the user has them, and the whole file system.
+QList<QUrl> Places() {
+  QList<QUrl> places{QUrl::fromLocalFile(QDir::homePath())};
+  for (const auto location : {QStandardPaths::MoviesLocation, QStandardPaths::DesktopLocation}) {
+    const QString folder = QStandardPaths::writableLocation(location);
+    if (!folder.isEmpty() && QDir::cleanPath(folder) != QDir::cleanPath(QDir::homePath()) &&
+        QFileInfo(folder).isDir()) {
+      places << QUrl::fromLocalFile(folder);
+    }
+  }
+  places << QUrl::fromLocalFile(QStringLiteral("/"));
+  return places;
+}
+
+}  // namespace
+
+CFileDialogEx::CFileDialogEx(const QString& title, const QString& filter,
+                             const std::string& startFolder, QWidget* parent)
+    : title_(title), filter_(filter), startFolder_(startFolder), parent_(parent) {}
+
+int CFileDialogEx::DoModal() {
+  QFileDialog dialog(parent_, title_, QFile::decodeName(StartFolderFor(startFolder_).c_str()),
+                     filter_);
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.setSidebarUrls(Places());
+  dialog.resize(760, 480);
+  // Room for the place names beside the file list.
+  if (auto* splitter = dialog.findChild<QSplitter*>()) splitter->setSizes({150, 610});
+  if (dialog.exec() != QDialog::Accepted) return 0;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return 0;
+  pathName_ = QFile::encodeName(files.first()).toStdString();
+  return 1;
+}
+
+}  // namespace quillet::ui

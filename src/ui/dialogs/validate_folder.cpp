@@ -1,0 +1,52 @@
+#include "ui/dialogs/validate_folder.h"
+
+#include <sys/stat.h>
+
+#include "core/folder_path_rules.h"
+#include "core/format_text.h"
+#include "core/paths.h"
+#include "ui/kit/message_box.h"
+
+namespace quillet::ui {
+
+namespace {
+
+constexpr const char* kInvalidText = "The folder:\n\n%s\n\nis invalid. Please reenter.";
+constexpr const char* kCreateQuestion =
+    "The folder:\n\n%s\n\ndoes not exist. Do you want the folder to be created?";
+constexpr const char* kNotCreatedText =
+    "The folder:\n\n%s\n\ncan not be created. Please double check.";
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int Refuse(QWidget* owner, const char* format, const std::string& path, int result) {
+  ShowOkBox(owner, FormatText(format, path.c_str()), DefaultCaption(), BoxIcon::kExclamation);
+  return result;
+}
+
+}  // namespace
+
+int ValidateFolder(QWidget* owner, const std::string& path) {
+  if (CheckFolderPath(path, true) != kFolderPathGood) {
+    return Refuse(owner, kInvalidText, path, 1);
+  }
+  if (PathExists(path)) {
+    // A file of that name cannot hold clips and no folder can be made in its place.
+    if (!IsDirectory(path)) return Refuse(owner, kNotCreatedText, path, 2);
+    return 0;
+  }
+  const BoxAnswer answer = ShowMessageBox({owner, FormatText(kCreateQuestion, path.c_str()),
+                                           DefaultCaption(), BoxButtons::kYesNo,
+                                           BoxIcon::kQuestion});
+  if (answer != BoxAnswer::kYes) return -1;
+  switch (CheckFolderPath(path, false)) {
+    case kFolderPathGood: return 0;
+    case kFolderPathNotCreated: return Refuse(owner, kNotCreatedText, path, 2);
+    default: return Refuse(owner, kInvalidText, path, 1);
+  }
+}
+
+}  // namespace quillet::ui
