@@ -28,6 +28,7 @@ Branding ReadBranding(const std::string& brandingPath) {
   read("HomepageUrl", branding.homepageUrl);
   read("SupportMail", branding.supportMail);
   read("VideoFileFilter", branding.videoFileFilter);
+  branding.copyrightYear = ini.ReadInt(kSection, "CopyrightYear", branding.copyrightYear);
   return branding;
 }
 

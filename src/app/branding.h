@@ -13,6 +13,7 @@ struct Branding {
   std::string makerName = "Quillet Software";
   std::string homepageUrl = "https://quillet.example.org/";
   std::string supportMail = "support@quillet.example.org";
+  int copyrightYear = 2026;  // the year of the maker's notice in the About box
   // Qt name-filter form: "Label (*.a *.b);;Other (*)".
   std::string videoFileFilter =
       "Video files (*.avi *.mpg *.mpeg *.mp4 *.m4v *.mov *.mkv *.webm *.wmv *.asf *.flv *.3gp "

@@ -50,8 +50,7 @@ int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& e
   }
 
   out << CurrentBranding().productName << ": start-up done. " << settings.ProfileCount
-      << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n"
-      << "The main window is not part of this build yet, so the program ends here.\n";
+      << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n";
   return 0;
 }
 

@@ -63,6 +63,10 @@ void MessagePump::SetHandler(std::uint32_t message, Handler handler) {
 
 void MessagePump::PumpMessages() {
   window_.ProcessWindowEvents();
+  DispatchPosted();
+}
+
+void MessagePump::DispatchPosted() {
   PostedMessage record;
   while (pipe_.Take(record)) {
     auto it = handlers_.find(record.message);

@@ -38,6 +38,9 @@ class MessagePump {
   // Lets the window handle its own events, then dispatches every record waiting in the pipe;
   // returns when both are drained.
   void PumpMessages();
+  // Dispatches only the records waiting in the pipe; for a window whose own event loop is
+  // already running and has noticed the pipe.
+  void DispatchPosted();
   MessagePipe& Pipe() { return pipe_; }
 
  private:

@@ -39,6 +39,7 @@ void SplitJobDriver::OnStopSplitting() {
 }
 
 void SplitJobDriver::StartSplitting() {
+  lastJobCompleted_ = false;
   SaveWindowChoices(ctx_.window.ReadControls(), ctx_.settings, ctx_.table, ctx_.settingsPath);
   SplitterState& s = ctx_.state;
   if (s.m_bBusy) return;
@@ -127,6 +128,7 @@ bool SplitJobDriver::RunDiscStep() {
 void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
   switch (LoadShared(ctx_.Block().resultCode)) {
     case kToolDone:
+      lastJobCompleted_ = true;
       return Tell("   Mission complete!    \n");
     case kToolFailed:
       return Tell(IsOriginalProfile(profile)

@@ -20,6 +20,8 @@ class SplitJobDriver {
   void OnStopSplitting();
 
   const std::vector<std::string>& ClipList() const { return clipList_; }
+  // True when the last StartSplitting ended with "Mission complete!".
+  bool LastJobCompleted() const { return lastJobCompleted_; }
 
  private:
   void Tell(const char* text);
@@ -30,6 +32,7 @@ class SplitJobDriver {
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;
+  bool lastJobCompleted_ = false;
 };
 
 }  // namespace quillet

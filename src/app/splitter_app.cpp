@@ -1,0 +1,67 @@
+#include "app/splitter_app.h"
+
+#include <ostream>
+
+#include "app/app_names.h"
+#include "app/branding.h"
+#include "app/startup.h"
+#include "core/paths.h"
+#include "platform/component_registration.h"
+#include "platform/instance_lock.h"
+#include "ui/kit/message_box.h"
+#include "ui/main_dlg.h"
+
+namespace quillet {
+namespace {
+
+ui::ProductInfo ProductFromBranding(const Branding& branding) {
+  ui::ProductInfo product;
+  product.productName = branding.productName;
+  product.productFullName = branding.productFullName;
+  product.makerName = branding.makerName;
+  product.homepageUrl = branding.homepageUrl;
+  product.supportMail = branding.supportMail;
+  product.videoFileFilter = branding.videoFileFilter;
+  product.copyrightYear = branding.copyrightYear;
+  return product;
+}
+
+}  // namespace
+
+StartupPaths ProgramStartupPaths() { return {ProgramLocation(), GetSystemFolder()}; }
+
+int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& err,
+                   const std::function<void(ui::MainDlg&)>& beforeRun) {
+  LoadAppNames(paths.where.moduleFolder);
+
+  // Held until the process ends; the kernel lets go of it then.
+  static InstanceLock instanceLock;
+  const InstanceLock::Result lock =
+      instanceLock.Acquire(InstanceLockPath(AppName(), paths.where.tempFolder));
+  if (lock == InstanceLock::Result::kHeldElsewhere) {
+    ui::ShowOkBox(nullptr, kAlreadyRunningText, DisplayName());
+    return 0;
+  }
+  if (lock == InstanceLock::Result::kUnavailable) {
+    err << DisplayName() << ": cannot make the lock file that keeps a second copy from "
+        << "starting; running without it.\n";
+  }
+
+  if (!IsWindowsMajor6()) {
+    for (const char* component : kMediaComponents) {
+      RegisterComponent(paths.systemFolder + "/" + component);
+    }
+  }
+
+  const int loaded = RunStartup(paths.where, out, err);
+  if (loaded != 0) return loaded;
+
+  ui::MainDlg window({TheAppSettings(), TheProfileTable(), ProductFromBranding(CurrentBranding()),
+                      DisplayName(), SharedMemoryName(), paths.where.moduleFolder,
+                      paths.where.tempFolder});
+  if (beforeRun) beforeRun(window);
+  window.exec();
+  return 0;
+}
+
+}  // namespace quillet

@@ -1,0 +1,32 @@
+#pragma once
+// The whole program run: names and branding, one running copy per application name, the
+// media components on systems that want them, profiles and settings, then the main window
+// until the user leaves. Needs a QApplication.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include "core/app_settings.h"
+
+namespace quillet {
+
+namespace ui {
+class MainDlg;
+}
+
+inline constexpr char kAlreadyRunningText[] = "The program had already launched! ";
+inline constexpr const char* kMediaComponents[] = {"ZorbRM.so", "ZorbQT.so"};
+
+struct StartupPaths {
+  SettingsLocation where;    // the program's folder and the temporary folder
+  std::string systemFolder;  // the media components live here; no trailing '/'
+};
+
+StartupPaths ProgramStartupPaths();
+
+// Returns the process exit status. `beforeRun`, when set, sees the window before it runs
+// (tests drive it from there).
+int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& err,
+                   const std::function<void(ui::MainDlg&)>& beforeRun = {});
+
+}  // namespace quillet

@@ -1,0 +1,256 @@
+#include "ui/main_dlg.h"
+
+#include <unistd.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include "engine/decode_script.h"
+#include "ui/kit/color_label.h"
+#include "ui/kit/color_slider.h"
+#include "ui/kit/control_id.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/icon_library.h"
+#include "ui/kit/message_box.h"
+#include "ui/kit/num_edit.h"
+#include "ui/kit/num_spin_ctrl.h"
+#include "ui/kit/program_resources.h"
+#include "ui/main_window_ids.h"
+#include "ui/qt_text.h"
+
+namespace quillet::ui {
+namespace {
+
+const QColor kTimeLabelColour(20, 20, 255);
+
+}  // namespace
+
+MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      ctx_(std::move(context)),
+      settings_(ctx_.settings),
+      profiles_(ctx_.profiles),
+      pump_(*this, pipe_),
+      runner_(*this, pump_, ctx_.tempFolder),
+      progress_(*this, state_),
+      job_{*this,
+           state_,
+           settings_,
+           profiles_,
+           m_statusMap,
+           pump_,
+           runner_,
+           progress_,
+           ctx_.programFolder,
+           ctx_.tempFolder,
+           SettingsPath(),
+           ctx_.displayName,
+           DefaultCaption(),
+           ctx_.sharedMemoryName,
+           ctx_.product.productName,
+           ctx_.product.makerName},
+      driver_(job_) {
+  m_statusMap.Open(ctx_.sharedMemoryName);
+  state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
+
+  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, *this, pump_, state_, settings_,
+                                                         m_bSeeking, ctx_.programFolder,
+                                                         ctx_.tempFolder, ctx_.displayName});
+  pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
+    progress_.OnToolProgress(kind, value);
+  });
+  // Tools and the player post to the pipe; the event loop reads it as a window reads its
+  // message queue.
+  if (pipe_.IsOpen()) {
+    pipeNotifier_ = new QSocketNotifier(pipe_.ReadFd(), QSocketNotifier::Read, this);
+    connect(pipeNotifier_, &QSocketNotifier::activated, this, [this] { pump_.DispatchPosted(); });
+  }
+
+  setFont(QFont("Arial", 9));
+  setWindowIcon(ProgramIcon(kAppIconId));
+  const bool temo = ctx_.product.makerName.rfind("Temo", 0) == 0;
+  m_hIconLib = IconLibrary::Open(ctx_.programFolder + (temo ? "TemoIcons.so" : "PirexIcons.so"));
+  setWindowTitle(FromStd(ctx_.product.productName));
+  setAcceptDrops(true);
+
+  CreateControls();
+  SetUpButtons();
+  for (ColorLabel* label : {m_lblTimelineStart, m_lblPosition, m_lblDuration, m_lblRange}) {
+    label->SetTextColor(kTimeLabelColour);
+  }
+  SetUpTimelineScale();
+  SetTimelineSelection(0, 0);
+  ConnectHandlers();
+  InitialiseFromSettings();
+}
+
+MainDlg::~MainDlg() {
+  // The last word on the user's choices, also when the window goes without Exit.
+  SaveChoices();
+}
+
+std::string MainDlg::SettingsPath() const { return ctx_.programFolder + kSettingsFileName; }
+
+void MainDlg::InitialiseFromSettings() {
+  state_.m_nSplitMode = settings_.SplitMode;
+  m_spinClips->SetPos(settings_.SplitNum);
+  m_spinSeconds->SetPos(settings_.SplitSec);
+  m_spinMB->SetPos(settings_.SplitMB);
+  FillOutputFormatList();
+  UpdateControlsFromMembers();
+}
+
+// --- Data exchange ---------------------------------------------------------------------------
+
+void MainDlg::UpdateControlsFromMembers() {
+  sourceField_->setText(FromStd(state_.m_strSourcePath));
+  outputField_->setText(FromStd(state_.m_strOutputFolder));
+  discLabelField_->setText(FromStd(state_.m_strDiscLabel));
+  for (int i = 0; i < 4; ++i) modeButtons_[i]->setChecked(i == state_.m_nSplitMode);
+}
+
+WindowChoices MainDlg::ReadControls() {
+  state_.m_strSourcePath = sourceField_->text().toStdString();
+  state_.m_strOutputFolder = outputField_->text().toStdString();
+  state_.m_strDiscLabel = discLabelField_->text().toStdString();
+  for (int i = 0; i < 4; ++i) {
+    if (modeButtons_[i]->isChecked()) state_.m_nSplitMode = i;
+  }
+  state_.m_dClipsValue = m_editClips->Value();
+  state_.m_dSecondsValue = m_editSeconds->Value();
+  state_.m_dMegabytesValue = m_editMB->Value();
+
+  WindowChoices choices;
+  choices.outputFolder = state_.m_strOutputFolder;
+  choices.discLabel = state_.m_strDiscLabel;
+  choices.splitMode = state_.m_nSplitMode;
+  choices.clipsValue = state_.m_dClipsValue;
+  choices.secondsValue = state_.m_dSecondsValue;
+  choices.megabytesValue = state_.m_dMegabytesValue;
+  choices.videoQuality = m_cmbVideoQuality->currentIndex();
+  choices.videoSize = m_cmbVideoSize->currentIndex();
+  choices.tvType = m_cmbTvType->currentIndex();
+  choices.videoFrame = m_cmbFrameRate->currentIndex();
+  choices.videoAspect = m_cmbAspect->currentIndex();
+  choices.letterbox = m_chkLetterBox->isChecked() ? 1 : 0;
+  choices.audioQuality = m_cmbAudioQuality->currentIndex();
+  return choices;
+}
+
+void MainDlg::SaveChoices() {
+  SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath());
+}
+
+// --- The engine's window interface ---------------------------------------------------------
+
+MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& caption,
+                                   MessageButtons buttons) {
+  const BoxAnswer answer = ShowMessageBox(
+      {this, text, caption, buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel,
+       BoxIcon::kNone});
+  return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+}
+
+void MainDlg::SetProgressRange(int low, int high) { m_progress->setRange(low, high); }
+
+void MainDlg::SetProgressPosition(int position) { m_progress->setValue(position); }
+
+void MainDlg::SetControlText(int controlId, const std::string& text) {
+  QWidget* widget = FindControl(this, controlId);
+  if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(FromStd(text));
+  } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+    field->setText(FromStd(text));
+  } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(FromStd(text));
+  }
+}
+
+void MainDlg::EnableControl(int controlId, bool enabled) {
+  if (QWidget* widget = FindControl(this, controlId)) widget->setEnabled(enabled);
+  // A number field's arrows follow their field.
+  if (auto* edit = FindControl<CNumEdit>(this, controlId)) {
+    for (CNumSpinCtrl* spin : {m_spinClips, m_spinSeconds, m_spinMB}) {
+      if (spin->Buddy() == edit) spin->setEnabled(enabled);
+    }
+  }
+}
+
+void MainDlg::StopPlayback() { bridge_->StopPlayback(); }
+
+void MainDlg::ProcessWindowEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void MainDlg::EndProcess(int exitCode) { ::_exit(exitCode); }
+
+// --- The player bridge's window interface ------------------------------------------------
+
+std::string MainDlg::WindowTitle() const { return windowTitle().toStdString(); }
+
+void MainDlg::ShowControl(int controlId, bool shown) {
+  if (QWidget* widget = FindControl(this, controlId)) widget->setVisible(shown);
+}
+
+void MainDlg::SetTimelinePosition(int position) {
+  const QSignalBlocker quiet(m_sliderTimeline);
+  m_sliderTimeline->setValue(position);
+  m_sliderTimeline->update();
+}
+
+void MainDlg::SetTimelineSelection(int start, int end) {
+  m_sliderTimeline->SetSelection(start, end);
+  m_sliderTimeline->update();
+}
+
+void MainDlg::SetUpTimelineScale() {
+  const QSignalBlocker quiet(m_sliderTimeline);
+  m_sliderTimeline->SetTickEvery(1000);
+  m_sliderTimeline->setSingleStep(1);
+  m_sliderTimeline->AddTick(1);
+  m_sliderTimeline->setPageStep(1);
+  m_sliderTimeline->setRange(0, kTimelineScale);
+  m_sliderTimeline->update();
+}
+
+// --- Window events ---------------------------------------------------------------------------
+
+void MainDlg::LoadVideo(const std::string& path) { bridge_->LoadVideo(path); }
+
+void MainDlg::closeEvent(QCloseEvent* event) {
+  // Leaving goes through Exit's rules; Exit ends the dialog itself when it may.
+  event->ignore();
+  OnExit();
+}
+
+void MainDlg::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void MainDlg::dropEvent(QDropEvent* event) {
+  event->acceptProposedAction();
+  if (state_.m_bBusy) return;
+  SaveChoices();
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
+  LoadVideo(urls.front().toLocalFile().toStdString());
+}
+
+void MainDlg::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  bridge_->OnWindowMoved();
+}
+
+}  // namespace quillet::ui

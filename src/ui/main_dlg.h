@@ -1,0 +1,216 @@
+#pragma once
+// The main window: the video, the timeline and its marks, the splitting mode, the output
+// settings and the job's progress in one fixed-size dialog. It holds the state that the
+// engine and the player bridge share and implements their window interfaces.
+#include <QDialog>
+#include <memory>
+#include <string>
+
+#include "core/app_settings.h"
+#include "core/output_profile.h"
+#include "engine/message_pump.h"
+#include "engine/progress_display.h"
+#include "engine/shared_map.h"
+#include "engine/split_job.h"
+#include "engine/splitter_state.h"
+#include "engine/tool_runner.h"
+#include "engine/window_interface.h"
+#include "player/player_bridge.h"
+#include "player/player_window.h"
+#include "ui/product_info.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QRadioButton;
+class QSocketNotifier;
+
+namespace quillet::ui {
+
+class CNumEdit;
+class CNumSpinCtrl;
+class ColorLabel;
+class ColorSlider;
+class IconButton;
+class IconLibrary;
+
+struct MainDlgContext {
+  AppSettings& settings;
+  ProfileTable& profiles;
+  ProductInfo product;
+  std::string displayName;       // caption of the program's own boxes
+  std::string sharedMemoryName;  // the status record's name
+  std::string programFolder;     // tools, player, icons and help live here; ends in '/'
+  std::string tempFolder;        // ends in '/'
+};
+
+class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainDlg(MainDlgContext context, QWidget* parent = nullptr);
+  ~MainDlg() override;
+
+  // SplitterWindow
+  MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                            MessageButtons buttons) override;
+  void SetProgressRange(int low, int high) override;
+  void SetProgressPosition(int position) override;
+  void SetControlText(int controlId, const std::string& text) override;
+  void EnableControl(int controlId, bool enabled) override;
+  WindowChoices ReadControls() override;
+  void StopPlayback() override;
+  void ProcessWindowEvents() override;
+  [[noreturn]] void EndProcess(int exitCode) override;
+
+  // PlayerWindow
+  std::string WindowTitle() const override;
+  void ShowControl(int controlId, bool shown) override;
+  void SetTimelinePosition(int position) override;
+  void SetTimelineSelection(int start, int end) override;
+  void SetUpTimelineScale() override;
+
+  // Opens a video as the Open button and a drop do after their own steps.
+  void LoadVideo(const std::string& path);
+
+  // For the program's checks and tests: the state the window shares with the engine.
+  const SplitterState& State() const { return state_; }
+  PlayerBridge& Bridge() { return *bridge_; }
+  bool IsSeeking() const { return m_bSeeking != 0; }
+  bool HasIconLibrary() const { return m_hIconLib != nullptr; }
+  std::string SettingsPath() const;
+
+ signals:
+  // After a job ends, whatever its outcome.
+  void jobFinished();
+
+ protected:
+  // Enter and Esc never close the window.
+  void accept() override {}
+  void reject() override {}
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+
+ private:
+  // Construction.
+  void CreateControls();
+  void CreateToolbar();
+  void CreateVideoArea();
+  void CreateFilesGroup();
+  void CreateSplitModeGroup();
+  void CreateOutputSettingsGroup();
+  void CreateProgressGroup();
+  void SetUpButtons();
+  void ConnectHandlers();
+  void InitialiseFromSettings();
+
+  // Data exchange: members to controls, and the window's choices back.
+  void UpdateControlsFromMembers();
+  void SaveChoices();
+
+  // Window commands.
+  bool RefuseWhileBusy(const char* text);
+  void OnOpen();
+  void OnSplit();
+  void OnStopSplitting();
+  void OnExit();
+  void OnHelp();
+  void OnHome();
+  void OnAbout();
+  void OnSettings();
+  void OnOutputFolder();
+  void OfferShutdown();
+
+  // Timeline and marks.
+  double ThumbSeconds() const;
+  void ShowMarkedRange();
+  void OnMarkStart();
+  void OnMarkEnd();
+  void OnClearMark();
+  void OnTimelineScroll(int position);
+  void OnTimelineReleased();
+
+  // Output settings panel.
+  void FillOutputFormatList();
+  void ApplyProfileOptions();
+  int ProfileIndexFromSelection() const;
+  void OnOutputFormatChange();
+  void OnVideoSizeChange();
+  void OnTvTypeChange();
+  void OnAdvancedSettings();
+  bool HasVisibilityEntry() const;
+  void ShowCustomSizeEntry(int width, int height);
+
+  MainDlgContext ctx_;
+  AppSettings& settings_;
+  ProfileTable& profiles_;
+
+  SharedMap m_statusMap;
+  SplitterState state_;
+  MessagePipe pipe_;
+  MessagePump pump_;
+  ToolRunner runner_;
+  ProgressDisplay progress_;
+  JobContext job_;
+  SplitJobDriver driver_;
+  std::unique_ptr<PlayerBridge> bridge_;
+  QSocketNotifier* pipeNotifier_ = nullptr;
+
+  // Controls.
+  QComboBox* m_cmbTvType = nullptr;
+  QComboBox* m_cmbAudioQuality = nullptr;
+  QComboBox* m_cmbAspect = nullptr;
+  QCheckBox* m_chkLetterBox = nullptr;
+  QComboBox* m_cmbFrameRate = nullptr;
+  QComboBox* m_cmbVideoSize = nullptr;
+  QComboBox* m_cmbVideoQuality = nullptr;
+  IconButton* m_btnSettings = nullptr;
+  QComboBox* m_cmbOutputFormat = nullptr;
+  IconButton* m_btnPlayerCmd7 = nullptr;
+  IconButton* m_btnPlayerCmd8 = nullptr;
+  ColorLabel* m_lblPosition = nullptr;
+  ColorLabel* m_lblTimelineStart = nullptr;
+  ColorLabel* m_lblDuration = nullptr;
+  ColorLabel* m_lblRange = nullptr;
+  CNumSpinCtrl* m_spinMB = nullptr;
+  CNumSpinCtrl* m_spinSeconds = nullptr;
+  CNumSpinCtrl* m_spinClips = nullptr;
+  CNumEdit* m_editMB = nullptr;
+  CNumEdit* m_editSeconds = nullptr;
+  CNumEdit* m_editClips = nullptr;
+  QProgressBar* m_progress = nullptr;
+  IconButton* m_btnStopPlay = nullptr;
+  IconButton* m_btnBrowseOutput = nullptr;
+  IconButton* m_btnBrowseSource = nullptr;
+  IconButton* m_btnPlay = nullptr;
+  IconButton* m_btnPause = nullptr;
+  IconButton* m_btnClearMark = nullptr;
+  IconButton* m_btnMarkEnd = nullptr;
+  IconButton* m_btnMarkStart = nullptr;
+  IconButton* m_btnSplit = nullptr;
+  IconButton* m_btnOpen = nullptr;
+  IconButton* m_btnExit = nullptr;
+  IconButton* m_btnHelp = nullptr;
+  IconButton* m_btnHome = nullptr;
+  IconButton* m_btnAbout = nullptr;
+  ColorSlider* m_sliderTimeline = nullptr;
+  QLineEdit* sourceField_ = nullptr;
+  QLineEdit* outputField_ = nullptr;
+  QLineEdit* discLabelField_ = nullptr;
+  QLabel* placeholder_ = nullptr;
+  QLabel* sizeLabel_ = nullptr;       // 1072
+  QLabel* frameRateLabel_ = nullptr;  // 1069
+  QRadioButton* modeButtons_[4] = {};
+
+  // Members the other parts of the window share.
+  int m_nLastFormat = 0;
+  int m_nPlayStateAtSeek = 0;
+  int m_bSeeking = 0;
+  std::unique_ptr<IconLibrary> m_hIconLib;
+};
+
+}  // namespace quillet::ui

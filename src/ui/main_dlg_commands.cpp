@@ -1,0 +1,139 @@
+// The main window's commands: open, split, stop, leave, help, homepage, About, Settings and
+// the output folder, with the rule that keeps the user out while a job runs.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QUrl>
+
+#include "core/paths.h"
+#include "platform/ini_document.h"
+#include "ui/about_box.h"
+#include "ui/dialogs/file_dialog_ex.h"
+#include "ui/dialogs/folder_picker.h"
+#include "ui/dialogs/settings_dialog.h"
+#include "ui/dialogs/shutdown_countdown_dialog.h"
+#include "ui/help_viewer.h"
+#include "ui/kit/color_slider.h"
+#include "ui/kit/control_id.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/message_box.h"
+#include "ui/kit/url_opener.h"
+#include "ui/main_dlg.h"
+#include "ui/main_window_ids.h"
+#include "ui/qt_text.h"
+#include "core/shutdown_command.h"
+
+namespace quillet::ui {
+
+inline constexpr char kStopTaskFirstText[] = "Please stop the task at first. ";
+inline constexpr char kNotWhileSplittingText[] = "Splitting, don't allow this operation!";
+inline constexpr char kHelpTopic[] = "help/Overview/Overview.htm";
+
+void MainDlg::ConnectHandlers() {
+  connect(m_btnOpen, &QPushButton::clicked, this, &MainDlg::OnOpen);
+  connect(m_btnBrowseSource, &QPushButton::clicked, this, &MainDlg::OnOpen);
+  connect(m_btnSplit, &QPushButton::clicked, this, &MainDlg::OnSplit);
+  connect(FindControl<QPushButton>(this, control::kStopButton), &QPushButton::clicked, this,
+          &MainDlg::OnStopSplitting);
+  connect(m_btnExit, &QPushButton::clicked, this, &MainDlg::OnExit);
+  connect(m_btnHelp, &QPushButton::clicked, this, &MainDlg::OnHelp);
+  connect(m_btnHome, &QPushButton::clicked, this, &MainDlg::OnHome);
+  connect(m_btnAbout, &QPushButton::clicked, this, &MainDlg::OnAbout);
+  connect(m_btnSettings, &QPushButton::clicked, this, &MainDlg::OnSettings);
+  connect(m_btnBrowseOutput, &QPushButton::clicked, this, &MainDlg::OnOutputFolder);
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, &MainDlg::OnHelp);
+
+  connect(m_btnPlay, &QPushButton::clicked, this, [this] { bridge_->OnPlay(); });
+  connect(m_btnPause, &QPushButton::clicked, this, [this] { bridge_->OnPause(); });
+  connect(m_btnStopPlay, &QPushButton::clicked, this, [this] { bridge_->StopPlayback(); });
+  connect(m_btnPlayerCmd8, &QPushButton::clicked, this,
+          [this] { bridge_->OnHiddenButton(control::kFrameBackwardButton); });
+  connect(m_btnPlayerCmd7, &QPushButton::clicked, this,
+          [this] { bridge_->OnHiddenButton(control::kFrameForwardButton); });
+
+  connect(m_btnMarkStart, &QPushButton::clicked, this, &MainDlg::OnMarkStart);
+  connect(m_btnMarkEnd, &QPushButton::clicked, this, &MainDlg::OnMarkEnd);
+  connect(m_btnClearMark, &QPushButton::clicked, this, &MainDlg::OnClearMark);
+  connect(m_sliderTimeline, &QSlider::sliderMoved, this, &MainDlg::OnTimelineScroll);
+  connect(m_sliderTimeline, &QSlider::sliderReleased, this, &MainDlg::OnTimelineReleased);
+
+  // Only the user's picks count as changes; filling a list from code does not.
+  connect(m_cmbOutputFormat, &QComboBox::activated, this, &MainDlg::OnOutputFormatChange);
+  connect(m_cmbVideoSize, &QComboBox::activated, this, &MainDlg::OnVideoSizeChange);
+  connect(m_cmbTvType, &QComboBox::activated, this, &MainDlg::OnTvTypeChange);
+  connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
+          &MainDlg::OnAdvancedSettings);
+}
+
+bool MainDlg::RefuseWhileBusy(const char* text) {
+  if (!state_.m_bBusy) return false;
+  ShowOkBox(this, text, ctx_.displayName);
+  return true;
+}
+
+void MainDlg::OnOpen() {
+  if (state_.m_bBusy) return;
+  SaveChoices();
+  CFileDialogEx dialog("Open source file", FromStd(ctx_.product.videoFileFilter),
+                       settings_.AddFilesInitDir, this);
+  if (dialog.DoModal() != 1) return;
+  const std::string path = dialog.PathName();
+  settings_.AddFilesInitDir = FolderOfPath(path);
+  LoadVideo(path);
+}
+
+void MainDlg::OnSplit() {
+  driver_.StartSplitting();
+  if (driver_.LastJobCompleted() && settings_.ShutdownWhenDone != 0) OfferShutdown();
+  emit jobFinished();
+}
+
+void MainDlg::OfferShutdown() {
+  const AppSettings& settings = settings_;
+  ShutdownCountdownDialog countdown([&settings] { ShutDownComputer(settings); }, this);
+  countdown.exec();
+}
+
+void MainDlg::OnStopSplitting() { driver_.OnStopSplitting(); }
+
+void MainDlg::OnExit() {
+  if (RefuseWhileBusy(kStopTaskFirstText)) return;
+  // A load or close in progress is waiting for the player; leaving now would pull the
+  // window out from under that wait.
+  if (bridge_->IsWaiting()) return;
+  SaveChoices();
+  bridge_->ClosePlayer();
+  done(QDialog::Rejected);
+}
+
+void MainDlg::OnHelp() { ShowHelp(ctx_.programFolder + kHelpTopic); }
+
+void MainDlg::OnHome() { OpenUrl(QUrl(FromStd(ctx_.product.homepageUrl)), nullptr); }
+
+void MainDlg::OnAbout() {
+  AboutBox about(ctx_.product, this);
+  about.exec();
+}
+
+void MainDlg::OnSettings() {
+  if (RefuseWhileBusy(kNotWhileSplittingText)) return;
+  SettingsDialog dialog(settings_, this);
+  dialog.exec();
+}
+
+void MainDlg::OnOutputFolder() {
+  if (state_.m_bBusy) return;
+  FolderPicker picker("Choose Folder", "Please choose a ouput folder:",
+                      FromStd(state_.m_strOutputFolder), this);
+  if (picker.Run() != 1) return;
+  std::string folder = picker.ResultPath();
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  state_.m_strOutputFolder = folder;
+  settings_.OutputFolder = folder;
+  outputField_->setText(FromStd(folder));
+  platform::IniWriteText(SettingsPath(), kMainSection, "OutputFolder", folder);
+}
+
+}  // namespace quillet::ui

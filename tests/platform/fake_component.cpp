@@ -1,0 +1,3 @@
+// A media-support component for the registration tests; its registration entry returns
+// what the build gives it.
+extern "C" long DllRegisterServer() { return FAKE_REGISTER_RESULT; }

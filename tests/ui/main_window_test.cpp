@@ -1,0 +1,273 @@
+// The main window without a video: its controls, the output settings panel, the commands
+// that do not need a video, and what it leaves in the settings file.
+#include <QDialogButtonBox>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "main_window_fixture.h"
+#include "platform/ini_document.h"
+#include "ui/help_viewer.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/url_opener.h"
+
+namespace quillet::testing {
+namespace {
+
+using ui::DluRect;
+
+TEST_F(MainWindowTest, StartsWithTheLayoutTextsAndTooltipsOfAFreshRun) {
+  EXPECT_EQ(window->windowTitle(), "Quillet");
+  EXPECT_EQ(window->size(), QSize(ui::DluX(535), ui::DluY(340)));
+  EXPECT_EQ(Control(control::kPlaceholderPicture)->geometry(), QRect(12, 96, 420, 280));
+  EXPECT_TRUE(window->HasIconLibrary());
+
+  struct Button {
+    int id;
+    const char* caption;
+    const char* tip;
+    QRect place;
+  };
+  const Button buttons[] = {
+      {ui::id::kOpen, "&Open", "Open a video file...", DluRect(7, 2, 42, 40)},
+      {ui::id::kSplit, "&Split", "Start Splitting", DluRect(65, 2, 42, 40)},
+      {ui::id::kSettings, "Se&ttings", "Settings...", DluRect(123, 2, 42, 40)},
+      {ui::id::kAbout, "A&bout", "About", DluRect(235, 2, 42, 40)},
+      {ui::id::kHome, "Ho&me", "Visit our homepage", DluRect(293, 2, 42, 40)},
+      {ui::id::kHelp, "&Help", "Help", DluRect(351, 2, 42, 40)},
+      {ui::id::kExit, "E&xit", "Exit", DluRect(411, 2, 42, 40)},
+      {control::kPlayButton, "", "Play", DluRect(22, 263, 14, 14)},
+      {control::kPauseButton, "", "Pause", DluRect(43, 263, 14, 14)},
+      {control::kStopPlayButton, "", "Stop", DluRect(64, 263, 14, 14)},
+      {ui::id::kMarkStart, "", "Mark Start Point", DluRect(160, 263, 14, 14)},
+      {ui::id::kMarkEnd, "", "Mark End Point", DluRect(190, 263, 14, 14)},
+      {ui::id::kClearMark, "", "Clear Mark", DluRect(220, 263, 14, 14)},
+      {ui::id::kBrowseSource, "", "Open a video", DluRect(506, 55, 18, 16)},
+      {ui::id::kBrowseOutput, "", "Select output folder", DluRect(506, 73, 18, 16)},
+  };
+  for (const Button& b : buttons) {
+    auto* button = Control<QAbstractButton>(b.id);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text().toStdString(), b.caption) << b.id;
+    EXPECT_EQ(button->toolTip().toStdString(), b.tip) << b.id;
+    EXPECT_EQ(button->geometry(), b.place) << b.id;
+    EXPECT_TRUE(button->isVisible()) << b.id;
+    auto* iconButton = qobject_cast<ui::IconButton*>(button);
+    ASSERT_NE(iconButton, nullptr) << b.id;
+    EXPECT_FALSE(iconButton->CurrentIcon().isNull()) << b.id;
+  }
+  EXPECT_FALSE(Control(control::kFrameBackwardButton)->isVisible());
+  EXPECT_FALSE(Control(control::kFrameForwardButton)->isVisible());
+  EXPECT_TRUE(Control(control::kFrameForwardButton)->toolTip().isEmpty());
+
+  for (int id : {ui::id::kTimelineStartLabel, control::kPositionLabel, control::kDurationLabel}) {
+    EXPECT_EQ(Text(id), "00:00:00.0") << id;
+  }
+  EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:00:00.0 =  00:00:00.0");
+  EXPECT_EQ(Text(control::kModeOneBlock), "Split the marked range into one block. ");
+  EXPECT_EQ(Text(control::kClipsUnit), "clips.");
+  EXPECT_EQ(Control<ui::CNumEdit>(control::kClipsField)->Value(), 4);
+  EXPECT_EQ(Control<ui::CNumEdit>(control::kSecondsField)->Value(), 600);
+  EXPECT_EQ(Control<ui::CNumEdit>(control::kMegabytesField)->Value(), 740);
+  EXPECT_TRUE(Control<QRadioButton>(control::kModeOneBlock)->isChecked());
+  EXPECT_EQ(Text(ui::id::kOutputField), out.path());
+  EXPECT_FALSE(Control(control::kStopButton)->isEnabled());
+
+  // The shipped database has more than six profiles, all shown on a fresh run.
+  auto* formats = Control<QComboBox>(control::kOutputFormatList);
+  ASSERT_EQ(formats->count(), settings.ProfileCount + 1);
+  EXPECT_EQ(formats->itemText(formats->count() - 1), "Hide Output Formats...");
+  EXPECT_EQ(formats->currentIndex(), 0);
+  EXPECT_EQ(Text(ui::id::kFrameRateLabel), "Frame Rate:");
+}
+
+TEST_F(MainWindowTest, EnterAndEscapeLeaveTheWindowOpen) {
+  for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+    QTest::keyClick(window.get(), key);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->isVisible()) << key;
+  }
+  EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, SwitchingFormatsKeepsEachProfilesChoices) {
+  PickProfile("generic-mp4");
+  Pick(control::kVideoQualityList, 2);
+  Pick(control::kVideoSizeList, 4);
+  Pick(control::kFrameRateList, 3);
+  Pick(control::kAspectList, 1);
+  Control<QCheckBox>(control::kLetterBoxCheck)->setChecked(false);
+  Pick(control::kAudioQualityList, 1);
+
+  PickProfile("generic-avi");
+  EXPECT_EQ(Control<QComboBox>(control::kVideoQualityList)->currentIndex(), 0);
+  EXPECT_TRUE(Control<QCheckBox>(control::kLetterBoxCheck)->isChecked());
+  // The switch stored the first profile's choices in the settings file.
+  const std::string saved = window->SettingsPath();
+  const char* section = table.ProfileAt(ProfileIndex("generic-mp4"))->name;
+  EXPECT_EQ(platform::IniReadInt(saved, section, "video_quality", -1), 2);
+  EXPECT_EQ(platform::IniReadInt(saved, section, "video_letterbox", -1), 0);
+
+  PickProfile("generic-mp4");
+  EXPECT_EQ(Control<QComboBox>(control::kVideoQualityList)->currentIndex(), 2);
+  EXPECT_EQ(Control<QComboBox>(control::kVideoSizeList)->currentIndex(), 4);
+  EXPECT_EQ(Control<QComboBox>(control::kFrameRateList)->currentIndex(), 3);
+  EXPECT_EQ(Control<QComboBox>(control::kAspectList)->currentIndex(), 1);
+  EXPECT_FALSE(Control<QCheckBox>(control::kLetterBoxCheck)->isChecked());
+  EXPECT_EQ(Control<QComboBox>(control::kAudioQualityList)->currentIndex(), 1);
+  EXPECT_EQ(settings.OutputFormat, ProfileIndex("generic-mp4"));
+}
+
+TEST_F(MainWindowTest, DiscProfilesSwapTheSizeAndFrameRateControls) {
+  PickProfile("disc-svcdimg");
+  EXPECT_EQ(Text(ui::id::kSizeLabel), "Disc Lable:");
+  EXPECT_TRUE(Control(control::kDiscLabelField)->isVisible());
+  EXPECT_FALSE(Control(control::kVideoSizeList)->isVisible());
+  EXPECT_EQ(Text(control::kDiscLabelField), "MyDisc");
+  EXPECT_EQ(Text(ui::id::kFrameRateLabel), "TV Type:");
+  EXPECT_TRUE(Control(control::kTvTypeList)->isVisible());
+  EXPECT_FALSE(Control(control::kFrameRateList)->isVisible());
+
+  PickProfile("disc-vcd");
+  const OutputProfile& vcd = *table.ProfileAt(ProfileIndex("disc-vcd"));
+  auto* sizes = Control<QComboBox>(control::kVideoSizeList);
+  EXPECT_EQ(Text(ui::id::kSizeLabel), "Width/Height:");
+  EXPECT_TRUE(sizes->isVisible());
+  EXPECT_FALSE(Control(control::kDiscLabelField)->isVisible());
+  ASSERT_EQ(sizes->count(), 1);
+  EXPECT_EQ(sizes->currentText(), vcd.video_size[0]);
+  Pick(control::kTvTypeList, 1);
+  ASSERT_EQ(sizes->count(), 1);
+  EXPECT_EQ(sizes->currentText(), vcd.video_size[1]);
+
+  PickProfile("generic-avi");
+  EXPECT_EQ(Text(ui::id::kFrameRateLabel), "Frame Rate:");
+  EXPECT_TRUE(Control(control::kFrameRateList)->isVisible());
+  EXPECT_FALSE(Control(control::kTvTypeList)->isVisible());
+}
+
+TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
+  PickProfile("generic-mp4");
+  auto* sizes = Control<QComboBox>(control::kVideoSizeList);
+  ASSERT_EQ(sizes->itemText(1), "Custom");
+
+  // Cancelled before any custom size exists: back to the first entry.
+  WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
+  Pick(control::kVideoSizeList, 1);
+  EXPECT_EQ(sizes->currentIndex(), 0);
+
+  WhenModalOpens([](QDialog* dialog) {
+    ui::FindControl<QLineEdit>(dialog, 1066)->setText("640");
+    ui::FindControl<QLineEdit>(dialog, 1067)->setText("480");
+    dialog->accept();
+  });
+  Pick(control::kVideoSizeList, 1);
+  EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
+  EXPECT_EQ(sizes->currentIndex(), 1);
+  EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-mp4"))->custom_width, 640);
+
+  // Once a custom size exists, a cancelled dialog keeps it.
+  WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
+  Pick(control::kVideoSizeList, 1);
+  EXPECT_EQ(sizes->currentIndex(), 1);
+  EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
+
+  // And it comes back with the profile.
+  PickProfile("generic-avi");
+  PickProfile("generic-mp4");
+  EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
+  EXPECT_EQ(sizes->currentIndex(), 1);
+}
+
+TEST_F(MainWindowTest, HidingAProfileChangesTheVisibilityEntry) {
+  auto* formats = Control<QComboBox>(control::kOutputFormatList);
+  PickProfile("generic-avi");
+  WhenModalOpens([](QDialog* dialog) {
+    auto* tree = ui::FindControl<QTreeWidget>(dialog, 1068);
+    ASSERT_NE(tree, nullptr);
+    // The first row is "Generic"; its second profile is the current one.
+    tree->topLevelItem(0)->child(1)->setCheckState(0, Qt::Unchecked);
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  Pick(control::kOutputFormatList, formats->count() - 1);
+
+  EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-avi"))->showprofile, 0);
+  EXPECT_EQ(formats->count(), settings.ProfileCount);  // one hidden, one visibility entry
+  EXPECT_EQ(formats->itemText(formats->count() - 1), "More Output Formats...");
+  // The hidden profile was current: the first shown one took its place.
+  EXPECT_EQ(settings.OutputFormat, 0);
+  EXPECT_EQ(formats->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, AdvancedWithoutAProfileSaysSo) {
+  settings.OutputFormat = 999;
+  OpenWindow();
+  Click(control::kAdvancedButton);
+  ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Fail to get output format settings. "});
+  EXPECT_EQ(boxes.boxes[0].caption, ui::DefaultCaption());
+}
+
+TEST_F(MainWindowTest, ExitStoresTheChoicesAndAReopenedWindowShowsThem) {
+  PickProfile("generic-mpeg2");
+  Pick(control::kVideoQualityList, 1);
+  Control<QRadioButton>(control::kModeSeconds)->setChecked(true);
+  Control<ui::CNumEdit>(control::kSecondsField)->SetValue(30);
+  Control<ui::CNumEdit>(control::kClipsField)->SetValue(7);
+  Click(ui::id::kExit);
+  EXPECT_FALSE(window->isVisible());
+
+  const std::string saved = window->SettingsPath();
+  EXPECT_EQ(platform::IniReadInt(saved, "main", "SplitMode", -1), 2);
+  EXPECT_EQ(platform::IniReadInt(saved, "main", "SplitSec", -1), 30);
+  EXPECT_EQ(platform::IniReadInt(saved, "main", "SplitNum", -1), 7);
+  EXPECT_EQ(platform::IniReadInt(saved, "main", "OutputFormat", -1), ProfileIndex("generic-mpeg2"));
+
+  window.reset();
+  LoadFreshSettings();
+  OpenWindow();
+  EXPECT_TRUE(Control<QRadioButton>(control::kModeSeconds)->isChecked());
+  EXPECT_EQ(Control<ui::CNumEdit>(control::kSecondsField)->Value(), 30);
+  EXPECT_EQ(Control<ui::CNumEdit>(control::kClipsField)->Value(), 7);
+  EXPECT_EQ(Control<QComboBox>(control::kOutputFormatList)->currentIndex(),
+            ProfileIndex("generic-mpeg2"));
+  EXPECT_EQ(Control<QComboBox>(control::kVideoQualityList)->currentIndex(), 1);
+  EXPECT_EQ(Text(ui::id::kOutputField), out.path());
+}
+
+TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
+  const std::string chosen = out.File("clips");
+  WhenModalOpens([chosen](QDialog* dialog) {
+    ui::FindControl<QLineEdit>(dialog, 14148)->setText(QString::fromStdString(chosen));
+    dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+  boxes.answers.push_back(ui::BoxAnswer::kYes);  // create the folder
+  Click(ui::id::kBrowseOutput);
+  EXPECT_EQ(Text(ui::id::kOutputField), chosen + "/");
+  EXPECT_EQ(platform::IniReadText(window->SettingsPath(), "main", "OutputFolder", "", 1024),
+            chosen + "/");
+}
+
+TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {
+  std::vector<std::string> opened;
+  ui::SetUrlOpenerHook([&opened](const QUrl& url, std::string*) {
+    opened.push_back(url.toString().toStdString());
+    return true;
+  });
+  ui::ForgetHelpViewerLookup();
+  Click(ui::id::kHelp);
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  Click(ui::id::kHome);
+  std::string aboutTitle;
+  WhenModalOpens([&aboutTitle](QDialog* dialog) {
+    aboutTitle = dialog->windowTitle().toStdString();
+    dialog->accept();
+  });
+  Click(ui::id::kAbout);
+  ui::SetUrlOpenerHook({});
+
+  const std::string help = "file://" + module.path() + "help/Overview/Overview.htm";
+  EXPECT_EQ(opened, (std::vector<std::string>{help, help, "https://quillet.example.org/"}));
+  EXPECT_EQ(aboutTitle, "About Quillet");
+}
+
+}  // namespace
+}  // namespace quillet::testing
