@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -13,6 +14,21 @@ constexpr int kChannelHeight = 6;
 constexpr int kTickLength = 4;
 constexpr int kLongTickLength = 6;
 
+// A thumb large enough to grab on a long timeline. Going through the style keeps the one
+// rectangle QSlider hits with the mouse and the one we draw the same.
+class ThumbStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_SliderLength: return 13;
+      case PM_SliderControlThickness: return 20;
+      case PM_SliderThickness: return 24;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
 }  // namespace
 
 ColorSlider::ColorSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
@@ -20,6 +36,9 @@ ColorSlider::ColorSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   // QSlider's mouse handling hits, which is the one we draw.
   setTickPosition(QSlider::TicksAbove);
   setAttribute(Qt::WA_Hover, true);
+  auto* thumbStyle = new ThumbStyle;
+  thumbStyle->setParent(this);
+  setStyle(thumbStyle);
 }
 
 void ColorSlider::SetTickEvery(int every) {
