@@ -1,5 +1,6 @@
 #include "ui/kit/color_slider.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
@@ -18,6 +19,9 @@ constexpr int kLongTickLength = 6;
 // rectangle QSlider hits with the mouse and the one we draw the same.
 class ThumbStyle : public QProxyStyle {
  public:
+  // Based on the style the application uses now, not on the desktop's default.
+  ThumbStyle() : QProxyStyle(QApplication::style()->name()) {}
+
   int pixelMetric(PixelMetric metric, const QStyleOption* option,
                   const QWidget* widget) const override {
     switch (metric) {

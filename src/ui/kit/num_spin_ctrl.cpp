@@ -198,7 +198,10 @@ void CNumSpinCtrl::leaveEvent(QEvent*) {
 }
 
 void CNumSpinCtrl::wheelEvent(QWheelEvent* event) {
-  const int steps = event->angleDelta().y() / 120;
+  // Fine-grained wheels and touch pads send parts of a notch; whole notches step.
+  wheelRemainder_ += event->angleDelta().y();
+  const int steps = wheelRemainder_ / 120;
+  wheelRemainder_ -= steps * 120;
   if (steps != 0) StepBy(steps);
   event->accept();
 }
