@@ -75,7 +75,7 @@ static Color Shade(const char* hex, double t) {
 
 /* A vertical gradient; hover forms are lifted towards white so they read as lit. */
 static void Gradient(Buffer* b, const char* id, const char* light, const char* dark, int hover) {
-  const double lift = hover ? 0.28 : 0.0;
+  const double lift = hover ? 0.18 : 0.0;
   Add(b,
       "<linearGradient id=\"%s\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
       "<stop offset=\"0\" stop-color=\"%s\"/><stop offset=\"1\" stop-color=\"%s\"/>"
@@ -91,7 +91,7 @@ static void Begin(Buffer* b, int size) {
 /* Toolbar images stand on a soft shadow; hover adds a faint halo behind them. */
 static void Ground(Buffer* b, int hover) {
   Add(b, "<defs><radialGradient id=\"halo\" cx=\"0.5\" cy=\"0.5\" r=\"0.5\">"
-         "<stop offset=\"0\" stop-color=\"%s\" stop-opacity=\"0.45\"/>"
+         "<stop offset=\"0\" stop-color=\"%s\" stop-opacity=\"0.6\"/>"
          "<stop offset=\"1\" stop-color=\"%s\" stop-opacity=\"0\"/></radialGradient>"
          "<radialGradient id=\"shadow\" cx=\"0.5\" cy=\"0.5\" r=\"0.5\">"
          "<stop offset=\"0\" stop-color=\"#000\" stop-opacity=\"0.28\"/>"

@@ -1,7 +1,9 @@
 #include "ui/kit/color_slider.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
@@ -13,6 +15,24 @@ constexpr int kChannelHeight = 6;
 constexpr int kTickLength = 4;
 constexpr int kLongTickLength = 6;
 
+// A thumb large enough to grab on a long timeline. Going through the style keeps the one
+// rectangle QSlider hits with the mouse and the one we draw the same.
+class ThumbStyle : public QProxyStyle {
+ public:
+  // Based on the style the application uses now, not on the desktop's default.
+  ThumbStyle() : QProxyStyle(QApplication::style()->name()) {}
+
+  int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                  const QWidget* widget) const override {
+    switch (metric) {
+      case PM_SliderLength: return 13;
+      case PM_SliderControlThickness: return 20;
+      case PM_SliderThickness: return 24;
+      default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+  }
+};
+
 }  // namespace
 
 ColorSlider::ColorSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
@@ -20,6 +40,9 @@ ColorSlider::ColorSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
   // QSlider's mouse handling hits, which is the one we draw.
   setTickPosition(QSlider::TicksAbove);
   setAttribute(Qt::WA_Hover, true);
+  auto* thumbStyle = new ThumbStyle;
+  thumbStyle->setParent(this);
+  setStyle(thumbStyle);
 }
 
 void ColorSlider::SetTickEvery(int every) {

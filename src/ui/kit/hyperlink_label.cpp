@@ -65,4 +65,14 @@ void HyperlinkLabel::keyPressEvent(QKeyEvent* event) {
   QLabel::keyPressEvent(event);
 }
 
+void HyperlinkLabel::changeEvent(QEvent* event) {
+  // A font set later (a dialog's own font) must not lose the underline.
+  if (event->type() == QEvent::FontChange && !font().underline()) {
+    QFont underlined = font();
+    underlined.setUnderline(true);
+    setFont(underlined);
+  }
+  QLabel::changeEvent(event);
+}
+
 }  // namespace quillet::ui

@@ -1,6 +1,7 @@
 #include "ui/kit/icon_button.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -99,6 +100,18 @@ void IconButton::leaveEvent(QEvent* event) {
   QPushButton::leaveEvent(event);
 }
 
+void IconButton::focusInEvent(QFocusEvent* event) {
+  const Qt::FocusReason reason = event->reason();
+  keyboardFocus_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                   reason == Qt::ShortcutFocusReason;
+  QPushButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  QPushButton::focusOutEvent(event);
+}
+
 void IconButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
@@ -135,7 +148,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(face, kRadius, kRadius);
   }
-  if (hasFocus() && enabled && !hot && !down) {
+  if (hasFocus() && keyboardFocus_ && enabled && !hot && !down) {
     QColor edge = accent;
     edge.setAlpha(150);
     painter.setPen(QPen(edge, 1.0, Qt::DotLine));

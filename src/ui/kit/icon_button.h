@@ -37,6 +37,8 @@ class IconButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Init();
@@ -44,6 +46,7 @@ class IconButton : public QPushButton {
   QIcon normal_;
   QIcon hover_;
   bool hovered_ = false;
+  bool keyboardFocus_ = false;  // the focus frame shows only after keyboard navigation
   bool iconAbove_ = false;
   bool transparent_ = false;
   bool border_ = false;

@@ -57,13 +57,16 @@ void CNumEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void CNumEdit::wheelEvent(QWheelEvent* event) {
-  const int steps = event->angleDelta().y() / 120;
-  if (steps != 0 && isEnabled() && !isReadOnly()) {
-    emit StepRequested(steps);
-    event->accept();
+  if (!isEnabled() || isReadOnly() || event->angleDelta().y() == 0) {
+    QLineEdit::wheelEvent(event);
     return;
   }
-  QLineEdit::wheelEvent(event);
+  // Fine-grained wheels and touch pads send parts of a notch; whole notches step.
+  wheelRemainder_ += event->angleDelta().y();
+  const int steps = wheelRemainder_ / 120;
+  wheelRemainder_ -= steps * 120;
+  if (steps != 0) emit StepRequested(steps);
+  event->accept();
 }
 
 }  // namespace quillet::ui

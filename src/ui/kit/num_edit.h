@@ -34,6 +34,7 @@ class CNumEdit : public QLineEdit {
  private:
   double lo_ = 0.0;
   double hi_ = 100.0;
+  int wheelRemainder_ = 0;
 };
 
 }  // namespace quillet::ui

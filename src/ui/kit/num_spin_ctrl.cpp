@@ -92,7 +92,9 @@ void CNumSpinCtrl::StepBy(int steps) {
 }
 
 void CNumSpinCtrl::AlignToBuddy() {
-  if (buddy_ == nullptr || parentWidget() == nullptr) return;
+  if (buddy_ == nullptr) return;
+  if (parentWidget() == nullptr) setParent(buddy_->parentWidget());
+  if (parentWidget() == nullptr) return;
   if (findChild<QObject*>(QStringLiteral("buddy_watcher")) == nullptr) {
     auto* watcher = new BuddyWatcher(this, this);
     watcher->setObjectName(QStringLiteral("buddy_watcher"));
@@ -100,7 +102,9 @@ void CNumSpinCtrl::AlignToBuddy() {
   }
   const QRect box = buddy_->geometry();
   const QPoint topLeft =
-      parentWidget()->mapFrom(buddy_->parentWidget(), box.topLeft());
+      buddy_->parentWidget() == parentWidget() || buddy_->parentWidget() == nullptr
+          ? box.topLeft()
+          : parentWidget()->mapFromGlobal(buddy_->parentWidget()->mapToGlobal(box.topLeft()));
   // Inside the buddy's frame, so the pair reads as one control.
   const int inset = buddy_->hasFrame() ? 1 : 0;
   const int width = std::min(kWidth, std::max(8, box.width() / 2));
@@ -108,7 +112,7 @@ void CNumSpinCtrl::AlignToBuddy() {
               box.height() - 2 * inset);
   buddy_->setTextMargins(0, 0, width, 0);
   raise();
-  setVisible(buddy_->isVisible() || !buddy_->isHidden());
+  setVisible(!buddy_->isHidden());
 }
 
 QRect CNumSpinCtrl::UpArrowRect() const { return QRect(0, 0, width(), height() / 2); }
@@ -154,8 +158,8 @@ void CNumSpinCtrl::paintEvent(QPaintEvent*) {
     chevron.moveTo(c.x() - w, c.y() + arrow * h);
     chevron.lineTo(c.x(), c.y() - arrow * h);
     chevron.lineTo(c.x() + w, c.y() + arrow * h);
-    QColor ink = pal.color(live ? QPalette::Active : QPalette::Disabled, QPalette::Text);
-    if (!live) ink.setAlpha(110);
+    QColor ink = pal.color(QPalette::Active, QPalette::Text);
+    if (!live) ink = pal.color(QPalette::Disabled, QPalette::Text).lighter(115);
     painter.setPen(QPen(ink, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(chevron);
@@ -194,7 +198,10 @@ void CNumSpinCtrl::leaveEvent(QEvent*) {
 }
 
 void CNumSpinCtrl::wheelEvent(QWheelEvent* event) {
-  const int steps = event->angleDelta().y() / 120;
+  // Fine-grained wheels and touch pads send parts of a notch; whole notches step.
+  wheelRemainder_ += event->angleDelta().y();
+  const int steps = wheelRemainder_ / 120;
+  wheelRemainder_ -= steps * 120;
   if (steps != 0) StepBy(steps);
   event->accept();
 }

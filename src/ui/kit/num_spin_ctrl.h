@@ -58,6 +58,7 @@ class CNumSpinCtrl : public QWidget {
   int pressed_ = 0;
   int hoverArrow_ = 0;
   int repeatTimer_ = 0;
+  int wheelRemainder_ = 0;
 };
 
 }  // namespace quillet::ui
