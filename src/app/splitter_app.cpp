@@ -34,8 +34,8 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
                    const std::function<void(ui::MainDlg&)>& beforeRun) {
   LoadAppNames(paths.where.moduleFolder);
 
-  // Held until the process ends; the kernel lets go of it then.
-  static InstanceLock instanceLock;
+  // Held for the whole run, which ends with this function.
+  InstanceLock instanceLock;
   const InstanceLock::Result lock =
       instanceLock.Acquire(InstanceLockPath(AppName(), paths.where.tempFolder));
   if (lock == InstanceLock::Result::kHeldElsewhere) {

@@ -33,7 +33,7 @@ QString RangeText(double start, double end) {
 }  // namespace
 
 double MainDlg::ThumbSeconds() const {
-  return static_cast<double>(m_sliderTimeline->value()) * static_cast<double>(kScaleStep) *
+  return static_cast<double>(m_sliderTimeline->sliderPosition()) * static_cast<double>(kScaleStep) *
          bridge_->Params().duration;
 }
 
@@ -79,7 +79,8 @@ void MainDlg::OnTimelineScroll(int position) {
   g_nLastScrollPos = position;
 
   PlayerParams& params = bridge_->Params();
-  const int thumb = m_sliderTimeline->value();
+  // The slider reports a drag before it moves its value; the thumb is already there.
+  const int thumb = m_sliderTimeline->sliderPosition();
   if (thumb == kTimelineScale) {
     m_lblPosition->setText(FromStd(FormatTimeText(params.duration)));
     if (bridge_->IsPlayerLoaded()) bridge_->SendPlayerCommand(kPlayerPause);

@@ -45,6 +45,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    CancelModalWatchers();
     window.reset();
     QApplication::processEvents();
   }

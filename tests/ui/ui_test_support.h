@@ -46,24 +46,32 @@ class MessageBoxRecorder {
 };
 
 // Runs `action` on the next modal dialog that opens (other than `except`), polling the
-// event loop; gives up after `timeoutMs`.
+// event loop; gives up after `timeoutMs`. A watcher that never fired is removed by
+// CancelModalWatchers, so it cannot act on a later test's dialog.
 inline void WhenModalOpens(std::function<void(QDialog*)> action, QWidget* except = nullptr,
                            int timeoutMs = 10000) {
-  auto* timer = new QTimer;
+  auto* timer = new QTimer(QCoreApplication::instance());
+  timer->setObjectName("modal-watcher");
   auto* clock = new QElapsedTimer;
   clock->start();
   timer->setInterval(5);
+  QObject::connect(timer, &QObject::destroyed, [clock] { delete clock; });
   QObject::connect(timer, &QTimer::timeout, [timer, clock, action, except, timeoutMs] {
     auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if ((dialog != nullptr && dialog != except && dialog->isVisible()) ||
-        clock->elapsed() > timeoutMs) {
-      timer->stop();
-      timer->deleteLater();
-      delete clock;
-      if (dialog != nullptr && dialog != except) action(dialog);
-    }
+    const bool found = dialog != nullptr && dialog != except && dialog->isVisible();
+    if (!found && clock->elapsed() <= timeoutMs) return;
+    timer->stop();
+    timer->deleteLater();
+    if (found) action(dialog);
   });
   timer->start();
+}
+
+inline void CancelModalWatchers() {
+  for (QTimer* timer :
+       QCoreApplication::instance()->findChildren<QTimer*>("modal-watcher", Qt::FindDirectChildrenOnly)) {
+    delete timer;
+  }
 }
 
 // Lets queued events run for a while, e.g. for a timer to fire.

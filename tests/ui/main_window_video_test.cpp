@@ -1,0 +1,261 @@
+// The main window with a real video: opening it, the timeline and its marks, and whole
+// split jobs through the real tools, with Stop and the rule that keeps the user out while a
+// job runs.
+#include <QDropEvent>
+#include <QMimeData>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <filesystem>
+
+#include "main_window_fixture.h"
+#include "player/player_test_support.h"
+
+namespace quillet::testing {
+namespace {
+
+class MainWindowVideoTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    const TestMedia& media = TestMedia::Get();
+    ASSERT_EQ(media.error, "");
+    MainWindowTest::SetUp();
+    // A name of our own: the clips are named after the video.
+    video = module.File("holiday trip.mp4");
+    ASSERT_TRUE(std::filesystem::copy_file(media.video, video));
+  }
+
+  // Opens the video and waits for the player's ready report, which comes through the
+  // window's message pipe after the load.
+  void OpenVideo() {
+    OpenThroughDialog(video);
+    ASSERT_EQ(Text(control::kSourceField), video);
+    ASSERT_TRUE(WaitFor([this] { return window->State().m_dDuration > 0; }));
+  }
+
+  std::vector<std::string> ClipsOnDisk() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds) RunEventsFor(5);
+    return condition();
+  }
+
+  // Runs `action` once, as soon as the window is busy with a job.
+  void WhenBusy(std::function<void()> action) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [this, timer, action] {
+      if (!window->State().m_bBusy) return;
+      timer->stop();
+      timer->deleteLater();
+      action();
+    });
+    timer->start();
+  }
+
+  std::string video;
+};
+
+TEST_F(MainWindowVideoTest, OpeningAVideoShowsItsLengthAndMarksTheWholeVideo) {
+  OpenVideo();
+  EXPECT_EQ(Text(control::kDurationLabel), "00:00:04.0");
+  EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0");
+  EXPECT_EQ(Timeline()->SelectionStart(), 0);
+  EXPECT_EQ(Timeline()->SelectionEnd(), 10000);
+  EXPECT_FALSE(Control(control::kPlaceholderPicture)->isVisible());
+  EXPECT_EQ(settings.AddFilesInitDir, module.path());
+  EXPECT_TRUE(boxes.boxes.empty()) << boxes.Texts().front();
+}
+
+TEST_F(MainWindowVideoTest, MarksFollowTheThumbAndKeepTheRangeInOrder) {
+  OpenVideo();
+  struct Step {
+    int button;
+    int thumb;
+    const char* range;
+    int selectionStart;
+    int selectionEnd;
+  };
+  // The thumb's seconds are scaled in single precision, so 5000 of 10000 on a 4 s video is a
+  // hair under 2 s and shows as 00:00:01.9.
+  const Step steps[] = {
+      {ui::id::kMarkStart, 5000, "00:00:01.9 <--------> 00:00:04.0 = 00:00:02.0", 4999, 10000},
+      {ui::id::kMarkEnd, 7500, "00:00:01.9 <--------> 00:00:02.9 = 00:00:00.9", 4999, 7499},
+      // A start at or after the end moves the end to the end of the video.
+      {ui::id::kMarkStart, 9000, "00:00:03.5 <--------> 00:00:04.0 = 00:00:00.4", 8999, 10000},
+      // An end at or before the start moves the start to the beginning.
+      {ui::id::kMarkEnd, 2500, "00:00:00.0 <--------> 00:00:00.9 = 00:00:00.9", 0, 2499},
+      {ui::id::kClearMark, 2500, "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0", 0, 10000},
+      // An end at the left end with the start there too leaves an empty range.
+      {ui::id::kMarkEnd, 0, "00:00:00.0 <--------> 00:00:00.0 = 00:00:00.0", 0, 0},
+  };
+  for (const Step& step : steps) {
+    window->SetTimelinePosition(step.thumb);
+    Click(step.button);
+    EXPECT_EQ(Text(control::kRangeLabel), step.range) << step.button << " at " << step.thumb;
+    EXPECT_EQ(Timeline()->SelectionStart(), step.selectionStart) << step.range;
+    EXPECT_EQ(Timeline()->SelectionEnd(), step.selectionEnd) << step.range;
+  }
+
+  // Split refuses the empty range.
+  Click(ui::id::kSplit);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The marked range is empty, can't split!"});
+}
+
+TEST_F(MainWindowVideoTest, DraggingTheThumbSeeksAndTheRightEndPauses) {
+  OpenVideo();
+  const PlayerParams& params = window->Bridge().Params();
+  Click(control::kPlayButton);
+  EXPECT_TRUE(WaitFor([&] { return params.playState == 1; }));
+
+  // A drag that began while playing plays again when the thumb is let go.
+  DragThumbTo(5000);
+  EXPECT_TRUE(window->IsSeeking());
+  ReleaseThumb();
+  EXPECT_FALSE(window->IsSeeking());
+  EXPECT_TRUE(WaitFor([&] { return params.playState == 1; }));
+
+  // The right end shows the whole length and pauses instead of seeking.
+  DragThumbTo(10000);
+  EXPECT_EQ(Text(control::kPositionLabel), "00:00:04.0");
+  EXPECT_TRUE(WaitFor([&] { return params.playState == 0; }));
+  ReleaseThumb();
+  EXPECT_FALSE(window->IsSeeking());
+}
+
+TEST_F(MainWindowVideoTest, DroppingOneFileOpensItAndTwoFilesDoNothing) {
+  auto drop = [this](const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    // The window sees a drag enter it before the drop, as from a file manager.
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &enter);
+    QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window.get(), &event);
+    QApplication::processEvents();
+  };
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(video));
+  drop({url, url});
+  EXPECT_EQ(Text(control::kSourceField), "");
+  drop({url});
+  EXPECT_EQ(Text(control::kSourceField), video);
+  EXPECT_TRUE(WaitFor([this] { return Text(control::kDurationLabel) == "00:00:04.0"; }));
+}
+
+TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
+  OpenVideo();
+  PickProfile("generic-mpeg1");
+  Control<QRadioButton>(control::kModeClips)->setChecked(true);
+  Control<ui::CNumEdit>(control::kClipsField)->SetValue(3);
+  Click(ui::id::kSplit);
+
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n"});
+  EXPECT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_clip0.mpg",
+                                                     "holiday trip_clip1.mpg",
+                                                     "holiday trip_clip2.mpg"}));
+  for (const std::string& clip : ClipsOnDisk()) {
+    EXPECT_NEAR(Probe(out.File(clip)).duration, 4.0 / 3, 0.1) << clip;
+  }
+  EXPECT_FALSE(window->State().m_bBusy);
+  EXPECT_FALSE(Control(control::kStopButton)->isEnabled());
+  EXPECT_TRUE(Control(control::kOutputFormatList)->isEnabled());
+}
+
+TEST_F(MainWindowVideoTest, SplitsWithTheOriginalProfileByCopying) {
+  OpenVideo();
+  PickProfile("generic-original");
+  Control<QRadioButton>(control::kModeClips)->setChecked(true);
+  Control<ui::CNumEdit>(control::kClipsField)->SetValue(2);
+  Click(ui::id::kSplit);
+
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n"});
+  EXPECT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_clip0.mp4",
+                                                     "holiday trip_clip1.mp4"}));
+  for (const std::string& clip : ClipsOnDisk()) {
+    EXPECT_GT(Probe(out.File(clip)).duration, 1.0) << clip;
+  }
+}
+
+TEST_F(MainWindowVideoTest, WhileAJobRunsTheWindowRefusesAndStopEndsIt) {
+  OpenVideo();
+  PickProfile("generic-mp4-h264");
+  Control<QRadioButton>(control::kModeSeconds)->setChecked(true);
+  Control<ui::CNumEdit>(control::kSecondsField)->SetValue(1);
+
+  bool settingsOpened = false;
+  WhenBusy([&] {
+    EXPECT_TRUE(Control(control::kStopButton)->isEnabled());
+    EXPECT_FALSE(Control(control::kOutputFormatList)->isEnabled());
+    Click(ui::id::kExit);
+    window->close();
+    WhenModalOpens([&settingsOpened](QDialog* dialog) {
+      settingsOpened = true;
+      dialog->reject();
+    });
+    Click(ui::id::kSettings);
+    Click(ui::id::kMarkStart);
+    Click(ui::id::kOpen);  // ignored: no file dialog
+    // Stop asks, and OK cancels the running tool.
+    boxes.answers.push_back(ui::BoxAnswer::kOk);
+    Click(control::kStopButton);
+  });
+  Click(ui::id::kSplit);
+
+  EXPECT_EQ(boxes.Texts(),
+            (std::vector<std::string>{"Please stop the task at first. ",
+                                      "Please stop the task at first. ",
+                                      "Splitting, don't allow this operation!",
+                                      "\n   Do you really want to cancel the splitting.  \n\n"}));
+  EXPECT_EQ(boxes.boxes[2].caption, "Test Splitter");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_FALSE(settingsOpened);
+  EXPECT_FALSE(window->State().m_bBusy);
+  EXPECT_LT(ClipsOnDisk().size(), 4u) << "the job stopped before its last clip";
+  EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0");
+}
+
+TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
+  OpenVideo();
+  PickProfile("generic-original");
+  settings.ShutdownCommand = "/usr/bin/touch " + temp.File("powered-off");
+
+  // Not asked for: no countdown.
+  bool countdownShown = false;
+  auto watchCountdown = [&](bool shutDown) {
+    WhenModalOpens([&countdownShown, shutDown](QDialog* dialog) {
+      countdownShown = true;
+      if (shutDown) {
+        dialog->accept();
+      } else {
+        dialog->reject();
+      }
+    });
+  };
+  Click(ui::id::kSplit);
+  RunEventsFor(50);
+  EXPECT_FALSE(countdownShown);
+
+  settings.ShutdownWhenDone = 1;
+  for (bool shutDown : {false, true}) {
+    countdownShown = false;
+    watchCountdown(shutDown);
+    Click(ui::id::kSplit);
+    EXPECT_TRUE(countdownShown);
+    EXPECT_EQ(WaitFor([&] { return std::filesystem::exists(temp.File("powered-off")); }, 
+                      shutDown ? 3000 : 200),
+              shutDown);
+  }
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>(3, "   Mission complete!    \n"));
+}
+
+}  // namespace
+}  // namespace quillet::testing

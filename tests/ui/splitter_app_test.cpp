@@ -1,0 +1,104 @@
+// The program's start-up: one running copy per application name, the media components on
+// systems that want them, and the main window run until the user leaves.
+#include <dlfcn.h>
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/splitter_app.h"
+#include "platform/instance_lock.h"
+#include "platform/system_version.h"
+#include "temp_folder.h"
+#include "ui/kit/control_id.h"
+#include "ui/main_dlg.h"
+#include "ui/main_window_ids.h"
+#include "ui_test_support.h"
+
+namespace quillet::testing {
+namespace {
+
+bool IsLoaded(const std::string& path) {
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle != nullptr) dlclose(handle);
+  return handle != nullptr;
+}
+
+class SplitterAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module.Write("app.ini", "[main]\nAppName=Test Splitter\n");
+    std::filesystem::create_symlink(std::string(QUILLET_RUNTIME_DIR) + "dsp_data.dll",
+                                    module.File("dsp_data.dll"));
+    // Copies, so that each test sees libraries no other test has loaded.
+    std::filesystem::copy_file(FAKE_COMPONENT_OK, system.File("ZorbRM.so"));
+    std::filesystem::copy_file(FAKE_COMPONENT_FAILING, system.File("ZorbQT.so"));
+  }
+  void TearDown() override { platform::OverrideSystemMajorVersion(std::nullopt); }
+
+  int Run(const std::function<void(ui::MainDlg&)>& beforeRun) {
+    std::string folder = system.path();
+    folder.pop_back();
+    return RunSplitterApp({{module.path(), temp.path()}, folder}, out, err, beforeRun);
+  }
+
+  // Presses Exit as soon as the window runs.
+  static void ExitAtOnce(ui::MainDlg& window) {
+    QTimer::singleShot(0, &window, [&window] {
+      ui::FindControl<QAbstractButton>(&window, ui::id::kExit)->click();
+    });
+  }
+
+  TempFolder module;
+  TempFolder temp;
+  TempFolder system;
+  std::ostringstream out;
+  std::ostringstream err;
+  MessageBoxRecorder boxes;
+};
+
+TEST_F(SplitterAppTest, RunsTheWindowUntilExitAndRegistersComponentsOffVersionSix) {
+  platform::OverrideSystemMajorVersion(5);
+  std::string title;
+  EXPECT_EQ(Run([&title](ui::MainDlg& window) {
+              title = window.windowTitle().toStdString();
+              ExitAtOnce(window);
+            }),
+            0);
+  EXPECT_EQ(title, "Quillet");
+  EXPECT_TRUE(boxes.boxes.empty());
+  EXPECT_TRUE(std::filesystem::exists(module.File("savedata.dll")));
+  // The component whose registration failed was let go; the other one stays.
+  EXPECT_TRUE(IsLoaded(system.File("ZorbRM.so")));
+  EXPECT_FALSE(IsLoaded(system.File("ZorbQT.so")));
+}
+
+TEST_F(SplitterAppTest, VersionSixLoadsNoComponent) {
+  platform::OverrideSystemMajorVersion(6);
+  EXPECT_EQ(Run(ExitAtOnce), 0);
+  EXPECT_FALSE(IsLoaded(system.File("ZorbRM.so")));
+}
+
+TEST_F(SplitterAppTest, SecondCopyIsRefusedAndLeavesTheFirstAlone) {
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire(InstanceLockPath("Test Splitter", temp.path())),
+            InstanceLock::Result::kAcquired);
+  bool windowRan = false;
+  EXPECT_EQ(Run([&windowRan](ui::MainDlg& window) {
+              windowRan = true;
+              ExitAtOnce(window);
+            }),
+            0);
+  EXPECT_FALSE(windowRan);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "The program had already launched! ");
+  EXPECT_EQ(boxes.boxes[0].caption, "Test Splitter");
+  EXPECT_EQ(boxes.boxes[0].owner, nullptr);
+  EXPECT_FALSE(std::filesystem::exists(module.File("savedata.dll")));
+}
+
+}  // namespace
+}  // namespace quillet::testing
