@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
   const long peakKb = StatusKilobytes("VmHWM:");
 
   std::printf("main window, %s\n", exposed ? "shown on the screen" : "NOT exposed (no screen?)");
-  std::printf("  process start to QApplication     %8.1f ms\n", appMs);
-  std::printf("  process start to window shown     %8.1f ms  (with %d profiles and settings)\n",
+  std::printf("  start-up to QApplication          %8.1f ms\n", appMs);
+  std::printf("  start-up to window shown          %8.1f ms  (with %d profiles and settings)\n",
               shownMs, settings.ProfileCount);
   std::printf("  open 720p H.264 to ready report   %8.1f ms\n", loadMs);
   std::printf("  resident memory, window shown     %8.1f MiB\n", baseKb / 1024.0);

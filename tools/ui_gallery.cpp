@@ -2,6 +2,7 @@
 // picture of each into a folder, for reviewing their look without clicking through them.
 //   ui_gallery OUTPUT_FOLDER      (under xvfb-run, or with QT_QPA_PLATFORM=offscreen)
 #include <QApplication>
+#include <QFont>
 #include <QDialog>
 #include <QTimer>
 #include <clocale>
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(g_outputFolder);
 
   QApplication app(argc, argv);
+  QApplication::setFont(QFont("Arial", 9));
   std::setlocale(LC_NUMERIC, "C");
   AppSettings settings;
   ProfileTable table;

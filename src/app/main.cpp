@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFont>
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
   QApplication app(argc, argv);
+  QApplication::setFont(QFont("Arial", 9));
   // The player library and every "%.1f" of the program expect the C number format.
   std::setlocale(LC_NUMERIC, "C");
   return quillet::RunSplitterApp(quillet::ProgramStartupPaths(), std::cout, std::cerr);

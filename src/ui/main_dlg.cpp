@@ -101,6 +101,9 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
 MainDlg::~MainDlg() {
   // The last word on the user's choices, also when the window goes without Exit.
   SaveChoices();
+  // The pipe it watches closes with the members, before the window's children go.
+  delete pipeNotifier_;
+  pipeNotifier_ = nullptr;
 }
 
 std::string MainDlg::SettingsPath() const { return ctx_.programFolder + kSettingsFileName; }

@@ -57,11 +57,11 @@ class MainWindowTest : public ::testing::Test {
               LoadSettingsResult::kLoaded);
   }
 
-  void OpenWindow() {
+  void OpenWindow(const std::string& makerName = "Quillet Software") {
     static int counter = 0;
     ui::ProductInfo product;
     product.productName = "Quillet";
-    product.makerName = "Quillet Software";
+    product.makerName = makerName;
     product.homepageUrl = "https://quillet.example.org/";
     product.videoFileFilter = "Video files (*.mp4 *.avi);;All files (*)";
     window = std::make_unique<ui::MainDlg>(ui::MainDlgContext{

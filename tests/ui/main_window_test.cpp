@@ -3,6 +3,7 @@
 #include <QDialogButtonBox>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "main_window_fixture.h"
 #include "platform/ini_document.h"
@@ -78,6 +79,37 @@ TEST_F(MainWindowTest, StartsWithTheLayoutTextsAndTooltipsOfAFreshRun) {
   EXPECT_EQ(formats->itemText(formats->count() - 1), "Hide Output Formats...");
   EXPECT_EQ(formats->currentIndex(), 0);
   EXPECT_EQ(Text(ui::id::kFrameRateLabel), "Frame Rate:");
+}
+
+TEST_F(MainWindowTest, TheMakersNameChoosesTheIconLibraryAndItsLook) {
+  // Without its library the buttons simply have no icons. (A library once loaded stays
+  // loaded, so this runs before any window of that maker.)
+  const std::string temoIcons = module.File("TemoIcons.so");
+  std::filesystem::rename(temoIcons, temoIcons + ".away");
+  window.reset();
+  OpenWindow("Temo Media");
+  EXPECT_FALSE(window->HasIconLibrary());
+  EXPECT_TRUE(Control<ui::IconButton>(ui::id::kOpen)->CurrentIcon().isNull());
+  EXPECT_TRUE(boxes.boxes.empty());
+  std::filesystem::rename(temoIcons + ".away", temoIcons);
+
+  struct Case {
+    const char* maker;
+    bool hoverIconDiffers;
+    bool border;
+  };
+  for (const Case c : {Case{"Temo Media", true, false}, Case{"Tem", false, true},
+                       Case{"Quillet Software", false, true}}) {
+    window.reset();
+    OpenWindow(c.maker);
+    EXPECT_TRUE(window->HasIconLibrary()) << c.maker;
+    auto* open = Control<ui::IconButton>(ui::id::kOpen);
+    const QImage normal = open->CurrentIcon().pixmap(48).toImage();
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(open, &enter);
+    EXPECT_EQ(open->CurrentIcon().pixmap(48).toImage() != normal, c.hoverIconDiffers) << c.maker;
+    EXPECT_EQ(open->Border(), c.border) << c.maker;
+  }
 }
 
 TEST_F(MainWindowTest, EnterAndEscapeLeaveTheWindowOpen) {
