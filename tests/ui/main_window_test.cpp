@@ -230,6 +230,23 @@ TEST_F(MainWindowTest, HidingAProfileChangesTheVisibilityEntry) {
   EXPECT_EQ(formats->currentIndex(), 0);
 }
 
+TEST_F(MainWindowTest, AHiddenCurrentProfileGivesWayToTheShownOneBeforeIt) {
+  // As a hand-edited settings file can leave it.
+  settings.OutputFormat = 3;
+  table.ChoiceAt(3)->showprofile = 0;
+  OpenWindow();
+  EXPECT_EQ(Control<QComboBox>(control::kOutputFormatList)->currentIndex(), 2);
+  EXPECT_EQ(settings.OutputFormat, 2);
+
+  // With no shown profile before it, nothing is selected and no profile is current.
+  table.ChoiceAt(0)->showprofile = 0;
+  settings.OutputFormat = 0;
+  OpenWindow();
+  EXPECT_EQ(Control<QComboBox>(control::kOutputFormatList)->currentIndex(), -1);
+  Click(control::kAdvancedButton);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Fail to get output format settings. "});
+}
+
 TEST_F(MainWindowTest, AdvancedWithoutAProfileSaysSo) {
   settings.OutputFormat = 999;
   OpenWindow();
