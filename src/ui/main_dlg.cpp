@@ -222,6 +222,8 @@ void MainDlg::SetUpTimelineScale() {
   const QSignalBlocker quiet(m_sliderTimeline);
   m_sliderTimeline->SetTickEvery(1000);
   m_sliderTimeline->setSingleStep(1);
+  // Every ready report sets the scale up again; the extra tick must not pile up.
+  m_sliderTimeline->ClearTicks();
   m_sliderTimeline->AddTick(1);
   m_sliderTimeline->setPageStep(1);
   m_sliderTimeline->setRange(0, kTimelineScale);

@@ -85,6 +85,8 @@ void MainDlg::OnOpen() {
 }
 
 void MainDlg::OnSplit() {
+  // A job must not start inside the wait for a video that is still opening.
+  if (bridge_->IsWaiting()) return;
   driver_.StartSplitting();
   if (driver_.LastJobCompleted() && settings_.ShutdownWhenDone != 0) OfferShutdown();
   emit jobFinished();
