@@ -3,24 +3,16 @@
 // build changes a data file, not code.
 #include <string>
 
+#include "ui/product_info.h"
+
 namespace quillet {
 
 inline constexpr char kBrandingFileName[] = "branding.ini";
 
-struct Branding {
-  std::string productName = "Quillet";
-  std::string productFullName = "Quillet 0.1";
-  std::string makerName = "Quillet Software";
-  std::string homepageUrl = "https://quillet.example.org/";
-  std::string supportMail = "support@quillet.example.org";
-  int copyrightYear = 2026;  // the year of the maker's notice in the About box
-  // Qt name-filter form: "Label (*.a *.b);;Other (*)".
-  std::string videoFileFilter =
-      "Video files (*.avi *.mpg *.mpeg *.mp4 *.m4v *.mov *.mkv *.webm *.wmv *.asf *.flv *.3gp "
-      "*.ts *.m2ts *.vob *.rm *.rmvb);;All files (*)";
-};
+// The windows' product texts are the branding values.
+using Branding = ui::ProductInfo;
 
-// Missing keys keep the built-in values above.
+// Missing keys keep the built-in values of ProductInfo.
 Branding ReadBranding(const std::string& brandingPath);
 
 // The icon library that goes with the maker: "TemoIcons.so" for a maker name beginning with

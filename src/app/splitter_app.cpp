@@ -12,21 +12,6 @@
 #include "ui/main_dlg.h"
 
 namespace quillet {
-namespace {
-
-ui::ProductInfo ProductFromBranding(const Branding& branding) {
-  ui::ProductInfo product;
-  product.productName = branding.productName;
-  product.productFullName = branding.productFullName;
-  product.makerName = branding.makerName;
-  product.homepageUrl = branding.homepageUrl;
-  product.supportMail = branding.supportMail;
-  product.videoFileFilter = branding.videoFileFilter;
-  product.copyrightYear = branding.copyrightYear;
-  return product;
-}
-
-}  // namespace
 
 StartupPaths ProgramStartupPaths() { return {ProgramLocation(), GetSystemFolder()}; }
 
@@ -56,9 +41,8 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   const int loaded = RunStartup(paths.where, out, err);
   if (loaded != 0) return loaded;
 
-  ui::MainDlg window({TheAppSettings(), TheProfileTable(), ProductFromBranding(CurrentBranding()),
-                      DisplayName(), SharedMemoryName(), paths.where.moduleFolder,
-                      paths.where.tempFolder});
+  ui::MainDlg window({TheAppSettings(), TheProfileTable(), CurrentBranding(), DisplayName(),
+                      SharedMemoryName(), paths.where.moduleFolder, paths.where.tempFolder});
   if (beforeRun) beforeRun(window);
   window.exec();
   return 0;

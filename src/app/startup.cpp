@@ -25,7 +25,6 @@ ProfileTable& TheProfileTable() {
 SettingsLocation ProgramLocation() { return {GetModuleFolder(), GetTempFolder()}; }
 
 int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err) {
-  LoadAppNames(where.moduleFolder);
   LoadBranding(where.moduleFolder);
 
   AppSettings& settings = TheAppSettings();

@@ -1,5 +1,5 @@
 #pragma once
-// The program's start-up steps: names, branding, profiles and settings.
+// The program's start-up steps: branding, profiles and settings.
 #include <iosfwd>
 #include <string>
 
@@ -12,8 +12,9 @@ namespace quillet {
 AppSettings& TheAppSettings();
 ProfileTable& TheProfileTable();
 
-// Runs the start-up steps with the program's files in `where`. Returns the process exit
-// status: 1 when the profile database cannot be read, with the reason on `err`.
+// Loads the branding, the profiles and the settings from the program's files in `where`;
+// the application names are loaded before (LoadAppNames). Returns the process exit status:
+// 1 when the profile database cannot be read, with the reason on `err`.
 int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err);
 
 // The program's own folder and the temporary folder.

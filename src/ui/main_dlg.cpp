@@ -210,12 +210,10 @@ void MainDlg::ShowControl(int controlId, bool shown) {
 void MainDlg::SetTimelinePosition(int position) {
   const QSignalBlocker quiet(m_sliderTimeline);
   m_sliderTimeline->setValue(position);
-  m_sliderTimeline->update();
 }
 
 void MainDlg::SetTimelineSelection(int start, int end) {
   m_sliderTimeline->SetSelection(start, end);
-  m_sliderTimeline->update();
 }
 
 void MainDlg::SetUpTimelineScale() {
@@ -227,7 +225,6 @@ void MainDlg::SetUpTimelineScale() {
   m_sliderTimeline->AddTick(1);
   m_sliderTimeline->setPageStep(1);
   m_sliderTimeline->setRange(0, kTimelineScale);
-  m_sliderTimeline->update();
 }
 
 // --- Window events ---------------------------------------------------------------------------

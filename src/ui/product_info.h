@@ -1,18 +1,21 @@
 #pragma once
-// The product texts and addresses the windows show; the application fills them from its
-// branding file.
+// The product texts and addresses the windows show. The values here are the built-in ones;
+// the application reads its branding file over them.
 #include <string>
 
 namespace quillet::ui {
 
 struct ProductInfo {
   std::string productName = "Quillet";
-  std::string productFullName = "Quillet";
-  std::string makerName;
-  std::string homepageUrl;
-  std::string supportMail;
-  std::string videoFileFilter = "All files (*)";  // Qt name-filter form
-  int copyrightYear = 2026;
+  std::string productFullName = "Quillet 0.1";
+  std::string makerName = "Quillet Software";
+  std::string homepageUrl = "https://quillet.example.org/";
+  std::string supportMail = "support@quillet.example.org";
+  // Qt name-filter form: "Label (*.a *.b);;Other (*)".
+  std::string videoFileFilter =
+      "Video files (*.avi *.mpg *.mpeg *.mp4 *.m4v *.mov *.mkv *.webm *.wmv *.asf *.flv *.3gp "
+      "*.ts *.m2ts *.vob *.rm *.rmvb);;All files (*)";
+  int copyrightYear = 2026;  // the year of the maker's notice in the About box
 };
 
 }  // namespace quillet::ui

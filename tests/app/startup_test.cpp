@@ -17,7 +17,10 @@ using quillet::testing::TempFolder;
 
 class StartupTest : public ::testing::Test {
  protected:
-  int Run() { return RunStartup({module.path(), temp.path()}, out, err); }
+  int Run() {
+    LoadAppNames(module.path());
+    return RunStartup({module.path(), temp.path()}, out, err);
+  }
 
   TempFolder module;
   TempFolder temp;
