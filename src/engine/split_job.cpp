@@ -96,19 +96,24 @@ bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& 
 
   for (int i = 0; i < s.m_nClipCount; ++i) {
     s.m_nClipIndex = i;
-    s.m_strClipName = MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+    s.m_strClipName = MakeClipPath(request, profile.file_extname, profile.profile_shortname, i,
+                                   s.m_nClipCount);
     clipList_.push_back(s.m_strClipName);
 
     ClipJob clip = PlanClip(request, s.m_nClipCount, i, block.rangePosition);
     clip.outputPath = s.m_strClipName;
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
+    // A tool that ends without a word of its own (killed, crashed) must not pass for the
+    // previous clip's success.
+    StoreShared(block.resultCode, kToolFailed);
     if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
     ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
 
     if (request.splitMode == kSplitEveryMegabytes) {
       const double size = GetFileSize32(s.m_strClipName);
       const bool cameOutShort = size < request.megabytesValue * kBytesPerMegabyte - 1024.0;
-      if (cameOutShort || block.rangeLength - 2.0 <= block.rangePosition) break;
+      // The tool says it reached the end of the range by setting the position to its length.
+      if (cameOutShort || block.rangePosition >= block.rangeLength) break;
     }
     if (LoadShared(block.resultCode) != kToolDone) break;
   }
