@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,7 @@ const Profile kProfiles[] = {
 struct VaduRun {
   int resultCode = -1;
   std::string log;
+  double rangePosition = 0.0;  // as the run left it
 };
 
 // One clip through the tool, with a status record as the job prepares it.
@@ -102,6 +104,7 @@ VaduRun RunVadu(const std::string& input, const std::string& window, const std::
   }
   child.Wait();
   run.resultCode = LoadShared(block.resultCode);
+  run.rangePosition = block.rangePosition;
   return run;
 }
 
@@ -261,6 +264,52 @@ TEST(CutFrames, KeyFramesThatDoNotDecodeAloneGiveWholeClips) {
   }
   SCOPED_TRACE(summaries);
   EXPECT_EQ(testing::CheckTiling(reports, 28, 79), "");
+}
+
+// Clips of N MiB over a long source, run as the job runs them: each starts where the one
+// before it stopped, all but the last fill the limit to within 1 KiB, and together they hold
+// every frame of the range up to its end.
+TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  NumberedSource source{"long.avi", {"-c:v", "mpeg4", "-q:v", "6", "-g", "50", "-c:a",
+                                     "libmp3lame", "-b:a", "64k"}};
+  source.seconds = 140.0;
+  TempFolder folder;
+  const std::string path = folder.File(source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+  std::vector<double> times;
+  for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
+  const double markStart = 0.5, markEnd = 139.9;
+  const std::string words =
+      "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=250:keyint=250:acodec=mp3:abitrate=64 "
+      "-ffourcc XVID -vf scale=160:120 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 "
+      "-af volume=0 -of avi";
+  double position = 0.0;
+  std::vector<ClipReport> reports;
+  std::vector<std::uintmax_t> sizes;
+  std::string summaries;
+  for (int i = 0; i < 30 && position < markEnd - markStart; ++i) {
+    const std::string output = folder.File("clip" + std::to_string(i) + ".avi");
+    const VaduRun run = RunVadu(path, "-ss " + Seconds(markStart + position) + " -endpos 1mb",
+                                words, output, markEnd - markStart, position);
+    ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+    position = run.rangePosition;
+    sizes.push_back(std::filesystem::file_size(output));
+    reports.push_back(testing::VerifyClip(output, times));
+    summaries += "  clip " + std::to_string(i) + ": " + std::to_string(sizes.back()) + " bytes, " +
+                 reports.back().Summary() + "\n";
+    if (sizes.back() + 1024 < 1048576) break;  // short: the job ends here
+  }
+  SCOPED_TRACE(summaries);
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_DOUBLE_EQ(position, markEnd - markStart);
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+    EXPECT_GE(sizes[i], 1048576u - 1024) << "clip " << i;
+    EXPECT_LE(sizes[i], 1048576u) << "clip " << i;
+  }
+  const auto [first, last] = FramesWithin(source, markStart, markEnd);
+  EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
 }
 
 // A lower frame rate shows, for each output frame, the source frame nearest its time.
