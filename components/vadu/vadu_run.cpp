@@ -294,20 +294,6 @@ std::vector<SourcePacket> ProbePackets(const std::string& video, double start, d
   return lines ? ParsePacketLines(*lines) : std::vector<SourcePacket>{};
 }
 
-// "30000/1001" or "25.000000" as a number; 0 for none.
-double RateValue(const std::string& text) {
-  if (text.empty()) return 0.0;
-  const std::size_t slash = text.find('/');
-  const auto number = [](std::string_view t) {
-    double v = 0;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    return ec == std::errc() && end == t.data() + t.size() && std::isfinite(v) ? v : 0.0;
-  };
-  if (slash == std::string::npos) return number(text);
-  const double den = number(std::string_view(text).substr(slash + 1));
-  return den > 0.0 ? number(std::string_view(text).substr(0, slash)) / den : 0.0;
-}
-
 // What a run's decoder said.
 struct DecodeCheck {
   int complaints = 0;
@@ -475,10 +461,13 @@ class ClipEncoder {
                             const std::string& output) {
     const Watch watch{&session_};
     const double end = length > 0.0 ? start + length : 0.0;
-    const FrameWindow window = PlanFrameWindow(
-        ProbePackets(video_, start, length > 0.0 && length <= kCountedLength ? end : start,
-                     watch, log_),
-        start, length <= kCountedLength ? end : 0.0);
+    const std::vector<SourcePacket> packets = ProbePackets(
+        video_, start, length > 0.0 && length <= kCountedLength ? end : start, watch, log_);
+    // Nothing to judge pictures by (no video stream, or ffprobe could not read it): ffmpeg
+    // cuts as it can and says what fails.
+    if (packets.empty()) return RunFfmpeg(start, 0.0, length, stopAtBytes, -1, output, nullptr);
+    const FrameWindow window =
+        PlanFrameWindow(packets, start, length <= kCountedLength ? end : 0.0);
     // Just ahead of the first frame, so no rounding can drop it; the clip then runs up to
     // the first frame of the next clip, which starts the same way.
     const double from = std::max(0.0, window.firstFrame - kFrameEdge);
@@ -487,19 +476,13 @@ class ClipEncoder {
       const double stop = length <= kCountedLength ? window.endFrame : end;
       clipLength = std::max(kFrameEdge, stop - window.firstFrame);
     }
-    // A new frame rate makes pictures of its own, one per output period; the rate filter
-    // may round one away at the end, so one less is still whole.
-    long frames = -1;
-    long enough = -1;
-    const double rate = thirtyFps_ ? 30.0 : RateValue(plan_.frameRate);
-    if (window.frameCount >= 0 && stopAtBytes == 0) {
-      if (rate > 0.0) {
-        frames = static_cast<long>(std::ceil(clipLength * rate - 1e-3));
-        enough = frames - 1;
-      } else {
-        frames = enough = window.frameCount;
-      }
-    }
+    // The source's frames are counted when they go out as they are; a new frame rate makes
+    // pictures of its own, and its length alone bounds the clip.
+    const bool newRate = thirtyFps_ || !plan_.frameRate.empty();
+    const long frames = window.frameCount >= 0 && stopAtBytes == 0 && !newRate
+                            ? window.frameCount
+                            : -1;
+    const long enough = frames;
 
     // The first try seeks straight to the start and lets ffmpeg find its key frame; the
     // later ones decode from each earlier key frame in turn, then from the start.
@@ -526,7 +509,9 @@ class ClipEncoder {
       const std::optional<double> firstOut = FirstPicture(seek, skip, check);
       if (watch.Cancelled()) break;
       const bool late = window.firstKnown && firstOut && *firstOut > kFrameEdge + 0.002;
-      if (check.complaints == 0 && !late && firstOut) {
+      // No picture at all (the start lies past the video's end): the encode and the checks
+      // after it say what came out.
+      if (check.complaints == 0 && !late) {
         check = DecodeCheck{};
         EncodedPiece piece =
             RunFfmpeg(seek, skip, clipLength, stopAtBytes, frames, output, &check);
@@ -539,10 +524,8 @@ class ClipEncoder {
                           std::to_string(frames) + " pictures came out whole";
       } else if (check.complaints > 0) {
         fault = "the decoder reported damaged pictures (" + check.first + ")";
-      } else if (late) {
-        fault = "the first whole picture came " + Seconds(*firstOut) + " s late";
       } else {
-        fault = "no picture came out";
+        fault = "the first whole picture came " + Seconds(*firstOut) + " s late";
       }
       log_ << "vadu: decoding from " << (point >= 0.0 ? Seconds(point) : Seconds(from))
            << " s: " << fault << "\n";
