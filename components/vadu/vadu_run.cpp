@@ -16,7 +16,6 @@
 #include <optional>
 
 #include "child_process.h"
-#include "frame_window.h"
 #include "size_run.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
@@ -273,39 +272,10 @@ std::optional<double> KeyFrameSeekPoint(const std::string& video, double start,
   return std::max(0.0, std::min(bestDecode, *bestPts) - *origin - 0.001);
 }
 
-// Clips longer than this are not counted frame by frame (the packet list would be long):
-// the decoder's complaints still decide.
-constexpr double kCountedLength = 900.0;
-// Key frames tried before decoding from the very start.
-constexpr std::size_t kDecodeTries = 3;
-// The key frames looked for before a clip's start.
-constexpr double kKeyFrameLookBack = 20.0;
-
-// The video packets from kKeyFrameLookBack before `start` to a second past `end`.
-std::vector<SourcePacket> ProbePackets(const std::string& video, double start, double end,
-                                       const Watch& watch, std::ostream& log) {
-  const double from = std::max(0.0, start - kKeyFrameLookBack);
-  const double to = std::max(end, start) + 1.0;
-  const auto lines = RunProbe(
-      {"-select_streams", "v:0", "-read_intervals", "+" + Seconds(from) + "%+" + Seconds(to - from),
-       "-show_entries", "packet=pts_time,dts_time,flags:format=start_time", "-of",
-       "compact=p=1:nk=0", FilePath(video)},
-      watch, log);
-  return lines ? ParsePacketLines(*lines) : std::vector<SourcePacket>{};
-}
-
-// What a run's decoder said.
-struct DecodeCheck {
-  int complaints = 0;
-  std::string first;
-  long framesWritten = 0;
-};
-
 // What ffmpeg's -progress output says about the run so far.
 struct FfmpegProgress {
   double outSeconds = 0.0;
   double outBytes = 0.0;
-  long frames = 0;
 };
 
 // Posts kind 0 progress: throttled to about five a second, never going back.
@@ -350,7 +320,6 @@ class ClipEncoder {
       piece.cancelled = true;
       return piece;
     }
-    if (!plan_.videoCopy) return EncodeFrames(start, length, stopAtBytes, output);
     // Input-side -ss: the demuxer jumps near the start, and for an encode ffmpeg then drops
     // the decoded pictures before it, so the cut is exact without decoding the whole
     // beginning; a copy starts at the key frame at or before it.
@@ -370,17 +339,6 @@ class ClipEncoder {
         skip = start - seek;
       }
     }
-    return RunFfmpeg(seek, skip, length, stopAtBytes, -1, output, nullptr);
-  }
-
- private:
-  // One ffmpeg run: input-side seek to `seek`, output-side skip of `skip`, `length` seconds
-  // (0: to the end), stopping at `stopAtBytes` (0: no limit) and after `frames` pictures
-  // (-1: no count). Complaints of the decoder are collected when `complaints` is given.
-  EncodedPiece RunFfmpeg(double seek, double skip, double length, std::uint64_t stopAtBytes,
-                         long frames, const std::string& output, DecodeCheck* check) {
-    EncodedPiece piece;
-    const Watch watch{&session_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "error", "-progress", "pipe:1",
                                      "-stats_period", "0.2", "-y"};
@@ -389,7 +347,6 @@ class ClipEncoder {
     argv.insert(argv.end(), {"-i", FilePath(video_)});
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
-    if (frames >= 0) argv.insert(argv.end(), {"-frames:v", std::to_string(frames)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
     const auto outputArgs = plan_.OutputArguments(thirtyFps_);
     argv.insert(argv.end(), outputArgs.begin(), outputArgs.end());
@@ -413,9 +370,7 @@ class ClipEncoder {
     FfmpegProgress now;
     finishedSeconds_ = 0.0;
     const auto onProgress = [&](std::string_view line) {
-      if (line.rfind("frame=", 0) == 0) {
-        if (const auto n = NumberAfter(line, "frame=")) now.frames = static_cast<long>(*n);
-      } else if (line.rfind("out_time_us=", 0) == 0) {
+      if (line.rfind("out_time_us=", 0) == 0) {
         if (const auto us = NumberAfter(line, "out_time_us=")) now.outSeconds = *us / 1e6;
       } else if (line.rfind("total_size=", 0) == 0) {
         if (const auto bytes = NumberAfter(line, "total_size=")) now.outBytes = *bytes;
@@ -428,16 +383,11 @@ class ClipEncoder {
       }
     };
     ErrorLines errors(log_, "ffmpeg: ");
-    const auto onError = [&](std::string_view line) {
-      if (check && IsDecodeComplaint(line) && check->complaints++ == 0) check->first = line;
-      errors(line);
-    };
     const int usage = session_.CpuUsage();
     const int pausedPercent = usage == 1 ? 15 : usage == 2 ? 30 : 0;
     const ChildOutcome outcome =
-        Supervise(argv, watch, pausedPercent, std::nullopt, onProgress, onError);
+        Supervise(argv, watch, pausedPercent, std::nullopt, onProgress, std::ref(errors));
     errors.Flush();
-    if (check) check->framesWritten = now.frames;
     if (!outcome.started) {
       piece.error = "cannot run ffmpeg (is the ffmpeg package installed?): " + outcome.error;
     } else if (outcome.stopped) {
@@ -452,124 +402,7 @@ class ClipEncoder {
     return piece;
   }
 
-  // A re-encoded clip: exactly the source frames of [start, start + length), its first frame
-  // decoded whole. A seek lands on the key frame before the start; where that key frame does
-  // not decode on its own (open groups, intra refresh, damaged streams) the decoder complains
-  // or holds pictures back, so the clip is made again from an earlier key frame, and in the
-  // end from the very start. A clip that still does not come out clean is refused.
-  EncodedPiece EncodeFrames(double start, double length, std::uint64_t stopAtBytes,
-                            const std::string& output) {
-    const Watch watch{&session_};
-    const double end = length > 0.0 ? start + length : 0.0;
-    const std::vector<SourcePacket> packets = ProbePackets(
-        video_, start, length > 0.0 && length <= kCountedLength ? end : start, watch, log_);
-    // Nothing to judge pictures by (no video stream, or ffprobe could not read it): ffmpeg
-    // cuts as it can and says what fails.
-    if (packets.empty()) return RunFfmpeg(start, 0.0, length, stopAtBytes, -1, output, nullptr);
-    const FrameWindow window =
-        PlanFrameWindow(packets, start, length <= kCountedLength ? end : 0.0);
-    // Just ahead of the first frame, so no rounding can drop it; the clip then runs up to
-    // the first frame of the next clip, which starts the same way.
-    const double from = std::max(0.0, window.firstFrame - kFrameEdge);
-    double clipLength = 0.0;
-    if (length > 0.0) {
-      const double stop = length <= kCountedLength ? window.endFrame : end;
-      clipLength = std::max(kFrameEdge, stop - window.firstFrame);
-    }
-    // The source's frames are counted when they go out as they are; a new frame rate makes
-    // pictures of its own, and its length alone bounds the clip.
-    const bool newRate = thirtyFps_ || !plan_.frameRate.empty();
-    const long frames = window.frameCount >= 0 && stopAtBytes == 0 && !newRate
-                            ? window.frameCount
-                            : -1;
-    const long enough = frames;
-
-    // The first try seeks straight to the start and lets ffmpeg find its key frame; the
-    // later ones decode from each earlier key frame in turn, then from the start.
-    std::vector<double> decodePoints = {-1.0};
-    if (unindexed_ && !window.decodeFrom.empty()) decodePoints = {window.decodeFrom.front()};
-    for (std::size_t i = 1; i < window.decodeFrom.size(); ++i) {
-      if (decodePoints.size() >= kDecodeTries) break;
-      decodePoints.push_back(window.decodeFrom[i]);
-    }
-    if (decodePoints.back() != 0.0) decodePoints.push_back(0.0);
-
-    std::string fault;
-    for (std::size_t attempt = 0; attempt < decodePoints.size(); ++attempt) {
-      const double point = decodePoints[attempt];
-      double seek = from, skip = 0.0;
-      if (point >= 0.0) {
-        // Unindexed MPEG: the demuxer's seek is rough, so it reads from a second earlier.
-        seek = unindexed_ && point > 0.0 ? std::max(0.0, point - 1.0) : point;
-        skip = from - seek;
-      }
-      // A look at the first picture alone is cheap next to the encode: a decoder that holds
-      // its pictures back until a refresh has passed starts the clip late.
-      DecodeCheck check;
-      const std::optional<double> firstOut = FirstPicture(seek, skip, check);
-      if (watch.Cancelled()) break;
-      const bool late = window.firstKnown && firstOut && *firstOut > kFrameEdge + 0.002;
-      // No picture at all (the start lies past the video's end): the encode and the checks
-      // after it say what came out.
-      if (check.complaints == 0 && !late) {
-        check = DecodeCheck{};
-        EncodedPiece piece =
-            RunFfmpeg(seek, skip, clipLength, stopAtBytes, frames, output, &check);
-        if (!piece.ok) return piece;
-        const bool short_ = enough >= 0 && check.framesWritten < enough;
-        if (check.complaints == 0 && !short_) return piece;
-        fault = check.complaints > 0
-                    ? "the decoder reported damaged pictures (" + check.first + ")"
-                    : "only " + std::to_string(check.framesWritten) + " of " +
-                          std::to_string(frames) + " pictures came out whole";
-      } else if (check.complaints > 0) {
-        fault = "the decoder reported damaged pictures (" + check.first + ")";
-      } else {
-        fault = "the first whole picture came " + Seconds(*firstOut) + " s late";
-      }
-      log_ << "vadu: decoding from " << (point >= 0.0 ? Seconds(point) : Seconds(from))
-           << " s: " << fault << "\n";
-      if (watch.Cancelled()) break;
-    }
-    EncodedPiece failed;
-    failed.cancelled = watch.Cancelled();
-    failed.error = "the video does not decode cleanly at " + Seconds(start) +
-                   " s even when read from its start: " + fault;
-    return failed;
-  }
-
-  // Decodes up to the clip's first picture as the encode will, and returns its time on the
-  // clip's time line (about 0 when the right picture comes first).
-  std::optional<double> FirstPicture(double seek, double skip, DecodeCheck& check) {
-    const Watch watch{&session_};
-    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
-                                     "-loglevel", "info"};
-    argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
-    if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
-    argv.insert(argv.end(), {"-i", FilePath(video_)});
-    if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
-    argv.insert(argv.end(), {"-map", "0:v:0", "-frames:v", "1", "-vf", "showinfo", "-f", "null",
-                             "-"});
-    // Pictures before an output-side skip pass the filter too; the first at or after it is
-    // the clip's first.
-    std::optional<double> first;
-    const auto onError = [&](std::string_view line) {
-      if (IsDecodeComplaint(line) && check.complaints++ == 0) check.first = line;
-      if (first || line.find("Parsed_showinfo") == std::string_view::npos) return;
-      const std::size_t at = line.find("pts_time:");
-      if (at == std::string_view::npos) return;
-      std::string_view text = line.substr(at + 9);
-      text = text.substr(0, text.find(' '));
-      double t = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
-      if (ec == std::errc() && t >= skip - kFrameEdge) first = t - skip;
-    };
-    const ChildOutcome outcome =
-        Supervise(argv, watch, 0, kProbeTimeLimit, [](std::string_view) {}, onError);
-    if (!outcome.started || outcome.stopped || outcome.status != 0) return std::nullopt;
-    return first;
-  }
-
+ private:
   const EncodePlan& plan_;
   const std::string& video_;
   bool thirtyFps_;

@@ -133,7 +133,7 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
 
 TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
   // The first clip succeeds; the second run is killed before it writes its result.
-  UseProfile(0, "generic-avi", ".avi", "-fake-silent-from 10");
+  UseProfile(0, "generic-avi", ".avi", "-fake-silent-from 20");
   driver.StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
   EXPECT_EQ(driver.ClipList().size(), 2u);
