@@ -1,10 +1,9 @@
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
-
-#include "core/paths.h"
-#include "platform/file_io.h"
+#include <cerrno>
 
 namespace quillet {
 
@@ -12,6 +11,32 @@ namespace {
 
 // Fixed, so every video and every clip reuses (and replaces) the same file.
 constexpr char kScriptTag[] = "qdsrc";
+
+// The script names the path with every backslash doubled (the script's string escape).
+std::string DoubledBackslashes(const std::string& path) {
+  std::string out;
+  out.reserve(path.size() * 2);
+  for (const char c : path) {
+    out += c;
+    if (c == '\\') out += '\\';
+  }
+  return out;
+}
+
+bool WriteWholeFile(const std::string& path, const std::string& data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  // A failed close can mean the data never reached the file.
+  const bool closed = ::close(fd) == 0;
+  return done == data.size() && closed;
+}
 
 }  // namespace
 
@@ -31,11 +56,11 @@ int WriteDecodeScript(const std::string& videoPath, const std::string& tempFolde
     return 0;
   }
 
-  const std::string text = "DirectShowSource(\"" + DoubleBackslashes(videoPath) +
+  const std::string text = "DirectShowSource(\"" + DoubledBackslashes(videoPath) +
                            "\",fps=30.0,convertfps=true)\n"
                            "Subtitle(\" \",size=12,x=-1,y=-1)";
 
-  return platform::WriteWholeFile(scriptPath, text) ? 1 : 0;
+  return WriteWholeFile(scriptPath, text) ? 1 : 0;
 }
 
 }  // namespace quillet
