@@ -133,14 +133,14 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
 TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
   // The first clip succeeds; the second run is killed before it writes its result.
   UseProfile(0, "generic-avi", ".avi", "-fake-silent-from 20");
-  driver.StartSplitting();
+  StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
   EXPECT_EQ(driver.ClipList().size(), 2u);
 }
 
 TEST_F(SplitJobTest, ASecondSplitIntoTheSameFolderChangesNothingOfTheFirst) {
   UseProfile(0, "generic-avi", ".avi", "-fake-bytes 100");
-  driver.StartSplitting();
+  StartSplitting();
   const std::vector<std::string> first = driver.ClipList();
   ASSERT_EQ(first.size(), 3u);
   // The user removes the first clip but keeps the others; the next job must not reuse the
@@ -148,9 +148,9 @@ TEST_F(SplitJobTest, ASecondSplitIntoTheSameFolderChangesNothingOfTheFirst) {
   std::filesystem::remove(first[0]);
   std::vector<std::filesystem::file_time_type> stamps;
   for (std::size_t i = 1; i < first.size(); ++i) stamps.push_back(std::filesystem::last_write_time(first[i]));
-  window.messages.clear();
+  reporter.messages.clear();
   UseProfile(0, "generic-avi", ".avi", "-fake-bytes 200");
-  driver.StartSplitting();
+  StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
   for (const std::string& clip : driver.ClipList()) {
     EXPECT_EQ(std::find(first.begin(), first.end(), clip), first.end()) << clip;
