@@ -66,6 +66,9 @@ const ChoiceKey kChoiceKeys[] = {
     {"custom_height", &ProfileChoice::custom_height},
 };
 
+// How a copy is cut (0 exact, 1 at key frames); written for copy profiles only.
+constexpr char kCopyCutKey[] = "copy_cut";
+
 std::string IntText(int value) { return FormatText("%d", value); }
 
 std::string CutText(std::string_view text, std::size_t bufferBytes) {
@@ -115,6 +118,8 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
     for (const ChoiceKey& k : kChoiceKeys) {
       choice.*k.field = ini.ReadInt(section, k.key, defaultChoice.*k.field);
     }
+    const int cut = ini.ReadInt(section, kCopyCutKey, defaultChoice.copy_cut);
+    choice.copy_cut = cut == 0 || cut == 1 ? cut : defaultChoice.copy_cut;
   }
   return LoadSettingsResult::kLoaded;
 }
@@ -133,6 +138,10 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
     const std::string& section = ProfileNameAt(settings.ProfileNames, i);
     if (!choice || section.empty()) break;
     for (const ChoiceKey& k : kChoiceKeys) ini.WriteText(section, k.key, IntText(choice->*k.field));
+    // Only profiles that copy have a way of cutting the copy.
+    const OutputProfile* profile = table.ProfileAt(i);
+    if (profile && IsOriginalProfile(*profile))
+      ini.WriteText(section, kCopyCutKey, IntText(choice->copy_cut));
   }
   return ini.SaveAtomically(settingsPath);
 }
