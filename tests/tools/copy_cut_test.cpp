@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <cctype>
 #include <map>
+#include <stdexcept>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -111,48 +113,54 @@ std::vector<std::string> FrameSums(const std::string& path) {
   return sums;
 }
 
-double StartTime(const std::string& path) {
-  const auto run = RunCapture({"ffprobe", "-v", "error", "-show_entries", "format=start_time",
-                               "-of", "csv=p=0", path});
-  return std::atof(run.out.c_str());
-}
-
-// Showing times of the pictures, from the file's start.
-std::vector<double> FrameTimes(const std::string& path) {
-  const auto run = RunCapture({"ffprobe", "-v", "error", "-select_streams", "v:0",
-                               "-show_entries", "frame=best_effort_timestamp_time", "-of",
-                               "csv=p=0", path});
-  const double origin = StartTime(path);
-  std::vector<double> times;
-  for (const std::string& line : Lines(run.out)) times.push_back(std::atof(line.c_str()) - origin);
-  return times;
-}
-
 struct AudioPacket {
   double time;
   double duration;
   std::string sum;
 };
 
-std::vector<AudioPacket> AudioPackets(const std::string& path) {
+// What one ffprobe run tells of a file: its pictures' showing times and its first sound
+// stream's packets (time, length, checksum), all from the file's start.
+struct FileFacts {
+  std::vector<double> frameTimes;
+  std::vector<AudioPacket> audio;
+};
+
+FileFacts ProbeFile(const std::string& path) {
   // Packets may carry side data, printed as blocks of their own inside the packet's.
-  const auto run = RunCapture({"ffprobe", "-v", "error", "-select_streams", "a:0",
-                               "-show_data_hash", "md5", "-show_entries",
-                               "packet=pts_time,duration_time,data_hash", path});
-  const double origin = StartTime(path);
-  std::vector<AudioPacket> packets;
-  AudioPacket p{};
+  const auto run = RunCapture(
+      {"ffprobe", "-v", "error", "-show_data_hash", "md5", "-show_entries",
+       "format=start_time:frame=media_type,best_effort_timestamp_time:"
+       "packet=codec_type,stream_index,pts_time,duration_time,data_hash",
+       path});
+  FileFacts facts;
+  double origin = 0.0;
+  std::map<std::string, std::string> block;
+  int audioStream = -1;
   for (const std::string& line : Lines(run.out)) {
-    const auto value = [&](const char* key) {
-      return line.rfind(key, 0) == 0 ? line.substr(std::string(key).size()) : std::string();
-    };
-    if (line == "[PACKET]") p = AudioPacket{};
-    if (line.rfind("pts_time=", 0) == 0) p.time = std::atof(value("pts_time=").c_str()) - origin;
-    if (line.rfind("duration_time=", 0) == 0) p.duration = std::atof(value("duration_time=").c_str());
-    if (line.rfind("data_hash=", 0) == 0) p.sum = value("data_hash=");
-    if (line == "[/PACKET]") packets.push_back(p);
+    if (line == "[FRAME]" || line == "[PACKET]" || line == "[FORMAT]") {
+      block.clear();
+    } else if (line == "[/FORMAT]") {
+      origin = std::atof(block["start_time"].c_str());
+    } else if (line == "[/FRAME]") {
+      if (block["media_type"] == "video")
+        facts.frameTimes.push_back(std::atof(block["best_effort_timestamp_time"].c_str()));
+    } else if (line == "[/PACKET]") {
+      if (block["codec_type"] != "audio") continue;
+      const int stream = std::atoi(block["stream_index"].c_str());
+      if (audioStream < 0) audioStream = stream;
+      if (stream != audioStream) continue;
+      facts.audio.push_back({std::atof(block["pts_time"].c_str()),
+                             std::atof(block["duration_time"].c_str()), block["data_hash"]});
+    } else if (const auto eq = line.find('='); eq != std::string::npos) {
+      block[line.substr(0, eq)] = line.substr(eq + 1);
+    }
   }
-  return packets;
+  // The format's section comes last: times are made relative to it here.
+  for (double& t : facts.frameTimes) t -= origin;
+  for (AudioPacket& a : facts.audio) a.time -= origin;
+  std::sort(facts.frameTimes.begin(), facts.frameTimes.end());
+  return facts;
 }
 
 // PSNR of each picture of the clip against the source pictures first .. first + count - 1.
@@ -178,57 +186,51 @@ std::vector<double> FramePsnr(const std::string& clip, const std::string& source
 
 // How far the clip's sound is off its picture, against the source: the clip's first audio
 // packet is found in the source by its checksum.
-std::optional<double> AudioOffset(const std::string& clip, const std::vector<AudioPacket>& source,
+std::optional<double> AudioOffset(const FileFacts& clip, const std::vector<AudioPacket>& source,
                                   double clipFirstSourceFrame) {
-  const auto packets = AudioPackets(clip);
-  if (packets.empty()) return std::nullopt;
-  const std::vector<double> clipTimes = FrameTimes(clip);
-  if (clipTimes.empty()) return std::nullopt;
+  if (clip.audio.empty() || clip.frameTimes.empty()) return std::nullopt;
   for (const AudioPacket& s : source) {
-    if (s.sum != packets[0].sum) continue;
-    return (packets[0].time - clipTimes[0]) - (s.time - clipFirstSourceFrame);
+    if (s.sum != clip.audio[0].sum) continue;
+    return (clip.audio[0].time - clip.frameTimes[0]) - (s.time - clipFirstSourceFrame);
   }
   return std::nullopt;
 }
 
-class CopyCutTest : public ::testing::Test {
+bool MakeSource(const SourceSpec& spec, const std::string& path) {
+  std::vector<std::string> argv = {
+      "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=160x120:rate=25",
+      "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t",
+      std::to_string(kSeconds)};
+  argv.insert(argv.end(), spec.codecArgs.begin(), spec.codecArgs.end());
+  argv.push_back(path);
+  return RunCapture(argv).exitStatus == 0;
+}
+
+const SourceSpec& Spec(const std::string& name) {
+  for (const SourceSpec& s : kSources) {
+    if (name == s.name) return s;
+  }
+  throw std::logic_error("no source " + name);
+}
+
+// One source per test, so the table's rows run side by side.
+class CopyCutSourceTest : public ::testing::TestWithParam<SourceSpec> {
  protected:
-  static void SetUpTestSuite() {
-    if (!HaveTools()) return;
-    folder_ = new TempFolder();
-    for (const SourceSpec& s : kSources) {
-      std::vector<std::string> argv = {
-          "ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
-          "testsrc2=size=160x120:rate=25", "-f", "lavfi", "-i",
-          "sine=frequency=440:sample_rate=48000", "-t", std::to_string(kSeconds)};
-      argv.insert(argv.end(), s.codecArgs.begin(), s.codecArgs.end());
-      argv.push_back(folder_->File(s.name));
-      made_[s.name] = RunCapture(argv).exitStatus == 0;
-    }
-  }
-  static void TearDownTestSuite() {
-    delete folder_;
-    folder_ = nullptr;
-  }
-  static TempFolder* folder_;
-  static std::map<std::string, bool> made_;
+  TempFolder folder_;
 };
-TempFolder* CopyCutTest::folder_ = nullptr;
-std::map<std::string, bool> CopyCutTest::made_;
 
 std::string Extension(const std::string& name) { return name.substr(name.rfind('.')); }
 
-TEST_F(CopyCutTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
+TEST_P(CopyCutSourceTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg and ffprobe are needed (Debian package ffmpeg)";
-  for (const SourceSpec& spec : kSources) {
-    const std::string source = folder_->File(spec.name);
-    if (!made_[spec.name]) {
-      ADD_FAILURE() << "could not make " << spec.name;
-      continue;
-    }
+  const SourceSpec& spec = GetParam();
+  const std::string source = folder_.File(spec.name);
+  ASSERT_TRUE(MakeSource(spec, source)) << "could not make " << spec.name;
+  {
     const auto sourceSums = FrameSums(source);
-    const auto sourceTimes = FrameTimes(source);
-    const auto sourceAudio = AudioPackets(source);
+    const FileFacts sourceFacts = ProbeFile(source);
+    const auto& sourceTimes = sourceFacts.frameTimes;
+    const auto& sourceAudio = sourceFacts.audio;
     ASSERT_EQ(sourceSums.size(), sourceTimes.size()) << spec.name;
     for (const CopyCut mode : {CopyCut::kExact, CopyCut::kKeyFrame}) {
       const char* modeName = mode == CopyCut::kExact ? "exact" : "key-frame";
@@ -239,7 +241,7 @@ TEST_F(CopyCutTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
           const Span& span = split.clips[k];
           CopyCutRequest request;
           request.input = source;
-          request.output = folder_->File("clip" + std::to_string(k) + Extension(spec.name));
+          request.output = folder_.File("clip" + std::to_string(k) + Extension(spec.name));
           request.startSeconds = span.start;
           request.lengthSeconds = span.length;
           request.mode = mode;
@@ -320,7 +322,8 @@ TEST_F(CopyCutTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
           }
           // The sound: off the picture by at most one audio frame.
           if (!sourceAudio.empty()) {
-            const auto offset = AudioOffset(request.output, sourceAudio, sourceTimes[first]);
+            const auto offset =
+                AudioOffset(ProbeFile(request.output), sourceAudio, sourceTimes[first]);
             ASSERT_TRUE(offset.has_value()) << "no source sound found in the clip";
             EXPECT_LE(std::abs(*offset), sourceAudio[0].duration + 1e-6);
           }
@@ -331,8 +334,19 @@ TEST_F(CopyCutTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
   }
 }
 
-TEST_F(CopyCutTest, RefusalsAndCancelLeaveNoFile) {
+INSTANTIATE_TEST_SUITE_P(Sources, CopyCutSourceTest, ::testing::ValuesIn(kSources),
+                         [](const ::testing::TestParamInfo<SourceSpec>& info) {
+                           std::string name;
+                           for (const char* c = info.param.name; *c; ++c)
+                             name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                           return name;
+                         });
+
+TEST(CopyCutTest, RefusalsAndCancelLeaveNoFile) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg and ffprobe are needed (Debian package ffmpeg)";
+  TempFolder folder;
+  for (const char* name : {"h264 long group.mp4", "h264.ts", "vp9.webm"})
+    ASSERT_TRUE(MakeSource(Spec(name), folder.File(name))) << name;
   struct Case {
     const char* what;
     const char* source;
@@ -347,14 +361,14 @@ TEST_F(CopyCutTest, RefusalsAndCancelLeaveNoFile) {
       {"a range past the end", "h264.ts", 7.0, 1.0, CopyCut::kExact, false, "no video frame"},
       {"a codec exact cut does not encode", "vp9.webm", 1.0, 1.0, CopyCut::kExact, false,
        "key-frame cut"},
-      {"cancelled", "mpeg4.mp4", 1.0, 3.0, CopyCut::kExact, true, "cancel"},
+      {"cancelled", "h264.ts", 1.0, 3.0, CopyCut::kExact, true, "cancel"},
       {"a missing input", "none.mp4", 1.0, 1.0, CopyCut::kKeyFrame, false, "cannot open"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CopyCutRequest request;
-    request.input = folder_->File(c.source);
-    request.output = folder_->File(std::string("refused") + Extension(c.source));
+    request.input = folder.File(c.source);
+    request.output = folder.File(std::string("refused") + Extension(c.source));
     request.startSeconds = c.start;
     request.lengthSeconds = c.length;
     request.mode = c.mode;
