@@ -16,7 +16,7 @@ struct VaduRequest {
   std::uint64_t sizeLimitMiB = 0;  // -endpos Nmb: a size-limited clip
   std::vector<std::string> templateWords;
   // How a stream copy is cut: "keyframe" or "exact"; empty when the command line does not
-  // say (a copy is then cut exactly).
+  // say (a copy is then cut exactly where that can be done, else at key frames).
   std::string cut;
   std::string output;
 };

@@ -515,9 +515,17 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     cut.startSeconds = request.startSeconds;
     cut.lengthSeconds = request.lengthSeconds;
     cut.mode = request.cut == "keyframe" ? CopyCut::kKeyFrame : CopyCut::kExact;
-    const CopyCutResult result = CutByCopy(
+    CopyCutResult result = CutByCopy(
         cut, [&](double fraction) { progress.Post(fraction); },
         [&] { return watch.Cancelled(); });
+    if (!result.ok && result.exactUnavailable && request.cut.empty()) {
+      // Not asked for either way: exact where it can be done, else at key frames.
+      log << "vadu: " << result.error << "; cutting at key frames instead\n";
+      cut.mode = CopyCut::kKeyFrame;
+      result = CutByCopy(
+          cut, [&](double fraction) { progress.Post(fraction); },
+          [&] { return watch.Cancelled(); });
+    }
     if (result.cancelled) return fail(kToolCancelled);
     if (!result.ok) {
       log << "vadu: " << result.error << '\n';

@@ -143,8 +143,15 @@ FileFacts ProbeFile(const std::string& path) {
     } else if (line == "[/FORMAT]") {
       origin = std::atof(block["start_time"].c_str());
     } else if (line == "[/FRAME]") {
-      if (block["media_type"] == "video")
-        facts.frameTimes.push_back(std::atof(block["best_effort_timestamp_time"].c_str()));
+      if (block["media_type"] == "video") {
+        // A program stream leaves some pictures without a time: one frame after the last.
+        const std::string& t = block["best_effort_timestamp_time"];
+        facts.frameTimes.push_back(t == "N/A" || t.empty()
+                                       ? (facts.frameTimes.empty() ? 0.0
+                                                                   : facts.frameTimes.back() +
+                                                                         1.0 / kFps)
+                                       : std::atof(t.c_str()));
+      }
     } else if (line == "[/PACKET]") {
       if (block["codec_type"] != "audio") continue;
       const int stream = std::atoi(block["stream_index"].c_str());
@@ -159,7 +166,6 @@ FileFacts ProbeFile(const std::string& path) {
   // The format's section comes last: times are made relative to it here.
   for (double& t : facts.frameTimes) t -= origin;
   for (AudioPacket& a : facts.audio) a.time -= origin;
-  std::sort(facts.frameTimes.begin(), facts.frameTimes.end());
   return facts;
 }
 
