@@ -141,7 +141,7 @@ class WindowSide {
     EXPECT_TRUE(pipe_.IsOpen());
     EXPECT_TRUE(map_.Open(region_));
     StatusBlock& block = Block();
-    block.hwndNotify = pipe_.WindowHandle();
+    block.hwndNotify = pipe_.ToolHandle();
     block.jobFlag = 1;
     StoreShared(block.cancelRequest, 0);
     pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
