@@ -1,9 +1,10 @@
 // The main window as a user meets it: time from the program's start to the window on the
 // screen, and peak memory with a 720p video loaded and playing. Prints the figures; asserts
 // nothing. Needs a screen (run it under xvfb-run) or QT_QPA_PLATFORM=offscreen.
-//   build/bench/window_bench [--hold SECONDS]
+//   build/bench/window_bench [--hold SECONDS] [--size WIDTHxHEIGHT]
 // --hold keeps the window open with the video loaded, a range marked and the video playing,
-// so a screenshot can be taken from outside (import -window root shot.png).
+// so a screenshot can be taken from outside (import -window root shot.png); --size gives the
+// window that size at the screen's top left corner.
 #include <unistd.h>
 
 #include <QAbstractButton>
@@ -69,8 +70,11 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 
 int main(int argc, char** argv) {
   int holdSeconds = 0;
+  int width = 0;
+  int height = 0;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--hold") == 0) holdSeconds = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
   }
 
   // A program folder of our own, so the settings the window writes stay out of the build.
@@ -109,6 +113,10 @@ int main(int argc, char** argv) {
   auto owned = std::make_unique<ui::MainDlg>(ui::MainDlgContext{settings, table, product, "Quillet", "quillet-window-bench", folder,
                       platform::TemporaryFolder()});
   ui::MainDlg& window = *owned;
+  if (width > 0 && height > 0) {
+    window.move(0, 0);
+    window.resize(width, height);
+  }
   window.show();
   const bool exposed = QTest::qWaitForWindowExposed(&window, 5000);
   QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 
 #include "engine/decode_script.h"
@@ -30,6 +32,7 @@
 #include "ui/kit/program_resources.h"
 #include "ui/main_window_ids.h"
 #include "ui/qt_text.h"
+#include "ui/video_area.h"
 
 namespace quillet::ui {
 namespace {
@@ -40,7 +43,7 @@ const QColor kTimeLabelColour(20, 20, 255);
 
 MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       ctx_(std::move(context)),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
@@ -95,7 +98,13 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   SetUpTimelineScale();
   SetTimelineSelection(0, 0);
   ConnectHandlers();
+  CreateShortcuts();
   InitialiseFromSettings();
+  ConnectJobSummary();
+  connect(videoArea_, &VideoArea::pictureMoved, this, &MainDlg::PlacePlayer);
+  connect(videoArea_, &VideoArea::doubleClicked, this, &MainDlg::ToggleFullScreen);
+  // The keys of the video work from the start.
+  m_sliderTimeline->setFocus();
 }
 
 MainDlg::~MainDlg() {
@@ -106,7 +115,10 @@ MainDlg::~MainDlg() {
   pipeNotifier_ = nullptr;
 }
 
-std::string MainDlg::SettingsPath() const { return ctx_.programFolder + kSettingsFileName; }
+std::string MainDlg::SettingsPath() const {
+  return (ctx_.settingsFolder.empty() ? ctx_.programFolder : ctx_.settingsFolder) +
+         kSettingsFileName;
+}
 
 void MainDlg::InitialiseFromSettings() {
   state_.m_nSplitMode = settings_.SplitMode;
@@ -173,6 +185,9 @@ void MainDlg::SetProgressRange(int low, int high) { m_progress->setRange(low, hi
 void MainDlg::SetProgressPosition(int position) { m_progress->setValue(position); }
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
+  // The range text changes with the marks, and the source with a load: the typed mark
+  // fields and the job's summary follow.
+  if (controlId == control::kRangeLabel || controlId == control::kSourceField) ShowMarkFields();
   QWidget* widget = FindControl(this, controlId);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(FromStd(text));
@@ -253,6 +268,53 @@ void MainDlg::dropEvent(QDropEvent* event) {
 void MainDlg::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   bridge_->OnWindowMoved();
+}
+
+void MainDlg::PlacePlayer() {
+  // The player's picture covers the video area, wherever the layout has put it; the player
+  // keeps the picture's shape inside it.
+  const QRect area(videoArea_->mapTo(this, QPoint(0, 0)), videoArea_->size());
+  bridge_->SetVideoArea(area.x(), area.y(), area.width(), area.height());
+}
+
+void MainDlg::OpenFromOutside(const std::string& path) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (state_.m_bBusy || bridge_->IsWaiting()) return;
+  SaveChoices();
+  LoadVideo(path);
+}
+
+void MainDlg::ToggleFullScreen() {
+  const bool full = !isFullScreen();
+  for (QWidget* part : {toolbar_, rightColumn_, static_cast<QWidget*>(progressGroup_)}) {
+    part->setVisible(!full);
+  }
+  QTimer::singleShot(0, this, &MainDlg::PlacePlayer);
+  if (full) {
+    maximizedBeforeFullScreen_ = isMaximized();
+    showFullScreen();
+  } else if (maximizedBeforeFullScreen_) {
+    showMaximized();
+  } else {
+    showNormal();
+  }
+}
+
+void MainDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlacePlayer();
+}
+
+void MainDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Leaving full screen by the window manager brings the rest of the window back.
+  if (event->type() == QEvent::WindowStateChange && !isFullScreen() && !toolbar_->isVisible()) {
+    for (QWidget* part : {toolbar_, rightColumn_, static_cast<QWidget*>(progressGroup_)}) {
+      part->show();
+    }
+  }
 }
 
 }  // namespace quillet::ui

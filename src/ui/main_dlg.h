@@ -1,10 +1,13 @@
 #pragma once
 // The main window: the video, the timeline and its marks, the splitting mode, the output
-// settings and the job's progress in one fixed-size dialog. It holds the state that the
-// engine and the player bridge share and implements their window interfaces.
+// settings and the job's progress. A normal resizable window in which the video grows; it
+// holds the state that the engine and the player bridge share and implements their window
+// interfaces.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
@@ -21,6 +24,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -35,6 +39,16 @@ class ColorLabel;
 class ColorSlider;
 class IconButton;
 class IconLibrary;
+class MainDlg;
+class TimeField;
+class VideoArea;
+
+// A key of the window and what it does.
+struct WindowShortcut {
+  const char* keys;  // as QKeySequence reads them
+  const char* what;
+  std::function<void(MainDlg&)> run;
+};
 
 struct MainDlgContext {
   AppSettings& settings;
@@ -42,8 +56,10 @@ struct MainDlgContext {
   ProductInfo product;
   std::string displayName;       // caption of the program's own boxes
   std::string sharedMemoryName;  // the status record's name
-  std::string programFolder;     // tools, player, icons and help live here; ends in '/'
+  std::string programFolder;     // tools, player and icons live here; ends in '/'
   std::string tempFolder;        // ends in '/'
+  std::string dataFolder;        // help; empty: programFolder
+  std::string settingsFolder;    // the settings file; empty: programFolder
 };
 
 class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
@@ -74,6 +90,15 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
 
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);
+  // A file named on the command line or handed over by a second start: the window comes to
+  // the front and opens it as a drop does.
+  void OpenFromOutside(const std::string& path);
+
+  // Full screen shows the video and its timeline only.
+  void ToggleFullScreen();
+
+  // The window's keys, each with what it does.
+  static const std::vector<WindowShortcut>& Shortcuts();
 
   // For the program's checks and tests: the state the window shares with the engine.
   const SplitterState& State() const { return state_; }
@@ -94,6 +119,8 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Construction.
@@ -107,6 +134,7 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   void SetUpButtons();
   void ConnectHandlers();
   void InitialiseFromSettings();
+  void PlacePlayer();
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
@@ -124,6 +152,23 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   void OnSettings();
   void OnOutputFolder();
   void OfferShutdown();
+
+  // Keys, seeking and typed marks.
+  void CreateShortcuts();
+  bool CanSeek() const;
+  void TogglePlay();
+  void StepFrame(bool forward);
+  void SeekBy(double seconds);
+  void SeekToSeconds(double seconds);
+  void SeekToPosition(int position);
+  void OnTimelineAction(int action);
+  void OnMarkTyped(bool start, double seconds);
+  void ShowMarkFields();
+
+  // What Split will make.
+  double EstimatedKilobitsPerSecond() const;
+  void UpdateJobSummary();
+  void ConnectJobSummary();
 
   // Timeline and marks.
   double ThumbSeconds() const;
@@ -202,6 +247,18 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   QLineEdit* outputField_ = nullptr;
   QLineEdit* discLabelField_ = nullptr;
   QLabel* placeholder_ = nullptr;
+  QLabel* jobSummary_ = nullptr;
+  TimeField* markStartField_ = nullptr;
+  TimeField* markEndField_ = nullptr;
+  VideoArea* videoArea_ = nullptr;
+  QWidget* toolbar_ = nullptr;
+  QWidget* videoColumn_ = nullptr;
+  QWidget* rightColumn_ = nullptr;
+  QGroupBox* filesGroup_ = nullptr;
+  QGroupBox* splitModeGroup_ = nullptr;
+  QGroupBox* outputGroup_ = nullptr;
+  QGroupBox* progressGroup_ = nullptr;
+  QGroupBox* timelineGroup_ = nullptr;
   QLabel* sizeLabel_ = nullptr;       // 1072
   QLabel* frameRateLabel_ = nullptr;  // 1069
   QRadioButton* modeButtons_[4] = {};
@@ -210,6 +267,7 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   int m_nLastFormat = 0;
   int m_nPlayStateAtSeek = 0;
   int m_bSeeking = 0;
+  bool maximizedBeforeFullScreen_ = false;
   std::unique_ptr<IconLibrary> m_hIconLib;
 };
 

@@ -1,6 +1,8 @@
 // The main window without a video: its controls, the output settings panel, the commands
 // that do not need a video, and what it leaves in the settings file.
 #include <QDialogButtonBox>
+#include <QStandardPaths>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -316,6 +318,42 @@ TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {
   const std::string help = "file://" + module.path() + "help/Overview/Overview.htm";
   EXPECT_EQ(opened, (std::vector<std::string>{help, help, "https://quillet.example.org/"}));
   EXPECT_EQ(aboutTitle, "About Quillet");
+}
+
+TEST_F(MainWindowTest, HelpOpensInAWindowOfItsOwnWithoutABrowser) {
+  struct Case {
+    bool browserFound;
+    bool browserTakesIt;
+    bool ownWindow;
+  };
+  const Case cases[] = {{false, false, true}, {true, false, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    delete ui::OwnHelpWindow();
+    int asked = 0;
+    ui::SetUrlOpenerHook([&](const QUrl&, std::string*) {
+      ++asked;
+      return c.browserTakesIt;
+    });
+    if (c.browserFound) {
+      ui::ForgetHelpViewerLookup();
+    } else {
+      ui::AssumeNoHelpViewer();
+    }
+    Click(ui::id::kHelp);
+    ui::SetUrlOpenerHook({});
+    EXPECT_EQ(asked, c.browserFound && !QStandardPaths::findExecutable("xdg-open").isEmpty() ? 1 : 0);
+    if (!c.browserFound || !c.browserTakesIt || QStandardPaths::findExecutable("xdg-open").isEmpty()) {
+      auto* own = qobject_cast<QTextBrowser*>(ui::OwnHelpWindow());
+      ASSERT_NE(own, nullptr);
+      EXPECT_TRUE(own->isVisible());
+      EXPECT_EQ(own->source().toLocalFile().toStdString(),
+                module.path() + "help/Overview/Overview.htm");
+    } else {
+      EXPECT_EQ(ui::OwnHelpWindow(), nullptr);
+    }
+  }
+  delete ui::OwnHelpWindow();
+  ui::ForgetHelpViewerLookup();
 }
 
 }  // namespace
