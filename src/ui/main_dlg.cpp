@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "core/format_text.h"
 #include "engine/decode_script.h"
 #include "ui/kit/color_label.h"
 #include "ui/kit/color_slider.h"
@@ -27,6 +28,7 @@
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
 #include "ui/kit/message_box.h"
+#include "ui/kit/url_opener.h"
 #include "ui/kit/num_edit.h"
 #include "ui/kit/num_spin_ctrl.h"
 #include "ui/kit/program_resources.h"
@@ -174,21 +176,52 @@ void MainDlg::SaveChoices() {
 
 MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& caption,
                                    MessageButtons buttons) {
+  // The end of a job also says what it made and where, and leads there.
+  if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
+    const int clips = state_.m_nClipIndex + 1;
+    const std::string folder = state_.m_strOutputFolder;
+    const std::string told =
+        text + FormatText("\n%d %s made in %s\n", clips, clips == 1 ? "clip was" : "clips were",
+                          folder.c_str());
+    if (ShowMessageBox({this, told, caption, BoxButtons::kOkOpenFolder, BoxIcon::kInformation}) ==
+        BoxAnswer::kOpenFolder) {
+      OpenUrl(QUrl::fromLocalFile(FromStd(folder)), nullptr);
+    }
+    return MessageAnswer::kOk;
+  }
   const BoxAnswer answer = ShowMessageBox(
       {this, text, caption, buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel,
        BoxIcon::kNone});
   return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 
-void MainDlg::SetProgressRange(int low, int high) { m_progress->setRange(low, high); }
+void MainDlg::SetProgressRange(int low, int high) {
+  m_progress->setRange(low, high);
+  if (state_.m_bBusy) StartJobProgress();
+}
 
-void MainDlg::SetProgressPosition(int position) { m_progress->setValue(position); }
+void MainDlg::SetProgressPosition(int position) {
+  if (state_.m_bBusy) {
+    ShowJobPosition(position);
+  } else {
+    m_progress->setValue(position);
+  }
+}
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
   // The range text changes with the marks, and the source with a load: the typed mark
   // fields and the job's summary follow.
   if (controlId == control::kRangeLabel || controlId == control::kSourceField) ShowMarkFields();
   QWidget* widget = FindControl(this, controlId);
+  // During a job the step and the time speak of the whole job.
+  if (state_.m_bBusy && !text.empty() && controlId == control::kPhaseLabel) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(FromStd(JobStepLabel(text)));
+    return;
+  }
+  if (state_.m_bBusy && !text.empty() && controlId == control::kTimeLabel) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(FromStd(JobTimeLabel()));
+    return;
+  }
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(FromStd(text));
   } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
@@ -240,6 +273,7 @@ void MainDlg::SetUpTimelineScale() {
   m_sliderTimeline->AddTick(1);
   m_sliderTimeline->setPageStep(1);
   m_sliderTimeline->setRange(0, kTimelineScale);
+  RefreshKeyFrameTicks();
 }
 
 // --- Window events ---------------------------------------------------------------------------

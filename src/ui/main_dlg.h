@@ -4,6 +4,7 @@
 // holds the state that the engine and the player bridge share and implements their window
 // interfaces.
 #include <QDialog>
+#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
+#include "engine/job_progress.h"
 #include "engine/message_pump.h"
 #include "engine/progress_display.h"
 #include "engine/shared_map.h"
@@ -49,6 +51,9 @@ struct WindowShortcut {
   const char* what;
   std::function<void(MainDlg&)> run;
 };
+
+// The engine's word for a job that made all its clips.
+inline constexpr char kJobCompleteText[] = "   Mission complete!    \n";
 
 struct MainDlgContext {
   AppSettings& settings;
@@ -165,6 +170,16 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   void OnMarkTyped(bool start, double seconds);
   void ShowMarkFields();
 
+  // Ticks at the source's key frames for the stream-copy profile.
+  void RefreshKeyFrameTicks();
+
+  // The job's progress as a whole.
+  JobProgress CurrentJobProgress() const;
+  void StartJobProgress();
+  void ShowJobPosition(int position);
+  std::string JobStepLabel(const std::string& engineText);
+  std::string JobTimeLabel() const;
+
   // What Split will make.
   double EstimatedKilobitsPerSecond() const;
   void UpdateJobSummary();
@@ -268,6 +283,12 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   int m_nPlayStateAtSeek = 0;
   int m_bSeeking = 0;
   bool maximizedBeforeFullScreen_ = false;
+  QElapsedTimer jobClock_;
+  bool jobDiscPass_ = false;
+  double jobStepFraction_ = 0.0;
+  std::string keyFrameSource_;   // the video keyFrameTimes_ belong to
+  std::vector<double> keyFrameTimes_;
+  std::string keyFrameProbing_;  // the video being probed now
   std::unique_ptr<IconLibrary> m_hIconLib;
 };
 

@@ -56,6 +56,8 @@ void MainDlg::ConnectJobSummary() {
   for (QComboBox* list : {m_cmbOutputFormat, m_cmbVideoQuality, m_cmbAudioQuality}) {
     connect(list, &QComboBox::currentIndexChanged, this, &MainDlg::UpdateJobSummary);
   }
+  connect(m_cmbOutputFormat, &QComboBox::currentIndexChanged, this,
+          &MainDlg::RefreshKeyFrameTicks);
 }
 
 }  // namespace quillet::ui

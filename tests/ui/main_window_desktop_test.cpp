@@ -3,6 +3,7 @@
 // typed times seek and mark. The player here is a recording stand-in.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <sstream>
 
 #include "core/time_text.h"
+#include "run_program.h"
 #include "main_window_fixture.h"
 #include "ui/time_field.h"
 #include "ui/video_area.h"
@@ -312,6 +314,32 @@ TEST_F(DesktopWindowTest, TypedTimesSetTheMarksAndStepByFrames) {
   ASSERT_FALSE(Log().empty());
   EXPECT_EQ(Log().back(), "4 9992");
   EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:01:39.9 = 00:01:39.9");
+}
+
+TEST_F(DesktopWindowTest, TheCopyProfileShowsTheSourcesKeyFramesOnTheTimeline) {
+  // Four seconds with a key frame every second; the stand-in player calls it 100 s long, so
+  // a second is 100 positions.
+  const std::string video = temp.File("keys.mp4");
+  const RunOutput made = RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=size=160x120:rate=25:duration=4", "-c:v", "libx264", "-g", "25",
+       "-keyint_min", "25", "-sc_threshold", "0", "-pix_fmt", "yuv420p", video});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+
+  PickProfile("generic-original");
+  window->LoadVideo(video);
+  QElapsedTimer clock;
+  clock.start();
+  while (Timeline()->ExtraTicks().size() < 5 && clock.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1, 0, 100, 200, 300}));
+
+  // Another profile re-encodes: no key-frame ticks, only the scale's own.
+  PickProfile("generic-avi");
+  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1}));
+  PickProfile("generic-original");
+  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1, 0, 100, 200, 300}));
 }
 
 }  // namespace
