@@ -60,7 +60,8 @@ int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& e
   }
 
   out << CurrentBranding().productName << ": start-up done. " << settings.ProfileCount
-      << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n";
+      << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n"
+      << std::flush;  // whoever reads it through a pipe sees it while the window runs
   return 0;
 }
 

@@ -63,8 +63,8 @@ struct MainDlgContext {
   std::string sharedMemoryName;  // the status record's name
   std::string programFolder;     // tools, player and icons live here; ends in '/'
   std::string tempFolder;        // ends in '/'
-  std::string dataFolder;        // help; empty: programFolder
-  std::string settingsFolder;    // the settings file; empty: programFolder
+  std::string dataFolder{};      // help; empty: programFolder
+  std::string settingsFolder{};  // the settings file; empty: programFolder
 };
 
 class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
