@@ -21,7 +21,8 @@
 #include <QUrl>
 
 #include "core/format_text.h"
-#include "engine/decode_script.h"
+#include "engine/job_progress_text.h"
+#include "protocol/decode_script.h"
 #include "ui/kit/color_label.h"
 #include "ui/kit/color_slider.h"
 #include "ui/kit/control_id.h"
@@ -49,20 +50,16 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
       ctx_(std::move(context)),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
-      pump_(*this, pipe_),
+      pump_([] { QCoreApplication::processEvents(QEventLoop::AllEvents); }, pipe_),
       runner_(*this, pump_, ctx_.tempFolder),
-      progress_(*this, state_),
+      progress_(*this),
       job_{*this,
-           state_,
-           settings_,
-           profiles_,
            m_statusMap,
            pump_,
            runner_,
            progress_,
            ctx_.programFolder,
            ctx_.tempFolder,
-           SettingsPath(),
            ctx_.displayName,
            DefaultCaption(),
            ctx_.sharedMemoryName,
@@ -72,7 +69,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   m_statusMap.Open(ctx_.sharedMemoryName);
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
-  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, *this, pump_, state_, settings_,
+  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, pump_, state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
   pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
@@ -178,7 +175,7 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
                                    MessageButtons buttons) {
   // The end of a job also says what it made and where, and leads there.
   if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
-    const int clips = state_.m_nClipIndex + 1;
+    const int clips = clipsMade_;
     const std::string folder = state_.m_strOutputFolder;
     const std::string told =
         text + FormatText("\n%d %s made in %s\n", clips, clips == 1 ? "clip was" : "clips were",
@@ -195,33 +192,60 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
   return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 
-void MainDlg::SetProgressRange(int low, int high) {
-  m_progress->setRange(low, high);
-  if (state_.m_bBusy) StartJobProgress();
+namespace {
+
+// Controls that would change a running job; locked while busy, in this order.
+constexpr int kLockedWhileBusy[] = {
+    control::kOutputFormatList, control::kModeOneBlock,   control::kModeClips,
+    control::kModeSeconds,      control::kModeMegabytes,  control::kClipsField,
+    control::kSecondsField,     control::kMegabytesField, control::kClipsUnit,
+    control::kSecondsUnit,      control::kMegabytesUnit,  control::kAudioQualityList,
+    control::kAspectList,       control::kLetterBoxCheck, control::kFrameRateList,
+    control::kVideoSizeList,    control::kVideoQualityList, control::kTvTypeList,
+    control::kDiscLabelField,   control::kAdvancedButton,
+};
+
+}  // namespace
+
+void MainDlg::LockJobControls(bool busy) {
+  EnableControl(control::kStopButton, busy);
+  for (int id : kLockedWhileBusy) EnableControl(id, !busy);
 }
 
-void MainDlg::SetProgressPosition(int position) {
-  if (state_.m_bBusy) {
-    ShowJobPosition(position);
-  } else {
-    m_progress->setValue(position);
-  }
+void MainDlg::ClipMade(const ClipReport&) { ++clipsMade_; }
+
+void MainDlg::JobStarted(int) {
+  clipsMade_ = 0;
+  state_.m_bBusy = 1;
+  m_progress->setRange(0, kProgressRange);
+  m_progress->setValue(0);
+  LockJobControls(true);
 }
+
+void MainDlg::JobEnded() {
+  state_.m_bBusy = 0;
+  m_progress->setValue(0);
+  SetControlText(control::kPhaseLabel, "");
+  SetControlText(control::kTimeLabel, "");
+  LockJobControls(false);
+}
+
+void MainDlg::ShowProgress(const JobProgress& progress) {
+  // The window speaks of the whole job: which clip of how many, one bar for all of it, and
+  // about how long it still needs.
+  const bool countKnown = state_.m_nSplitMode != kSplitEveryMegabytes;
+  SetControlText(control::kPhaseLabel, JobStepText(progress, countKnown));
+  m_progress->setValue(progress.jobPosition);
+  SetControlText(control::kTimeLabel, JobTimeText(progress));
+}
+
+void MainDlg::ShowPhase(const std::string& text) { SetControlText(control::kPhaseLabel, text); }
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
   // The range text changes with the marks, and the source with a load: the typed mark
   // fields and the job's summary follow.
   if (controlId == control::kRangeLabel || controlId == control::kSourceField) ShowMarkFields();
   QWidget* widget = FindControl(this, controlId);
-  // During a job the step and the time speak of the whole job.
-  if (state_.m_bBusy && !text.empty() && controlId == control::kPhaseLabel) {
-    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(FromStd(JobStepLabel(text)));
-    return;
-  }
-  if (state_.m_bBusy && !text.empty() && controlId == control::kTimeLabel) {
-    if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(FromStd(JobTimeLabel()));
-    return;
-  }
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(FromStd(text));
   } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
@@ -243,7 +267,7 @@ void MainDlg::EnableControl(int controlId, bool enabled) {
 
 void MainDlg::StopPlayback() { bridge_->StopPlayback(); }
 
-void MainDlg::ProcessWindowEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void MainDlg::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void MainDlg::EndProcess(int exitCode) { ::_exit(exitCode); }
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/posted_message.h"
+#include "protocol/posted_message.h"
 #include "player/player_params.h"
 
 namespace {
