@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "platform/component_registration.h"
 #include "platform/instance_lock.h"
+#include "platform/private_folder.h"
 #include "ui/kit/message_box.h"
 #include "ui/main_dlg.h"
 
@@ -50,13 +51,19 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
     }
   }
 
-  const int loaded = RunStartup(paths.where, out, err);
+  // Working files (the plain database copy, decode scripts, jobs' folders) go to the user's
+  // private folder; the shared one only when no private folder can be had.
+  SettingsLocation where = paths.where;
+  const std::string privateFolder = platform::PrivateFolder(paths.where.tempFolder);
+  if (!privateFolder.empty()) where.tempFolder = privateFolder;
+
+  const int loaded = RunStartup(where, out, err);
   if (loaded != 0) return loaded;
 
   const std::string& toolFolder =
       paths.toolFolder.empty() ? paths.where.moduleFolder : paths.toolFolder;
   ui::MainDlg window({TheAppSettings(), TheProfileTable(), CurrentBranding(), DisplayName(),
-                      SharedMemoryName(), toolFolder, paths.where.tempFolder,
+                      SharedMemoryName(), toolFolder, where.tempFolder,
                       paths.where.moduleFolder, paths.where.settingsFolder});
   std::unique_ptr<InstanceChannel> channel;
   if (lock == InstanceLock::Result::kAcquired) {
