@@ -2,6 +2,7 @@
 
 
 #include "core/format_text.h"
+#include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/whole_number.h"
 #include "platform/folders.h"
@@ -77,7 +78,19 @@ std::string CutText(std::string_view text, std::size_t bufferBytes) {
 
 }  // namespace
 
-AppSettings::AppSettings() : OutputFolder(platform::HomeFolder() + "OutputFolder/") {}
+AppSettings::AppSettings() : OutputFolder(DefaultOutputFolder()) {}
+
+std::string SettingsLocation::SettingsReadPath() const {
+  const std::string own = SettingsPath();
+  const std::string beside = moduleFolder + kSettingsFileName;
+  if (own == beside || PathExists(own) || !PathExists(beside)) return own;
+  return beside;
+}
+
+std::string DefaultOutputFolder() {
+  const std::string videos = platform::UserVideosFolder();
+  return videos.empty() ? platform::HomeFolder() + "OutputFolder/" : videos + "Quillet/";
+}
 
 LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
                                 AppSettings& settings, ProfileTable& table) {
@@ -96,7 +109,7 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
 
   // An unreadable settings file reads as a missing one: every value takes its default.
   platform::IniDocument ini;
-  ini.LoadFile(where.SettingsPath());
+  ini.LoadFile(where.SettingsReadPath());
 
   const AppSettings defaults;
   for (const MainKey& k : kMainKeys) {

@@ -45,7 +45,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
   Load();
   EXPECT_EQ(settings.ProfileCount, 3);
   EXPECT_EQ(settings.ProfileNames, (std::vector<std::string>{"Phone", "DVD Disc", "DVD Image"}));
-  EXPECT_EQ(settings.OutputFolder, platform::HomeFolder() + "OutputFolder/");
+  EXPECT_EQ(settings.OutputFolder, DefaultOutputFolder());
   EXPECT_EQ(settings.AddFilesInitDir, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
   EXPECT_EQ(settings.DiscLabel, "MyDisc");
   EXPECT_EQ(settings.OutputFormat, 0);
