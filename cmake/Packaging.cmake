@@ -35,10 +35,11 @@ set(CPACK_PACKAGE_NAME quillet)
 set(CPACK_PACKAGE_VENDOR "Quillet Software")
 set(CPACK_PACKAGE_CONTACT "Quillet Software <support@quillet.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video splitter: cuts one video into clips")
+# One quoted string: separate ones would be joined with ';' into the package's text.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillet opens a video, lets you mark a range on its timeline and cuts the range into one\n"
-    "clip, a number of equal clips, clips of so many seconds or of so many megabytes, in\n"
-    "formats for players, phones and VCD, SVCD and DVD discs.")
+    "Quillet opens a video, lets you mark a range on its timeline and cuts the range into one \
+clip, a number of equal clips, clips of so many seconds or of so many megabytes, in \
+formats for players, phones and VCD, SVCD and DVD discs.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quillet)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
