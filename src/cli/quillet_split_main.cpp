@@ -20,6 +20,7 @@
 #include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/program_layout.h"
+#include "engine/copy_cut_mode.h"
 #include "engine/job_record.h"
 #include "engine/media_probe.h"
 #include "engine/message_pump.h"
@@ -105,6 +106,9 @@ int main(int argc, char** argv) {
   pattern.choice = ProfileChoice{};
   if (!cli::ApplyChoices(*pattern.profile, options.choices, pattern.choice, error)) {
     return Fail(error);
+  }
+  if (options.cut == "keyframe") {
+    pattern.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
   }
   pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
   pattern.splitMode = options.splitMode;
