@@ -14,8 +14,8 @@
 
 #include "child_process.h"
 #include "engine/command_line.h"
-#include "engine/shared_map.h"
-#include "engine/status_block.h"
+#include "protocol/shared_map.h"
+#include "protocol/status_block.h"
 #include "platform/folders.h"
 
 namespace {

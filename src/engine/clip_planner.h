@@ -51,6 +51,6 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex, doub
 // of 10 or more clips pads the clip numbers with zeros to the count's width (not the
 // size-limited mode, whose count is only a bound).
 std::string MakeClipPath(const SplitRequest& request, const std::string& fileExtname,
-                         const std::string& profileShortname, int clipIndex, int clipCount = 1);
+                         const std::string& profileShortname, int clipIndex, int clipCount = 0);
 
 }  // namespace quillet
