@@ -111,7 +111,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
 
   for (int i = 0; i < clipCount_; ++i) {
     const std::string clipPath =
-        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
     ctx_.progress.SetClip(i, clipPath);
     clipList_.push_back(clipPath);
 
