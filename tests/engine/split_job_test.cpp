@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "engine/command_line.h"
 #include "job_fixture.h"
@@ -245,6 +246,63 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
     for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);
   }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+using quillet::testing::JobFixture;
+
+class ParallelClipsTest : public JobFixture {};
+
+TEST_F(ParallelClipsTest, ClipsRunAtOnceEachOnItsOwnRecord) {
+  const std::string argvLog = temp.File("runs");
+  UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv-log \"" + argvLog + "\"");
+  parallelTools = 3;
+  StartSplitting();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"   Mission complete!    \n"});
+  ASSERT_EQ(driver.ClipList().size(), 3u);
+  for (const auto& clip : driver.ClipList()) EXPECT_TRUE(std::filesystem::exists(clip)) << clip;
+  EXPECT_EQ(reporter.clips.size(), 3u);
+  // Three runs, three different record names.
+  std::set<std::string> names;
+  const std::string text = ReadWholeFile(argvLog);
+  for (std::size_t at = text.find("-sfm"); at != std::string::npos; at = text.find("-sfm", at + 1)) {
+    names.insert(text.substr(at + 5, text.find('\0', at + 5) - at - 5));
+  }
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(reporter.clipCountShown, 3);
+}
+
+TEST_F(ParallelClipsTest, StopStopsEveryRunningClip) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-wait-cancel");
+  parallelTools = 3;
+  bool asked = false;
+  reporter.onEvents = [&] {
+    if (reporter.busy && !asked && driver.ClipList().size() == 3) {
+      asked = true;
+      driver.OnStopSplitting();
+    }
+  };
+  StartSplitting();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kStopQuestionText});
+  EXPECT_EQ(driver.LastResult(), 2);
+  EXPECT_FALSE(reporter.busy);
+}
+
+TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
+  UseProfile(0, "generic-mp4", ".mp4", "-fake-bytes 1048576 -fake-advance 10");
+  parallelTools = 4;
+  state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
+  state.m_dMegabytesValue = choices.megabytesValue = 1.0;
+  state.m_dMarkStart = 0;
+  state.m_dMarkEnd = 32;
+  StartSplitting();
+  EXPECT_EQ(driver.ClipList().size(), 3u);  // each clip started where the last one ended
 }
 
 }  // namespace
