@@ -197,7 +197,8 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       RunningClip r;
       r.index = next;
       // Named in clip order, so the first clip's name decides the names of the others.
-      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next);
+      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next,
+                            clipCount_);
       r.clip = PlanClip(request, clipCount_, next, 0.0);
       r.clip.outputPath = r.path;
       r.run = ctx_.record.BeginRun();
