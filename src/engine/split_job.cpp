@@ -117,6 +117,9 @@ bool SplitJobDriver::RunClips(const Job& job) {
 
     ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
     clip.outputPath = clipPath;
+    // A tool that ends without a word of its own (killed, crashed) must not pass for the
+    // previous clip's success.
+    StoreShared(block.resultCode, kToolFailed);
     JobRecord::Run* run = ctx_.record.BeginRun();
     if (!run) {
       Tell("Error!");
@@ -124,9 +127,6 @@ bool SplitJobDriver::RunClips(const Job& job) {
     }
     EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
-    // A tool that ends without a word of its own (killed, crashed) must not pass for the
-    // previous clip's success.
-    StoreShared(block.resultCode, kToolFailed);
     const bool started = ctx_.runner.LaunchTool(toolPath, commandLine);
     if (started) ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
     ctx_.record.EndRun(run, started);

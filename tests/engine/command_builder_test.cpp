@@ -326,10 +326,10 @@ TEST(CommandBuilderTest, CopyProfilesSayHowTheCopyIsCut) {
     const char* expected;
   };
   const Case cases[] = {
-      {"generic-original", 0, " -ss 1.0 -endpos 2.0 -cut exact T"},
-      {"generic-original", 1, " -ss 1.0 -endpos 2.0 -cut keyframe T"},
-      {"generic-original", 7, " -ss 1.0 -endpos 2.0 -cut exact T"},
-      {"generic-mp4", 1, " -ss 1.0 -endpos 2.0 T"},
+      {"generic-original", 0, " -ss 1.000000 -endpos 2.000000 -cut exact T"},
+      {"generic-original", 1, " -ss 1.000000 -endpos 2.000000 -cut keyframe T"},
+      {"generic-original", 7, " -ss 1.000000 -endpos 2.000000 -cut exact T"},
+      {"generic-mp4", 1, " -ss 1.000000 -endpos 2.000000 T"},
   };
   for (const Case& c : cases) {
     Scene scene;

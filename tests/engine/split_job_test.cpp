@@ -302,7 +302,8 @@ TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
   state.m_dMarkStart = 0;
   state.m_dMarkEnd = 32;
   StartSplitting();
-  EXPECT_EQ(driver.ClipList().size(), 3u);  // each clip started where the last one ended
+  // Each clip started where the last one ended; the last takes the two seconds left.
+  EXPECT_EQ(driver.ClipList().size(), 4u);
 }
 
 }  // namespace
