@@ -11,12 +11,15 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
 #include "child_process.h"
 #include "copy_cut.h"
+#include "decode_points.h"
 #include "size_run.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
@@ -36,6 +39,14 @@ constexpr milliseconds kStopGrace{300};  // from SIGTERM to SIGKILL
 constexpr milliseconds kProgressSpacing{180};
 constexpr milliseconds kProbeTimeLimit{60000};
 constexpr int kMaxLoggedLines = 200;
+// A clip's first picture may come this late (a frame or two of a slow rate) before the
+// decoder is taken to have held pictures back.
+constexpr double kLatestFirstPicture = 0.2;
+// Boundaries travel with six decimals; no two frames are this close.
+constexpr double kFrameEdge = 1e-4;
+// Key frames tried before decoding from the very start, and how far back they are looked for.
+constexpr int kKeyFrameTries = 3;
+constexpr double kKeyFrameLookBack = 20.0;
 
 std::string Seconds(double s) {
   char text[40];
@@ -340,6 +351,24 @@ class ClipEncoder {
         skip = start - seek;
       }
     }
+    if (!plan_.videoCopy) return EncodeWhole(start, seek, skip, length, stopAtBytes, output);
+    return RunFfmpeg(seek, skip, length, stopAtBytes, output, nullptr);
+  }
+
+ private:
+  // What one run's decoder said.
+  struct DecodeCheck {
+    int complaints = 0;
+    std::string first;
+  };
+
+  // One ffmpeg run: input-side seek to `seek`, output-side skip of `skip`, `length` seconds
+  // (0: to the end), stopping at `stopAtBytes` (0: no limit). The decoder's complaints are
+  // counted into `check` when one is given.
+  EncodedPiece RunFfmpeg(double seek, double skip, double length, std::uint64_t stopAtBytes,
+                         const std::string& output, DecodeCheck* check) {
+    EncodedPiece piece;
+    const Watch watch{&session_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "error", "-progress", "pipe:1",
                                      "-stats_period", "0.2", "-y"};
@@ -384,10 +413,14 @@ class ClipEncoder {
       }
     };
     ErrorLines errors(log_, "ffmpeg: ");
+    const auto onError = [&](std::string_view line) {
+      if (check && IsDecodeComplaint(line) && check->complaints++ == 0) check->first = line;
+      errors(line);
+    };
     const int usage = session_.CpuUsage();
     const int pausedPercent = usage == 1 ? 15 : usage == 2 ? 30 : 0;
     const ChildOutcome outcome =
-        Supervise(argv, watch, pausedPercent, std::nullopt, onProgress, std::ref(errors));
+        Supervise(argv, watch, pausedPercent, std::nullopt, onProgress, onError);
     errors.Flush();
     if (!outcome.started) {
       piece.error = "cannot run ffmpeg (is the ffmpeg package installed?): " + outcome.error;
@@ -403,7 +436,170 @@ class ClipEncoder {
     return piece;
   }
 
- private:
+  // A re-encoded clip whose first picture is decoded whole. The seek lands on the key frame
+  // before the start; where that key frame does not decode on its own (open groups, intra
+  // refresh, I pictures flagged as key frames that lean on earlier ones, damaged streams) the
+  // decoder complains or holds its pictures back, so the clip is made again from an earlier
+  // key frame, and in the end from the very start. A clip that still does not come out clean
+  // is refused, never passed on as done.
+  EncodedPiece EncodeWhole(double start, double seek, double skip, double length,
+                           std::uint64_t stopAtBytes, const std::string& output) {
+    const Watch watch{&session_};
+    std::vector<double> earlier;  // further points to decode from, latest first
+    bool earlierKnown = false;
+    std::optional<double> lateFirst;  // the first frame found by a try judged late
+    std::string fault;
+    for (int attempt = 0;; ++attempt) {
+      // A look at the first picture alone is cheap next to the encode: a decoder that holds
+      // its pictures back until a refresh has swept the picture starts the clip late.
+      DecodeCheck check;
+      const FirstFrame firstFrame = FindFirstFrame(start, seek, check);
+      if (watch.Cancelled()) break;
+      const std::optional<double> firstOut =
+          firstFrame.time ? std::optional<double>(*firstFrame.time - start) : std::nullopt;
+      // A first frame well after the start is held back only when reading from earlier
+      // finds an earlier one: the same frame again is simply the next there is (a slow or
+      // variable rate), and from the file's start nothing can be held back.
+      bool late = firstOut && *firstOut > kLatestFirstPicture && seek > 0.0;
+      if (late && lateFirst && std::abs(*lateFirst - *firstFrame.time) < 1e-3) late = false;
+      if (late) lateFirst = firstFrame.time;
+      if (check.complaints == 0 && !late) {
+        // Read from just ahead of the first frame itself rather than from the asked start:
+        // a container that counts time in whole frames (AVI) would round a start between two
+        // frames to the earlier one, and the clip's time line then begins on that frame, so a
+        // frame rate filter puts every picture on its own slot and the sound stays on it.
+        double runSeek = seek, runSkip = skip, runLength = length;
+        if (firstOut) {
+          const double from = std::max(0.0, *firstFrame.time - kFrameEdge);
+          if (skip > 0.0 || seek <= 0.0) {
+            runSkip = std::max(0.0, from - seek);
+          } else {
+            runSeek = from;
+          }
+          if (runLength > 0.0) runLength = std::max(kFrameEdge, start + length - from);
+        }
+        runLength = WholeTicks(runLength, firstFrame.tickRate);
+        EncodedPiece piece =
+            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check);
+        if (!piece.ok || check.complaints == 0) return piece;
+        fault = "the decoder reported damaged pictures (" + check.first + ")";
+      } else if (check.complaints > 0) {
+        fault = "the decoder reported damaged pictures (" + check.first + ")";
+      } else {
+        fault = "the first whole picture came " + Seconds(*firstOut) + " s late";
+      }
+      log_ << "vadu: decoding from " << Seconds(seek) << " s: " << fault << "\n";
+      if (seek <= 0.0 || watch.Cancelled()) break;
+      if (!earlierKnown) {
+        earlierKnown = true;
+        earlier = DecodePoints(ProbeKeyPackets(start, watch), start);
+      }
+      // The next key frame before this try's, then (after a few) the very start.
+      while (!earlier.empty() && earlier.front() >= seek - 1e-3) earlier.erase(earlier.begin());
+      if (attempt + 1 >= kKeyFrameTries || earlier.empty()) earlier = {0.0};
+      const double point = earlier.front();
+      // Unindexed MPEG: the demuxer's seek is rough, so it reads from a second earlier.
+      seek = unindexed_ && point > 0.0 ? std::max(0.0, point - 1.0) : point;
+      skip = start - seek;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    EncodedPiece failed;
+    failed.cancelled = watch.Cancelled();
+    failed.error = failed.cancelled ? "cancelled"
+                                    : "the video does not decode cleanly at " + Seconds(start) +
+                                          " s even when read from its start: " + fault;
+    return failed;
+  }
+
+  // ffmpeg ends a clip after its length counted in whole ticks of the picture's time base,
+  // rounded to the nearest: the output frame rate when it changes the rate, else the
+  // source's own (a frame for AVI). A last frame in the first half of its tick would be
+  // lost, so the length is taken up to the end of the tick it ends in; it counts from just
+  // ahead of the first frame (kFrameEdge), so a frame right at the end stays out.
+  double WholeTicks(double length, double sourceTickRate) const {
+    if (length <= 0.0) return length;
+    double rate = thirtyFps_ ? 30.0 : sourceTickRate;
+    if (!plan_.frameRate.empty()) {
+      const std::string& text = plan_.frameRate;
+      const std::size_t slash = text.find('/');
+      const double num = std::atof(text.substr(0, slash).c_str());
+      const double den = slash == std::string::npos ? 1.0 : std::atof(text.substr(slash + 1).c_str());
+      if (num > 0.0 && den > 0.0) rate = num / den;
+    }
+    if (rate <= 0.0) return length;
+    return std::max(1.0, std::ceil((length - kFrameEdge) * rate - 1e-6)) / rate;
+  }
+
+  // The video packets from kKeyFrameLookBack before `start` up to it.
+  std::vector<SourcePacket> ProbeKeyPackets(double start, const Watch& watch) {
+    const double from = std::max(0.0, start - kKeyFrameLookBack);
+    const auto lines = RunProbe(
+        {"-select_streams", "v:0", "-read_intervals",
+         "+" + Seconds(from) + "%+" + Seconds(start - from + 0.5), "-show_entries",
+         "packet=pts_time,dts_time,flags:format=start_time", "-of", "compact=p=1:nk=0",
+         FilePath(video_)},
+        watch, log_);
+    return lines ? ParsePacketLines(*lines) : std::vector<SourcePacket>{};
+  }
+
+  struct FirstFrame {
+    std::optional<double> time;  // the clip's first frame, seconds from the file's start
+    double tickRate = 0.0;       // ticks a second of the video's time base; 0: not known
+  };
+
+  // Decodes from `seek` as the encode will, up to the first picture at or after `start`.
+  // Times stay the file's own (no shift by the seek, which a coarse time base would round),
+  // counted from the file's start.
+  FirstFrame FindFirstFrame(double start, double seek, DecodeCheck& check) {
+    const Watch watch{&session_};
+    std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
+                                     "-loglevel", "info", "-copyts", "-start_at_zero"};
+    argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
+    if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
+    argv.insert(argv.end(), {"-i", FilePath(video_), "-map", "0:v:0?", "-frames:v", "1", "-vf",
+                             "select='gte(t," + Seconds(start - kFrameEdge) + ")',showinfo",
+                             "-f", "null", "-"});
+    FirstFrame found;
+    bool inInput = true;
+    const auto onError = [&](std::string_view line) {
+      if (IsDecodeComplaint(line) && check.complaints++ == 0) check.first = line;
+      if (line.find("Output #0") != std::string_view::npos) inInput = false;
+      if (inInput && found.tickRate == 0.0 && line.find("Video:") != std::string_view::npos) {
+        found.tickRate = TicksPerSecond(line);
+      }
+      if (found.time || line.find("Parsed_showinfo") == std::string_view::npos) return;
+      const std::size_t at = line.find("pts_time:");
+      if (at == std::string_view::npos) return;
+      std::string_view text = line.substr(at + 9);
+      text = text.substr(0, text.find(' '));
+      double t = 0;
+      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
+      if (ec == std::errc()) found.time = t;
+    };
+    const ChildOutcome outcome =
+        Supervise(argv, watch, 0, kProbeTimeLimit, [](std::string_view) {}, onError);
+    if (!outcome.started || outcome.stopped || outcome.status != 0) found.time.reset();
+    return found;
+  }
+
+  // "... 25 fps, 25 tbr, 12800 tbn" -> 12800 ("90k tbn" -> 90000).
+  static double TicksPerSecond(std::string_view line) {
+    const std::size_t at = line.find(" tbn");
+    if (at == std::string_view::npos) return 0.0;
+    std::size_t begin = line.rfind(' ', at - 1);
+    begin = begin == std::string_view::npos ? 0 : begin + 1;
+    std::string_view text = line.substr(begin, at - begin);
+    double scale = 1.0;
+    if (!text.empty() && text.back() == 'k') {
+      scale = 1000.0;
+      text.remove_suffix(1);
+    }
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value * scale : 0.0;
+  }
+
   const EncodePlan& plan_;
   const std::string& video_;
   bool thirtyFps_;

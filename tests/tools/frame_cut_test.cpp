@@ -1,0 +1,347 @@
+// Clips cut by the built vadu, as the planner bounds them, checked frame by frame: every
+// split mode over every kind of source, re-encoded with two profiles' options, tiles the
+// marked range with no frame lost, repeated or damaged, and the sound in step.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "engine/clip_planner.h"
+#include "engine/command_line.h"
+#include "protocol/shared_map.h"
+#include "protocol/status_block.h"
+#include "frame_verifier.h"
+#include "numbered_media.h"
+#include "pipe_run.h"
+#include "temp_folder.h"
+
+namespace quillet {
+namespace {
+
+using testing::ClipReport;
+using testing::NumberedSource;
+using testing::TempFolder;
+
+constexpr double kOneAudioFrame = 0.024;  // the longest here: 1152 samples at 48 kHz
+
+bool HaveFfmpeg() {
+  static const bool have = testing::RunPiped({"ffmpeg", "-version"}).exitStatus == 0;
+  return have;
+}
+
+std::string Seconds(double s) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", s);
+  return text;
+}
+
+std::string RateText(const NumberedSource& source) {
+  if (source.rateDen == 1001) return std::to_string(source.rateNum / 1000) + "000/1001";
+  return Seconds(static_cast<double>(source.rateNum) / source.rateDen);
+}
+
+// Two profiles' filled templates; the frame rate is the source's, as the window fills it.
+struct Profile {
+  const char* name;
+  const char* extension;
+  std::string (*words)(const std::string& rate);
+};
+const Profile kProfiles[] = {
+    {"xvid avi", ".avi",
+     [](const std::string& rate) {
+       return "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:vqmin=3:keyint=250:acodec=mp3:"
+              "abitrate=128 -ffourcc XVID -vf scale=160:120 -ofps " + rate +
+              " -oac lavc -srate 48000 -channels 2 -af volume=0 -of avi";
+     }},
+    {"h264 mp4", ".mp4",
+     [](const std::string& rate) {
+       return "-ovc lavc -lavcopts vcodec=h264:vbitrate=600:keyint=250:acodec=aac:abitrate=128 "
+              "-vf scale=320:240 -ofps " + rate +
+              " -oac lavc -srate 48000 -channels 2 -af volume=0 -of lavf -lavfopts format=mp4";
+     }},
+};
+
+struct VaduRun {
+  int resultCode = -1;
+  std::string log;
+  double rangePosition = 0.0;  // as the run left it
+};
+
+// One clip through the tool, with a status record as the job prepares it.
+VaduRun RunVadu(const std::string& input, const std::string& window, const std::string& words,
+                const std::string& output, double rangeLength = 0.0, double rangePosition = 0.0) {
+  static int runs = 0;
+  const std::string region =
+      "QuilletFrameCut_" + std::to_string(::getpid()) + "_" + std::to_string(++runs);
+  SharedMap map;
+  EXPECT_TRUE(map.Open(region));
+  StatusBlock& block = *map.Block();
+  StoreShared(block.resultCode, 77);
+  block.rangeLength = rangeLength;
+  block.rangePosition = rangePosition;
+  std::vector<std::string> argv = {QUILLET_vadu_PATH};
+  for (std::string& arg :
+       SplitCommandLine(" -sfm " + region + " \"" + EscapeQuoted(input) + "\" " + window + " " +
+                        words + " -o \"" + EscapeQuoted(output) + "\"")) {
+    argv.push_back(std::move(arg));
+  }
+  VaduRun run;
+  tools::ChildProcess child;
+  std::string error;
+  if (!child.Start(argv, {}, error)) {
+    ADD_FAILURE() << error;
+    return run;
+  }
+  while (child.Poll(100, [&](tools::ChildProcess::Stream, std::string_view line) {
+    run.log.append(line).append("\n");
+  })) {
+  }
+  child.Wait();
+  run.resultCode = LoadShared(block.resultCode);
+  run.rangePosition = block.rangePosition;
+  return run;
+}
+
+struct Mode {
+  const char* name;
+  int splitMode;
+  double markStart, markEnd;
+  double value;  // clips or seconds
+};
+// Marks off the frame grid on purpose; every N seconds leaves remainders both short enough
+// to join the last clip and long enough for a clip of its own.
+const Mode kModes[] = {
+    {"one block from the middle", kSplitOneBlock, 0.73, 2.41, 0},
+    {"three equal clips", kSplitIntoClips, 0.21, 2.95, 3},
+    {"every second, small remainder", kSplitEverySeconds, 0.5, 2.52, 1},
+    {"every second, clip of a remainder", kSplitEverySeconds, 0.1, 2.71, 1},
+};
+
+// Frame numbers of the source frames in [start, end), by the times the source file gives
+// them (as a player shows them): an AVI with B-frames shows its first frame one frame late.
+std::pair<int, int> FramesWithin(const std::vector<double>& times, double start, double end) {
+  int first = -1, last = -1;
+  for (int i = 0; i < static_cast<int>(times.size()); ++i) {
+    const double t = times[i];
+    if (t < start - 1e-4 || t >= end - 1e-4) continue;
+    if (first < 0) first = i;
+    last = i;
+  }
+  return {first, last};
+}
+
+struct CutCase {
+  NumberedSource source;
+  Profile profile;
+};
+
+class CutEverySource : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  NumberedSource source = GetParam().source;
+  const Profile& profile = GetParam().profile;
+  if (!testing::CanEncode(source)) GTEST_SKIP() << "this ffmpeg cannot encode " << source.name;
+  source.seconds = 3.0;
+  TempFolder folder;
+  const std::string path = folder.File(source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+  // The sound is judged against the times the frames were made for; which frames a range
+  // holds, by the times the file gives them.
+  std::vector<double> times;
+  for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
+  const std::vector<double> shownTimes = testing::ReadFrameTimes(path);
+  ASSERT_EQ(shownTimes.size(), times.size());
+  // A variable-rate source comes out at a constant rate: its average.
+  const std::string rate =
+      source.variableRate ? Seconds(source.rateNum * 2.0 / 3.0 / source.rateDen) : RateText(source);
+  const double outputPeriod = source.variableRate ? 1.5 * source.rateDen / source.rateNum
+                                                  : static_cast<double>(source.rateDen) / source.rateNum;
+
+  for (const Mode& mode : kModes) {
+    SCOPED_TRACE(std::string(mode.name) + ", " + source.name + ", " + profile.name);
+    SplitRequest request;
+    request.sourcePath = path;
+    request.outputFolder = folder.path();
+    request.splitMode = mode.splitMode;
+    request.markStart = mode.markStart;
+    request.markEnd = mode.markEnd;
+    request.clipsValue = mode.value;
+    request.secondsValue = mode.value;
+    const int count = CountClips(request);
+    ASSERT_GT(count, 0);
+    std::vector<ClipReport> reports;
+    std::string summaries;
+    for (int i = 0; i < count; ++i) {
+      const ClipJob clip = PlanClip(request, count, i, 0.0);
+      const std::string output =
+          folder.File(std::string(mode.name) + "_" + std::to_string(i) + profile.extension);
+      const VaduRun run = RunVadu(path,
+                                  "-ss " + Seconds(clip.startSeconds) + " -endpos " +
+                                      Seconds(clip.lengthSeconds),
+                                  profile.words(rate), output);
+      ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+      reports.push_back(testing::VerifyClip(output, times));
+      summaries += "  clip " + std::to_string(i) + ": " + reports.back().Summary() + "\n" + run.log;
+    }
+    SCOPED_TRACE(summaries);
+    const auto [first, last] = FramesWithin(shownTimes, mode.markStart, mode.markEnd);
+    if (!source.variableRate) {
+      EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
+    } else {
+      // Frames are held or dropped to make the constant rate; each output frame must still
+      // show the source frame nearest its time, and the clips must follow one another.
+      int previous = first - 1;
+      for (const ClipReport& clip : reports) {
+        EXPECT_EQ(clip.foreign, 0);
+        EXPECT_EQ(clip.decodeErrors, 0) << clip.decoderLog;
+        EXPECT_LE(testing::LargestPickError(clip, times), outputPeriod / 2 + 1e-3);
+        EXPECT_GE(clip.firstFrame, previous);
+        EXPECT_LE(clip.firstFrame, previous + 2);
+        previous = clip.lastFrame;
+      }
+      EXPECT_GE(previous, last - 1);
+      EXPECT_LE(previous, last);
+    }
+    for (const ClipReport& clip : reports) {
+      ASSERT_TRUE(clip.audioOffset.has_value());
+      EXPECT_LT(std::abs(*clip.audioOffset), kOneAudioFrame);
+    }
+  }
+}
+
+std::vector<CutCase> AllCases() {
+  std::vector<CutCase> cases;
+  for (const NumberedSource& source : testing::StandardSources()) {
+    for (const Profile& profile : kProfiles) cases.push_back({source, profile});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, CutEverySource, ::testing::ValuesIn(AllCases()),
+                         [](const auto& info) {
+                           std::string name = info.param.source.name + " " + info.param.profile.name;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// A source whose key frames do not decode on their own: intra refresh flags a P frame as
+// the point to start from, and pictures only come out whole once the refresh has swept over
+// the picture. Cut after its first key frame, clips come out whole or the tool says why.
+TEST(CutFrames, KeyFramesThatDoNotDecodeAloneGiveWholeClips) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  NumberedSource source{"intra refresh.mp4",
+                        {"-c:v", "libx264", "-preset", "veryfast", "-x264-params",
+                         "intra-refresh=1:keyint=25", "-pix_fmt", "yuv420p", "-c:a", "aac"}};
+  source.seconds = 4.0;
+  if (!testing::CanEncode(source)) GTEST_SKIP() << "this ffmpeg cannot encode H.264";
+  TempFolder folder;
+  const std::string path = folder.File(source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+  std::vector<double> times;
+  for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
+  // Bounds just after key frames (every 25 frames or so), where a plain seek starts late.
+  const double bounds[] = {1.1, 2.15, 3.2};
+  std::vector<ClipReport> reports;
+  std::string summaries;
+  for (int i = 0; i + 1 < 3; ++i) {
+    const std::string output = folder.File("clip" + std::to_string(i) + ".mp4");
+    const VaduRun run =
+        RunVadu(path, "-ss " + Seconds(bounds[i]) + " -endpos " + Seconds(bounds[i + 1] - bounds[i]),
+                kProfiles[1].words("25.000000"), output);
+    if (run.resultCode != kToolDone) {
+      // A refusal must say why, on the log's last line, and leave no clip behind.
+      EXPECT_EQ(run.resultCode, kToolFailed);
+      EXPECT_NE(run.log.find("does not decode cleanly"), std::string::npos) << run.log;
+      EXPECT_FALSE(std::filesystem::exists(output));
+      return;
+    }
+    reports.push_back(testing::VerifyClip(output, times));
+    summaries += "  clip " + std::to_string(i) + ": " + reports.back().Summary() + "\n" + run.log;
+  }
+  SCOPED_TRACE(summaries);
+  EXPECT_EQ(testing::CheckTiling(reports, 28, 79), "");
+}
+
+// Clips of N MiB over a long source, run as the job runs them: each starts where the one
+// before it stopped, all but the last fill the limit to within 1 KiB, and together they hold
+// every frame of the range up to its end.
+TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  NumberedSource source{"long.avi", {"-c:v", "mpeg4", "-q:v", "6", "-g", "50", "-c:a",
+                                     "libmp3lame", "-b:a", "64k"}};
+  source.seconds = 140.0;
+  TempFolder folder;
+  const std::string path = folder.File(source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+  const std::vector<double> times = testing::ReadFrameTimes(path);
+  const double markStart = 0.5, markEnd = 139.9;
+  const std::string words =
+      "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=250:keyint=250:acodec=mp3:abitrate=64 "
+      "-ffourcc XVID -vf scale=160:120 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 "
+      "-af volume=0 -of avi";
+  double position = 0.0;
+  std::vector<ClipReport> reports;
+  std::vector<std::uintmax_t> sizes;
+  std::string summaries;
+  for (int i = 0; i < 30 && position < markEnd - markStart; ++i) {
+    const std::string output = folder.File("clip" + std::to_string(i) + ".avi");
+    const VaduRun run = RunVadu(path, "-ss " + Seconds(markStart + position) + " -endpos 1mb",
+                                words, output, markEnd - markStart, position);
+    ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+    position = run.rangePosition;
+    sizes.push_back(std::filesystem::file_size(output));
+    reports.push_back(testing::VerifyClip(output, times));
+    summaries += "  clip " + std::to_string(i) + ": " + std::to_string(sizes.back()) + " bytes, " +
+                 reports.back().Summary() + "\n";
+    if (sizes.back() + 1024 < 1048576) break;  // short: the job ends here
+  }
+  SCOPED_TRACE(summaries);
+  ASSERT_GE(reports.size(), 2u);
+  EXPECT_DOUBLE_EQ(position, markEnd - markStart);
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+    EXPECT_GE(sizes[i], 1048576u - 1024) << "clip " << i;
+    EXPECT_LE(sizes[i], 1048576u) << "clip " << i;
+  }
+  const auto [first, last] = FramesWithin(times, markStart, markEnd);
+  EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
+}
+
+// A lower frame rate shows, for each output frame, the source frame nearest its time.
+TEST(CutFrames, ALowerFrameRatePicksTheNearestFrames) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  NumberedSource source = testing::StandardSources().front();
+  source.seconds = 3.0;
+  TempFolder folder;
+  const std::string path = folder.File(source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+  std::vector<double> times;
+  for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
+  for (const char* rate : {"15.000000", "24000/1001"}) {
+    SCOPED_TRACE(rate);
+    const std::string output = folder.File("slow.mp4");
+    const VaduRun run = RunVadu(path, "-ss 0.400000 -endpos 2.000000", kProfiles[1].words(rate), output);
+    ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+    const ClipReport clip = testing::VerifyClip(output, times);
+    SCOPED_TRACE(clip.Summary());
+    EXPECT_EQ(clip.foreign, 0);
+    EXPECT_EQ(clip.firstFrame, 10);
+    const double period = std::string(rate) == "15.000000" ? 1.0 / 15 : 1001.0 / 24000;
+    EXPECT_LE(testing::LargestPickError(clip, times), period / 2 + 1e-3);
+    ASSERT_TRUE(clip.audioOffset.has_value());
+    EXPECT_LT(std::abs(*clip.audioOffset), period / 2);
+  }
+}
+
+}  // namespace
+}  // namespace quillet
