@@ -44,6 +44,8 @@ const MainKey kMainKeys[] = {
     {"DVDChapter", nullptr, 0, &AppSettings::DVDChapter, 0, 4},
     {"psp_id", nullptr, 0, &AppSettings::psp_id, kAnyLow, kAnyHigh},
     {"pspavc_id", nullptr, 0, &AppSettings::pspavc_id, kAnyLow, kAnyHigh},
+    // Added last, so files of earlier versions read and write as before.
+    {"ParallelClips", nullptr, 0, &AppSettings::ParallelClips, 0, 64},
 };
 
 struct ChoiceKey {

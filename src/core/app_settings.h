@@ -24,6 +24,7 @@ struct AppSettings {
   int OutputFormat = 0;  // negative: no profile chosen
   int DecodeEngine = 0;
   int CPUUsage = 0;
+  int ParallelClips = 0;  // clips encoded at once; 0: as many as the machine has cores
   int ShutdownWhenDone = 0;  // never stored
   // The command that powers the machine off; empty: the system's own. Only read, so that a
   // value put in the file by hand (or by a test) is the only way to change it.

@@ -1,5 +1,8 @@
 #include "engine/job_builder.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace quillet {
 
 Job JobFromWindow(const SplitterState& s, const AppSettings& settings, const ProfileTable& table) {
@@ -28,6 +31,9 @@ Job JobFromWindow(const SplitterState& s, const AppSettings& settings, const Pro
   job.outputFolder = s.m_strOutputFolder;
   job.discLabel = s.m_strDiscLabel;
   job.cpuUsage = settings.CPUUsage;
+  job.parallelTools = settings.ParallelClips > 0
+                          ? settings.ParallelClips
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   job.shutdownWhenDone = settings.ShutdownWhenDone != 0;
   return job;
 }

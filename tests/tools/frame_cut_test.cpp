@@ -159,6 +159,9 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
   for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
   const std::vector<double> shownTimes = testing::ReadFrameTimes(path);
   ASSERT_EQ(shownTimes.size(), times.size());
+  // Some containers cannot state an encoder's delay (MP2 in MPEG, MP3 in AVI): the source
+  // may play its sound a little late already, and a clip is judged against that.
+  const double sourceOffset = testing::VerifyClip(path, times).audioOffset.value_or(0.0);
   // A variable-rate source comes out at a constant rate: its average.
   const std::string rate =
       source.variableRate ? Seconds(source.rateNum * 2.0 / 3.0 / source.rateDen) : RateText(source);
@@ -212,7 +215,8 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
     }
     for (const ClipReport& clip : reports) {
       ASSERT_TRUE(clip.audioOffset.has_value());
-      EXPECT_LT(std::abs(*clip.audioOffset), kOneAudioFrame);
+      EXPECT_LT(std::abs(*clip.audioOffset - sourceOffset), kOneAudioFrame)
+          << "the source's own offset: " << sourceOffset;
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,12 @@ struct Controls {
       : engine(FindControl<QComboBox>(&dialog, kDecodeEngineListId)),
         cpu(FindControl<QComboBox>(&dialog, kCpuUsageListId)),
         shutdown(FindControl<QCheckBox>(&dialog, kShutdownWhenDoneId)),
+        parallel(FindControl<QSpinBox>(&dialog, kParallelClipsId)),
         buttons(dialog.findChild<QDialogButtonBox*>()) {}
   QComboBox* engine;
   QComboBox* cpu;
   QCheckBox* shutdown;
+  QSpinBox* parallel;
   QDialogButtonBox* buttons;
 };
 
@@ -28,7 +31,7 @@ TEST(SettingsDialogTest, FreshSettingsShowTheFirstEntriesAndTheBoxClear) {
   AppSettings settings;
   SettingsDialog dialog(settings);
   Controls c(dialog);
-  ASSERT_TRUE(c.engine && c.cpu && c.shutdown && c.buttons);
+  ASSERT_TRUE(c.engine && c.cpu && c.shutdown && c.parallel && c.buttons);
   EXPECT_EQ(dialog.windowTitle(), "Settings");
   ASSERT_EQ(c.engine->count(), 3);
   EXPECT_EQ(c.engine->itemText(1), "Build-in Decoder");
@@ -41,6 +44,8 @@ TEST(SettingsDialogTest, FreshSettingsShowTheFirstEntriesAndTheBoxClear) {
   EXPECT_EQ(c.engine->currentText(), "Auto");
   EXPECT_EQ(c.cpu->currentText(), "100% CPU Usage, 100% Conversion Speed");
   EXPECT_FALSE(c.shutdown->isChecked());
+  EXPECT_EQ(c.parallel->value(), 0);
+  EXPECT_TRUE(c.parallel->text().startsWith("As many as processor cores"));
 }
 
 TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
@@ -51,11 +56,13 @@ TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
     c.engine->setCurrentIndex(2);
     c.cpu->setCurrentIndex(1);
     c.shutdown->click();
+    c.parallel->setValue(3);
     c.buttons->button(QDialogButtonBox::Ok)->click();
   }
   EXPECT_EQ(settings.DecodeEngine, 2);
   EXPECT_EQ(settings.CPUUsage, 1);
   EXPECT_EQ(settings.ShutdownWhenDone, 1);
+  EXPECT_EQ(settings.ParallelClips, 3);
 
   SettingsDialog dialog(settings);
   Controls c(dialog);

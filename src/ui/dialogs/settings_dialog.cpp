@@ -5,7 +5,11 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ui/kit/control_id.h"
 
@@ -26,6 +30,14 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
                        QStringLiteral("About 85% CPU Usage,  85% Conversion Speed"),
                        QStringLiteral("About 70% CPU Usage,  70% Conversion Speed")});
 
+  // Clips of one job may be encoded side by side; clips of N MB always follow each other.
+  parallelClips_ = new QSpinBox(this);
+  SetControlId(parallelClips_, kParallelClipsId);
+  parallelClips_->setRange(0, 64);
+  parallelClips_->setSpecialValueText(
+      QStringLiteral("As many as processor cores (%1)").arg(std::max(1, QThread::idealThreadCount())));
+  parallelClips_->setValue(std::clamp(settings_.ParallelClips, 0, 64));
+
   shutdownWhenDone_ = new QCheckBox(
       QStringLiteral("Automatically shutdown the computer when  mission finished. "), this);
   SetControlId(shutdownWhenDone_, kShutdownWhenDoneId);
@@ -45,6 +57,8 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
   grid->addWidget(decodeEngine_, 0, 1);
   grid->addWidget(new QLabel(QStringLiteral("CPU Usage:"), this), 1, 0);
   grid->addWidget(cpuUsage_, 1, 1);
+  grid->addWidget(new QLabel(QStringLiteral("Clips encoded at once:"), this), 2, 0);
+  grid->addWidget(parallelClips_, 2, 1);
   grid->setColumnStretch(1, 1);
 
   auto* layout = new QVBoxLayout(this);
@@ -59,6 +73,7 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
 void SettingsDialog::accept() {
   settings_.DecodeEngine = decodeEngine_->currentIndex();
   settings_.CPUUsage = cpuUsage_->currentIndex();
+  settings_.ParallelClips = parallelClips_->value();
   settings_.ShutdownWhenDone = shutdownWhenDone_->isChecked() ? 1 : 0;
   QDialog::accept();
 }

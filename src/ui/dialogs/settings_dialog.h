@@ -8,12 +8,14 @@
 
 class QCheckBox;
 class QComboBox;
+class QSpinBox;
 
 namespace quillet::ui {
 
 inline constexpr int kDecodeEngineListId = 1059;
 inline constexpr int kCpuUsageListId = 1060;
 inline constexpr int kShutdownWhenDoneId = 1063;
+inline constexpr int kParallelClipsId = 1067;
 
 class SettingsDialog : public QDialog {
   Q_OBJECT
@@ -27,6 +29,7 @@ class SettingsDialog : public QDialog {
   AppSettings& settings_;
   QComboBox* decodeEngine_ = nullptr;
   QComboBox* cpuUsage_ = nullptr;
+  QSpinBox* parallelClips_ = nullptr;
   QCheckBox* shutdownWhenDone_ = nullptr;
 };
 
