@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/format_text.h"
+#include "core/time_text.h"
+
 namespace quillet {
 namespace {
 
@@ -29,6 +32,48 @@ std::vector<SnappedSpan> SnapPlanToKeyFrames(const std::vector<PlannedSpan>& pla
     snapped.push_back(s);
   }
   return snapped;
+}
+
+std::string KeyFrameStartsText(const SplitRequest& request, const std::vector<double>& keyFrames,
+                               double videoEnd) {
+  if (request.splitMode == kSplitEveryMegabytes) return {};
+  const int count = CountClips(request);
+  if (count <= 0) return {};
+  std::vector<PlannedSpan> plan;
+  for (int i = 0; i < count; ++i) {
+    const ClipJob clip = PlanClip(request, count, i, 0.0);
+    plan.push_back({clip.startSeconds, clip.lengthSeconds});
+  }
+  const std::vector<SnappedSpan> snapped = SnapPlanToKeyFrames(plan, keyFrames, videoEnd);
+  constexpr std::size_t kShown = 4;
+  std::vector<std::string> starts;
+  int empty = 0;
+  for (const SnappedSpan& span : snapped) {
+    if (span.empty) {
+      ++empty;
+      continue;
+    }
+    starts.push_back(FormatTimeText(span.startSeconds));
+  }
+  std::string text;
+  if (starts.size() == 1) {
+    text = "Key-frame cut: the clip starts at " + starts.front();
+  } else if (!starts.empty()) {
+    text = "Key-frame cut: the clips start at ";
+    const std::size_t shown = std::min(starts.size(), kShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+      if (i > 0) text += i + 1 == starts.size() ? " and " : ", ";
+      text += starts[i];
+    }
+    if (shown < starts.size()) text += ", ...";
+  }
+  if (empty > 0) {
+    if (!text.empty()) text += "; ";
+    text += FormatText(empty == 1 ? "%d clip has no key frame of its own and cannot be cut"
+                                  : "%d clips have no key frame of their own and cannot be cut",
+                       empty);
+  }
+  return text;
 }
 
 }  // namespace quillet

@@ -3,7 +3,10 @@
 // the first clean key frame at or after it (the end of the video when none follows), so the
 // clips tile the video between key frames; this gives the window the same figures before
 // the job runs.
+#include <string>
 #include <vector>
+
+#include "engine/clip_planner.h"
 
 namespace quillet {
 
@@ -27,5 +30,12 @@ double SnapToKeyFrame(double seconds, const std::vector<double>& keyFrames, doub
 std::vector<SnappedSpan> SnapPlanToKeyFrames(const std::vector<PlannedSpan>& plan,
                                              const std::vector<double>& keyFrames,
                                              double videoEnd);
+
+// Where a key-frame copy of `request` really starts its clips, said before Split:
+// "Key-frame cut: the clips start at 00:00:02.0, 00:00:04.0 and 00:00:08.0" (the first few
+// and "..." for many), and that a clip cannot be cut when two boundaries share a key frame.
+// Empty for clips of N MB, whose bounds are not known before the job, and for no clips.
+std::string KeyFrameStartsText(const SplitRequest& request, const std::vector<double>& keyFrames,
+                               double videoEnd);
 
 }  // namespace quillet

@@ -6,7 +6,9 @@
 #include <QRadioButton>
 
 #include "core/paths.h"
+#include "engine/copy_cut_mode.h"
 #include "engine/job_summary.h"
+#include "engine/key_frame_snap.h"
 #include "ui/kit/num_edit.h"
 #include "ui/main_dlg.h"
 #include "ui/qt_text.h"
@@ -42,8 +44,25 @@ void MainDlg::UpdateJobSummary() {
   request.clipsValue = m_editClips->Value();
   request.secondsValue = m_editSeconds->Value();
   request.megabytesValue = m_editMB->Value();
-  const std::string text = JobSummaryText(SummariseJob(request, EstimatedKilobitsPerSecond()));
-  jobSummary_->setText(text.empty() ? QStringLiteral("Mark a range to split.") : FromStd(text));
+  std::string text = JobSummaryText(SummariseJob(request, EstimatedKilobitsPerSecond()));
+  if (text.empty()) {
+    jobSummary_->setText(QStringLiteral("Mark a range to split."));
+    return;
+  }
+  // A key-frame copy starts its clips on key frames, not on the marks: say where, once the
+  // source's key frames are known.
+  const int index = ProfileIndexFromSelection();
+  const OutputProfile* profile = profiles_.ProfileAt(index);
+  const ProfileChoice* choice = profiles_.ChoiceAt(index);
+  const bool keyFrameCopy =
+      profile != nullptr && choice != nullptr &&
+      std::string_view(profile->profile_shortname).find("original") != std::string_view::npos &&
+      CopyCutFromSetting(choice->copy_cut) == CopyCutMode::kKeyFrame;
+  if (keyFrameCopy && keyFrameSource_ == state_.m_strSourcePath && !keyFrameTimes_.empty()) {
+    const std::string starts = KeyFrameStartsText(request, keyFrameTimes_, state_.m_dDuration);
+    if (!starts.empty()) text += "\n" + starts;
+  }
+  jobSummary_->setText(FromStd(text));
 }
 
 void MainDlg::ConnectJobSummary() {

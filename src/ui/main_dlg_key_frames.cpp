@@ -56,7 +56,10 @@ void MainDlg::RefreshKeyFrameTicks() {
           self->keyFrameSource_ = source;
           self->keyFrameTimes_ = std::move(times);
           if (self->keyFrameProbing_ == source) self->keyFrameProbing_.clear();
-          if (self->state_.m_strSourcePath == source) self->RefreshKeyFrameTicks();
+          if (self->state_.m_strSourcePath == source) {
+            self->RefreshKeyFrameTicks();
+            self->UpdateJobSummary();
+          }
         },
         Qt::QueuedConnection);
   }).detach();

@@ -171,6 +171,7 @@ void MainDlg::OnAdvancedSettings() {
   }
   AdvancedSettingsDialog dialog(IsDiscProfile(*profile), settings_, profiles_, this);
   dialog.exec();
+  UpdateJobSummary();  // the copy's cut may have changed
 }
 
 }  // namespace quillet::ui

@@ -41,5 +41,33 @@ TEST(KeyFrameSnapTest, APlanTilesBetweenKeyFrames) {
   }
 }
 
+// What the window says before a key-frame copy: the starts the clips will really have.
+TEST(KeyFrameSnapTest, StartsTextNamesTheKeyFramesTheClipsStartOn) {
+  struct Case {
+    const char* name;
+    int mode;
+    double markStart, markEnd, value;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"one block", kSplitOneBlock, 0.5, 7.0, 0, "Key-frame cut: the clip starts at 00:00:02.0"},
+      {"three clips", kSplitIntoClips, 0.0, 9.0, 3,
+       "Key-frame cut: the clips start at 00:00:00.0, 00:00:04.0 and 00:00:06.0"},
+      {"many clips", kSplitEverySeconds, 0.0, 9.0, 1,
+       "Key-frame cut: the clips start at 00:00:00.0, 00:00:02.0, 00:00:04.0, 00:00:06.0, ...; "
+       "4 clips have no key frame of their own and cannot be cut"},
+      {"by size", kSplitEveryMegabytes, 0.0, 9.0, 1, ""},
+      {"no range", kSplitIntoClips, 3.0, 3.0, 2, ""},
+  };
+  for (const Case& c : cases) {
+    SplitRequest request;
+    request.splitMode = c.mode;
+    request.markStart = c.markStart;
+    request.markEnd = c.markEnd;
+    request.clipsValue = request.secondsValue = request.megabytesValue = c.value;
+    EXPECT_EQ(KeyFrameStartsText(request, kKeys, kEnd), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace quillet
