@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -160,7 +161,9 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
   const std::vector<double> shownTimes = testing::ReadFrameTimes(path);
   ASSERT_EQ(shownTimes.size(), times.size());
   // Some containers cannot state an encoder's delay (MP2 in MPEG, MP3 in AVI): the source
-  // may play its sound a little late already, and a clip is judged against that.
+  // may play its sound up to an audio frame off already, and a clip into such a container
+  // adds its own encoder's delay. A clip is in step when within one audio frame of the
+  // picture, or of the source as it plays.
   const double sourceOffset = testing::VerifyClip(path, times).audioOffset.value_or(0.0);
   // A variable-rate source comes out at a constant rate: its average.
   const std::string rate =
@@ -215,7 +218,8 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
     }
     for (const ClipReport& clip : reports) {
       ASSERT_TRUE(clip.audioOffset.has_value());
-      EXPECT_LT(std::abs(*clip.audioOffset - sourceOffset), kOneAudioFrame)
+      EXPECT_LT(std::min(std::abs(*clip.audioOffset), std::abs(*clip.audioOffset - sourceOffset)),
+                kOneAudioFrame)
           << "the source's own offset: " << sourceOffset;
     }
   }
