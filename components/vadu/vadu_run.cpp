@@ -16,7 +16,9 @@
 #include <optional>
 
 #include "child_process.h"
+#include "engine/media_probe.h"
 #include "size_run.h"
+#include "source_fit.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
 
@@ -345,6 +347,7 @@ class ClipEncoder {
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
+    argv.insert(argv.end(), plan_.extraInputs.begin(), plan_.extraInputs.end());
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
@@ -492,6 +495,22 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       log << "vadu: format=rm only carries RealVideo 1.0 or 2.0 copied from the source; the "
           << "source's video is " << codec << '\n';
       return kToolFailed;
+    }
+  }
+
+  if (!plan.keepAllStreams) {
+    engine::MediaFacts facts;
+    std::string probeError;
+    if (engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError)) {
+      std::string notes;
+      if (!FitPlanToSource(facts, plan, notes, error)) {
+        log << "vadu: " << error << '\n';
+        return kToolFailed;
+      }
+      if (!notes.empty()) log << "vadu: " << notes;
+    } else {
+      log << "vadu: ffprobe cannot read the source (" << probeError << "); ffmpeg chooses its "
+          << "streams\n";
     }
   }
 
