@@ -214,6 +214,12 @@ void PlayerSession::OnFirstRestart() {
   mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
   mpv_get_property(mpv_, "width", MPV_FORMAT_INT64, &width);
   mpv_get_property(mpv_, "height", MPV_FORMAT_INT64, &height);
+  // The size as shown: pixel aspect applied, and turned by a rotation tag. Sizes and shapes
+  // are chosen from it, so a portrait phone video stays portrait.
+  std::int64_t displayWidth = 0;
+  std::int64_t displayHeight = 0;
+  mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &displayWidth);
+  mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &displayHeight);
   // A file whose frames do not decode still gets this far, with nothing on the output.
   mpv_get_property(mpv_, "video-out-params/w", MPV_FORMAT_INT64, &shownWidth);
   // A still picture inside a music file is shown as a video track; it is not a video.
@@ -235,8 +241,9 @@ void PlayerSession::OnFirstRestart() {
 
   duration_ = duration;
   params_.duration = duration;
-  params_.videoWidth = static_cast<std::int32_t>(width);
-  params_.videoHeight = static_cast<std::int32_t>(height);
+  const bool shown = displayWidth > 0 && displayHeight > 0;
+  params_.videoWidth = static_cast<std::int32_t>(shown ? displayWidth : width);
+  params_.videoHeight = static_cast<std::int32_t>(shown ? displayHeight : height);
   params_.frameRate = static_cast<float>(fps > 0 ? fps : 0);
   std::atomic_ref<std::int32_t>(params_.loadResult).store(1, std::memory_order_release);
   ready_ = true;

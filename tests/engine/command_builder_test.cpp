@@ -456,6 +456,10 @@ TEST(OutputFormatOptionTest, FileFilterListsTheCopyContainers) {
   }
   EXPECT_EQ(filter.rfind("Video files (*.", 0), 0u);
   EXPECT_NE(filter.find(");;All files (*)"), std::string::npos);
+  // The shipped branding file gives the window the same filter.
+  const std::string branding = quillet::testing::ReadWholeFile(std::string(QUILLET_SOURCE_DIR) +
+                                                               "data/branding.ini");
+  EXPECT_NE(branding.find("\nVideoFileFilter=" + filter + "\n"), std::string::npos);
   EXPECT_TRUE(HasVideoFileExtension("/v/Holiday.M2TS"));
   EXPECT_FALSE(HasVideoFileExtension("/v.mkv/notes.txt"));
   EXPECT_FALSE(HasVideoFileExtension("/v/noextension"));
