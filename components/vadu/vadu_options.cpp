@@ -683,7 +683,7 @@ std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
     // Data streams (time codes, camera telemetry) are left out: muxers often cannot write
     // them back, and no player needs them.
     args = {"-map", "0:v?", "-map", "0:a?", "-map", "0:s?", "-map", "0:t?",
-            "-map_metadata", "0", "-map_chapters", "0"};
+            "-map_metadata", "0", "-map_chapters", "0", "-c", "copy"};
   } else {
     args = streamMaps;
   }
@@ -702,7 +702,9 @@ std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
     for (const std::string& f : filters) chain += (chain.empty() ? "" : ",") + f;
     args.insert(args.end(), {"-vf", chain});
   }
-  if (!frameRate.empty()) args.insert(args.end(), {"-r", frameRate});
+  // A stated rate is kept to the frame: containers with timestamps of their own (Matroska,
+  // WebM) would otherwise drop repeated pictures and keep a variable rate.
+  if (!frameRate.empty()) args.insert(args.end(), {"-r", frameRate, "-fps_mode", "cfr"});
   args.insert(args.end(), audioOptions.begin(), audioOptions.end());
   // Subtitle and data streams have no place in an encoded clip, and some containers refuse
   // them.

@@ -3,6 +3,7 @@
 #include "core/paths.h"
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
+#include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
 
 namespace quillet {
@@ -66,6 +67,13 @@ void SplitJobDriver::StartSplitting() {
   ctx_.window.ReadControls();
   const SplitRequest request = RequestFrom(s, ctx_.settings.OutputFormat);
   s.m_nClipCount = CountClips(request);
+
+  // A lossless copy that cannot keep the source's container goes into Matroska: said once,
+  // before the job, so the .mkv clips come as no surprise.
+  if (IsOriginalProfile(*profile) && CopyContainerFor(s.m_strSourcePath).intoMatroska) {
+    Tell("This video's container cannot be written again, so the clips are copied into MKV "
+         "files.");
+  }
 
   ctx_.progress.SetBusy(true);
   clipList_.clear();

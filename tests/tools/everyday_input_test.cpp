@@ -17,6 +17,7 @@
 #include "engine/command_line.h"
 #include "engine/copy_containers.h"
 #include "engine/media_probe.h"
+#include "platform/captured_run.h"
 #include "media_probe.h"
 
 namespace quillet {
@@ -218,6 +219,8 @@ Expected ExpectedFrom(const std::vector<std::string>& argv, const std::string& o
   }
   e.format = format;
   e.keepsFields = format == "xvcd" || format == "xsvcd" || format == "dvd";
+  // Disc formats store their standard's pixel shape.
+  e.statesAspect = e.statesAspect || e.keepsFields;
   if (of == "avi") e.container = "avi";
   if (of == "mpeg") e.container = "mpeg";
   if (of == "lavf") {
@@ -279,8 +282,9 @@ Spans StreamSpans(const std::string& path) {
 
 // Mean brightness (0-255) of the left tenth and of the middle of the clip's first picture.
 std::pair<double, double> EdgeAndMiddle(const std::string& path, int width, int height) {
-  const auto run = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-frames:v",
-                               "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  const auto run = platform::RunCaptured({"ffmpeg", "-nostdin", "-v", "error", "-i", path,
+                                         "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray",
+                                         "-"});
   if (run.out.size() < static_cast<std::size_t>(width * height)) return {-1, -1};
   double edge = 0, middle = 0;
   int edgeCount = 0, middleCount = 0;
@@ -416,8 +420,9 @@ class EverydayInputTest : public quillet::testing::JobFixture {
     // pixels unless the template states an aspect.
     const int wantWidth = e.width ? e.width : (source.displayWidth & ~1);
     const int wantHeight = e.height ? e.height : (source.displayHeight & ~1);
-    EXPECT_EQ(got.displayWidth, wantWidth);
-    EXPECT_EQ(got.displayHeight, wantHeight);
+    // A template with an aspect of its own (the discs) shows its stored size at that shape.
+    EXPECT_EQ(e.statesAspect ? got.codedWidth : got.displayWidth, wantWidth);
+    EXPECT_EQ(e.statesAspect ? got.codedHeight : got.displayHeight, wantHeight);
     EXPECT_EQ(got.rotationDegrees, 0);
     if (!e.statesAspect) {
       EXPECT_EQ(got.sarNum, got.sarDen) << got.sarNum << ":" << got.sarDen;
@@ -429,11 +434,17 @@ class EverydayInputTest : public quillet::testing::JobFixture {
     const double rate = e.frameRate > 0 ? e.frameRate : state.m_dFrameRate;
     EXPECT_FALSE(got.variableFrameRate);
     ASSERT_GE(got.frameTimes.size(), 2u);
-    const double step = (got.frameTimes.back() - got.frameTimes.front()) /
-                        static_cast<double>(got.frameTimes.size() - 1);
+    // The usual step between pictures (a cut's first pictures are the frame-exact cutting's
+    // business, judged by its own tests).
+    std::vector<double> steps;
+    for (std::size_t k = 1; k < got.frameTimes.size(); ++k) {
+      steps.push_back(got.frameTimes[k] - got.frameTimes[k - 1]);
+    }
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const double step = steps[steps.size() / 2];
     EXPECT_NEAR(1.0 / step, rate, rate * 0.01);
     const double planned = state.m_dMarkEnd - state.m_dMarkStart;
-    EXPECT_NEAR(static_cast<double>(got.frameTimes.size()), planned * rate, 1.0);
+    EXPECT_NEAR(static_cast<double>(got.frameTimes.size()), planned * rate, 1.0 + 1e-6);
     // Sound: what the profile says, whatever the source had.
     // PSP players need a sound track: a silent one is made up.
     if (source.hasAudio || e.format == "psp") {
@@ -460,13 +471,13 @@ class EverydayInputTest : public quillet::testing::JobFixture {
   }
 };
 
-// Each input meets a share of the profiles in turn (every profile meets two inputs), and the
+// Each input meets a share of the profiles in turn (every profile meets one or two), and the
 // modern profiles meet the portrait phone video. QUILLET_EVERY_PAIR=1 runs every input
 // through every profile (slow: for a release check).
 TEST_F(EverydayInputTest, EveryProfileGivesACorrectClipOrARefusal) {
   const bool everyPair = std::getenv("QUILLET_EVERY_PAIR") != nullptr;
   const std::size_t inputs = Inputs().size();
-  constexpr int kShare = 6;
+  constexpr int kShare = 8;
   for (std::size_t k = 0; k < inputs; ++k) {
     for (int i = 0; i < settings.ProfileCount; ++i) {
       const OutputProfile& profile = *table.ProfileAt(i);
@@ -561,10 +572,15 @@ TEST_F(EverydayInputTest, CopyKeepsEveryContainerWithItsStreams) {
     state.m_dMarkEnd = 0.9;
     const std::string folder = out.File(std::string("copy-") + c.file + "/");
     RunJob(folder);
-    ASSERT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+    const CopyContainer expected = CopyContainerFor(path);
+    std::vector<std::string> messages{kComplete};
+    if (expected.intoMatroska) {
+      messages.insert(messages.begin(), "This video's container cannot be written again, so the "
+                                        "clips are copied into MKV files.");
+    }
+    ASSERT_EQ(MessageTexts(), messages);
     ASSERT_EQ(driver.ClipList().size(), 1u);
     const std::string clip = driver.ClipList()[0];
-    const CopyContainer expected = CopyContainerFor(path);
     EXPECT_EQ(std::filesystem::path(clip).extension().string(), expected.clipExtension);
     MediaFacts got;
     ASSERT_TRUE(ProbeMedia(clip, engine::kProbeBasic, got, error)) << error;

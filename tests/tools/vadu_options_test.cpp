@@ -178,7 +178,7 @@ TEST(TranslateTemplateTest, OptionsBecomeTheirFfmpegCounterparts) {
        {{"-af", "volume=-16dB"}}},
       {"copy keeps every stream, the metadata and the chapters", "-ovc copy -oac copy -of lavf", "",
        {{"-map", "0:v?", "-map", "0:a?", "-map", "0:s?", "-map", "0:t?", "-map_metadata", "0",
-         "-map_chapters", "0", "-c:v", "copy", "-c:a", "copy"}}},
+         "-map_chapters", "0", "-c", "copy", "-c:v", "copy", "-c:a", "copy"}}},
       {"copy of a camcorder stream", "-ovc copy -oac copy -of lavf -lavfopts format=m2ts",
        "mpegts", {{"-f", "mpegts", "-mpegts_m2ts_mode", "1"}}},
       {"HEVC in MP4 is tagged for Apple's players",
