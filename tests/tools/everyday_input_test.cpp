@@ -442,7 +442,7 @@ class EverydayInputTest : public quillet::testing::JobFixture {
     }
     std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
     const double step = steps[steps.size() / 2];
-    EXPECT_NEAR(1.0 / step, rate, rate * 0.01);
+    EXPECT_NEAR(step, 1.0 / rate, 0.0011);  // Matroska keeps whole milliseconds
     const double planned = state.m_dMarkEnd - state.m_dMarkStart;
     EXPECT_NEAR(static_cast<double>(got.frameTimes.size()), planned * rate, 1.0 + 1e-6);
     // Sound: what the profile says, whatever the source had.
