@@ -22,9 +22,8 @@
 #include "engine/command_line.h"
 #include "engine/media_probe.h"
 #include "engine/message_pump.h"
-#include "engine/shared_map.h"
-#include "engine/splitter_state.h"
 #include "engine/tool_runner.h"
+#include "protocol/shared_map.h"
 #include "platform/folders.h"
 #include "quiet_window.h"
 #include "source_fit.h"
@@ -60,7 +59,7 @@ constexpr double kLength = 20.0;
 class Bench {
  public:
   explicit Bench(std::string folder)
-      : folder_(std::move(folder)), pump_(window_, pipe_), runner_(window_, pump_, folder_) {
+      : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
     region_ = "quillet-modern-bench-" + std::to_string(getpid());
     map_.Open(region_);
     map_.Block()->hwndNotify = pipe_.WindowHandle();
@@ -144,13 +143,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   settings.ProfileCount = static_cast<int>(settings.ProfileNames.size());
-  settings.DecodeEngine = 1;
-  settings.Volume = 8;
-  SplitterState state;
-  state.m_strSourcePath = source;
-  state.m_nVideoWidth = 1920;
-  state.m_nVideoHeight = 1080;
-  state.m_dFrameRate = 25;
+  SourceFacts facts;
+  facts.durationSeconds = kLength;
+  facts.videoWidth = 1920;
+  facts.videoHeight = 1080;
+  facts.frameRate = 25;
 
   std::printf("speed presets: x264 medium (its own default); x265 fast (about twice medium's "
               "speed for a few per cent more bits); SVT-AV1 8 (0-6 are archive speeds, far "
@@ -164,7 +161,7 @@ int main(int argc, char** argv) {
     if (shortname.rfind("modern-", 0) != 0) continue;
     if (!only.empty() && shortname.find(only) == std::string::npos) continue;
     ProfileChoice& choice = table.NewChoice(i);
-    EncoderCommandBuilder builder({profile, choice, settings, state, bench.Region(), folder});
+    EncoderCommandBuilder builder({profile, choice, 1, 8, source, facts, bench.Region(), folder});
     ClipJob clip;
     clip.startSeconds = 0;
     clip.lengthSeconds = kLength;

@@ -18,7 +18,7 @@ std::string Quoted(const std::string& path) { return EscapeQuoted(path); }
 }  // namespace
 
 void DiscImageBuilder::ShowError(const char* text) {
-  ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
+  ctx_.reporter.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
 }
 
 bool DiscImageBuilder::IsCancelled() const {
@@ -26,24 +26,23 @@ bool DiscImageBuilder::IsCancelled() const {
 }
 
 int DiscImageBuilder::CheckDiscLabel() {
-  const OutputProfile* profile = ctx_.CurrentProfile();
+  const OutputProfile* profile = job_.Profile();
   if (!profile || !IsDiscImageProfile(*profile)) return 1;
-  ctx_.window.ReadControls();
-  const std::string& label = ctx_.state.m_strDiscLabel;
+  const std::string& label = job_.discLabel;
   // Plain application boxes: the executable's title as caption.
   if (label.empty()) {
-    ctx_.window.ShowMessage(kDiscLabelEmptyText, ctx_.executableTitle, MessageButtons::kOk);
+    ctx_.reporter.ShowMessage(kDiscLabelEmptyText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
   }
   if (label.find_first_of(kForbiddenLabelCharacters) != std::string::npos) {
-    ctx_.window.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
+    ctx_.reporter.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
   }
   return 1;
 }
 
 int DiscImageBuilder::BuildDiscImage() {
-  const OutputProfile* profile = ctx_.CurrentProfile();
+  const OutputProfile* profile = job_.Profile();
   if (!profile) return 1;
   if (HasKindMarker(*profile, kind::kVcdImage)) return MakeVcdImage();
   if (HasKindMarker(*profile, kind::kDvdImage)) return MakeDvdImage();
@@ -51,24 +50,22 @@ int DiscImageBuilder::BuildDiscImage() {
 }
 
 int DiscImageBuilder::PrepareImageFolder() {
-  ctx_.window.ReadControls();
-  SplitterState& s = ctx_.state;
-  const std::string base = s.m_strOutputFolder + s.m_strDiscLabel;
-  s.m_strImageBase = base;
-  for (int counter = 1; FolderExists(s.m_strImageBase); ++counter) {
-    s.m_strImageBase = FormatText("%s_%d", base.c_str(), counter);
+  const std::string base = job_.outputFolder + job_.discLabel;
+  imageBase_ = base;
+  for (int counter = 1; FolderExists(imageBase_); ++counter) {
+    imageBase_ = FormatText("%s_%d", base.c_str(), counter);
   }
 
-  const OutputProfile* profile = ctx_.CurrentProfile();
+  const OutputProfile* profile = job_.Profile();
   if (profile && HasKindMarker(*profile, kind::kVcdImage)) {
-    if (!CreateFolderPath(s.m_strImageBase)) {
+    if (!CreateFolderPath(imageBase_)) {
       ShowError("Create VCD image directory failed!\nPlease change the output directory to try "
                 "again!");
       return 0;
     }
   } else if (profile && HasKindMarker(*profile, kind::kDvdImage)) {
-    if (!CreateFolderPath(s.m_strImageBase + "/VIDEO_TS") ||
-        !CreateFolderPath(s.m_strImageBase + "/AUDIO_TS")) {
+    if (!CreateFolderPath(imageBase_ + "/VIDEO_TS") ||
+        !CreateFolderPath(imageBase_ + "/AUDIO_TS")) {
       ShowError("Create DVD image directory failed!\nPlease change the output directory to try "
                 "again!");
       return 0;
@@ -79,16 +76,14 @@ int DiscImageBuilder::PrepareImageFolder() {
 
 int DiscImageBuilder::MakeVcdImage() {
   if (!PrepareImageFolder()) return 0;
-  ctx_.window.ReadControls();
-  SplitterState& s = ctx_.state;
-  const bool svcd = HasKindMarker(*ctx_.CurrentProfile(), kind::kSvcdImage);
+  const bool svcd = HasKindMarker(*job_.Profile(), kind::kSvcdImage);
 
   VideoCdDescription description;
   description.DiscKind = svcd ? 4 : 3;
-  description.volumeLabel = s.m_strDiscLabel;
+  description.volumeLabel = job_.discLabel;
   const char* phase = svcd ? "Creating SVCD Image" : "Creating VCD Image";
-  if (!PathExists(s.m_strClipName)) return 0;
-  description.sequenceFiles.push_back(s.m_strClipName);
+  if (!PathExists(ClipName())) return 0;
+  description.sequenceFiles.push_back(ClipName());
 
   const std::string descriptionPath = ctx_.tempFolder + "vcd.xml";
   if (description.WriteDescription(descriptionPath, ctx_.productName, ctx_.makerName) != 0 ||
@@ -96,8 +91,8 @@ int DiscImageBuilder::MakeVcdImage() {
     ShowError("Failed to make VideoCD XML file.");
     return 0;
   }
-  const std::string cuePath = s.m_strImageBase + "/VideoCD.cue";
-  const std::string binPath = s.m_strImageBase + "/VideoCD.bin";
+  const std::string cuePath = imageBase_ + "/VideoCD.cue";
+  const std::string binPath = imageBase_ + "/VideoCD.bin";
   ctx_.progress.ShowPhase(phase);
 
   const std::string arguments =
@@ -108,42 +103,39 @@ int DiscImageBuilder::MakeVcdImage() {
   ctx_.runner.WaitForTool(10);
 
   if (IsCancelled()) return 0;
-  ::unlink(s.m_strClipName.c_str());
+  ::unlink(ClipName().c_str());
   return 1;
 }
 
 int DiscImageBuilder::MakeDvdImage() {
   if (!PrepareImageFolder()) return 0;
-  SplitterState& s = ctx_.state;
-  s.m_nDiscStepTotal = 0;
-  if (!PathExists(s.m_strClipName)) return 0;
-  s.m_nDiscStepTotal = GetFileSize32(s.m_strClipName) >> 20;
+  ctx_.progress.SetDiscStepTotal(0);
+  if (!PathExists(ClipName())) return 0;
+  ctx_.progress.SetDiscStepTotal(GetFileSize32(ClipName()) >> 20);
 
-  const OutputProfile& profile = *ctx_.CurrentProfile();
-  const ProfileChoice* choice = ctx_.CurrentChoice();
-  const ProfileChoice defaults;
-  const ProfileChoice& c = choice ? *choice : defaults;
+  const OutputProfile& profile = *job_.Profile();
+  const ProfileChoice& c = job_.choice;
   const std::string program = ctx_.moduleFolder + kDvdToolName;
 
   std::string aspect(ListEntry(profile.video_aspect, c.video_aspect));
   aspect = aspect.substr(0, aspect.find('('));
   std::string arguments =
-      FormatText(" -sfm %s -o \"%s\"", ctx_.regionName.c_str(), Quoted(s.m_strImageBase).c_str());
+      FormatText(" -sfm %s -o \"%s\"", ctx_.regionName.c_str(), Quoted(imageBase_).c_str());
   arguments += FormatText(" -v %s+%dx%d+%s", c.video_tvtype == 0 ? "ntsc" : "pal",
                           NumberAt(profile.video_width, c.video_size),
                           NumberAt(profile.video_height, c.video_size), aspect.c_str());
   arguments += FormatText(" -a %s+en", LowerAscii(ListEntry(profile.audio_codec, c.audio_codec)).c_str());
-  arguments += FormatText(" -f \"%s\"", Quoted(s.m_strClipName).c_str());
+  arguments += FormatText(" -f \"%s\"", Quoted(ClipName()).c_str());
   if (!ctx_.runner.LaunchTool(program, arguments)) return 0;
   ctx_.runner.WaitForTool(50);
   if (IsCancelled()) return 0;
 
   const std::string tableOfContents =
-      FormatText(" -sfm %s -T -o \"%s\"", ctx_.regionName.c_str(), Quoted(s.m_strImageBase).c_str());
+      FormatText(" -sfm %s -T -o \"%s\"", ctx_.regionName.c_str(), Quoted(imageBase_).c_str());
   if (!ctx_.runner.LaunchTool(program, tableOfContents)) return 0;
   ctx_.runner.WaitForTool(50);
   if (IsCancelled()) return 0;
-  ::unlink(s.m_strClipName.c_str());
+  ::unlink(ClipName().c_str());
   return 1;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // Turns each encoded clip of a disc image profile into an image of its own: a BIN/CUE pair
 // for VCD and SVCD, a VIDEO_TS folder for DVD, each in a folder named after the disc label.
+#include <string>
+
+#include "engine/job.h"
 #include "engine/job_context.h"
 
 namespace quillet {
@@ -11,18 +14,25 @@ inline constexpr char kDiscLabelCharactersText[] =
 
 class DiscImageBuilder {
  public:
-  explicit DiscImageBuilder(JobContext& context) : ctx_(context) {}
+  DiscImageBuilder(JobContext& context, const Job& job) : ctx_(context), job_(job) {}
 
   int CheckDiscLabel();
+  // The clip is the progress display's current one.
   int BuildDiscImage();
   int PrepareImageFolder();
   int MakeVcdImage();
   int MakeDvdImage();
+  // The folder chosen for the current clip's image.
+  const std::string& ImageBase() const { return imageBase_; }
 
  private:
   void ShowError(const char* text);
   bool IsCancelled() const;
+  const std::string& ClipName() const { return ctx_.progress.ClipName(); }
+
   JobContext& ctx_;
+  const Job& job_;
+  std::string imageBase_;
 };
 
 }  // namespace quillet

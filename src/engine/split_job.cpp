@@ -12,70 +12,53 @@ namespace {
 constexpr int kEncoderWaitSliceMs = 50;
 constexpr double kBytesPerMegabyte = 1048576.0;
 
-SplitRequest RequestFrom(const SplitterState& s, int profileIndex) {
-  SplitRequest request;
-  request.sourcePath = s.m_strSourcePath;
-  request.outputFolder = s.m_strOutputFolder;
-  request.markStart = s.m_dMarkStart;
-  request.markEnd = s.m_dMarkEnd;
-  request.splitMode = s.m_nSplitMode;
-  request.clipsValue = s.m_dClipsValue;
-  request.secondsValue = s.m_dSecondsValue;
-  request.megabytesValue = s.m_dMegabytesValue;
-  request.profileIndex = profileIndex;
-  return request;
-}
-
 }  // namespace
 
 void SplitJobDriver::Tell(const char* text) {
-  ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
+  ctx_.reporter.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
 }
 
 void SplitJobDriver::OnStopSplitting() {
-  if (ctx_.window.ShowMessage(kStopQuestionText, "Warning", MessageButtons::kOkCancel) ==
+  if (ctx_.reporter.ShowMessage(kStopQuestionText, "Warning", MessageButtons::kOkCancel) ==
       MessageAnswer::kOk) {
     StoreShared(ctx_.Block().cancelRequest, 1);
   }
 }
 
-void SplitJobDriver::StartSplitting() {
+void SplitJobDriver::Run(const Job& job) {
   lastJobCompleted_ = false;
-  SaveWindowChoices(ctx_.window.ReadControls(), ctx_.settings, ctx_.table, ctx_.settingsPath);
-  SplitterState& s = ctx_.state;
-  if (s.m_bBusy) return;
-  if (s.m_strSourcePath.empty()) return Tell("Please open a video file at first!");
-  if (s.m_strOutputFolder.empty()) {
+  lastResult_ = -1;
+  if (job.sourcePath.empty()) return Tell("Please open a video file at first!");
+  if (job.outputFolder.empty()) {
     return Tell("Please select a directory to save the outout video files!");
   }
-  DiscImageBuilder discs(ctx_);
+  DiscImageBuilder discs(ctx_, job);
   if (!discs.CheckDiscLabel()) return;
-  if (!FolderExists(s.m_strOutputFolder) && !CreateFolderPath(s.m_strOutputFolder)) {
+  if (!FolderExists(job.outputFolder) && !CreateFolderPath(job.outputFolder)) {
     return Tell("Create output directory failed!\nPlease change a output directory to try again!");
   }
-  if (!(s.m_dMarkStart < s.m_dMarkEnd)) return Tell("The marked range is empty, can't split!");
-  // Without a current profile there is no template to run; say so instead of failing later.
-  const OutputProfile* profile = ctx_.CurrentProfile();
-  if (!profile || !ctx_.CurrentChoice()) {
-    ctx_.window.ShowMessage("Fail to get output format settings. ", ctx_.executableTitle,
-                            MessageButtons::kOk);
+  if (!(job.markStart < job.markEnd)) return Tell("The marked range is empty, can't split!");
+  // Without a profile there is no template to run; say so instead of failing later.
+  const OutputProfile* profile = job.Profile();
+  if (!profile) {
+    ctx_.reporter.ShowMessage("Fail to get output format settings. ", ctx_.executableTitle,
+                              MessageButtons::kOk);
     return;
   }
   if (!ctx_.statusMap.IsOpen()) return Tell("Error!");
 
-  ctx_.window.StopPlayback();
-  ctx_.window.ReadControls();
-  const SplitRequest request = RequestFrom(s, ctx_.settings.OutputFormat);
-  s.m_nClipCount = CountClips(request);
+  ctx_.reporter.StopPlayback();
+  const SplitRequest request = job.Request();
+  clipCount_ = CountClips(request);
 
   // A lossless copy that cannot keep the source's container goes into Matroska: said once,
   // before the job, so the .mkv clips come as no surprise.
-  if (IsOriginalProfile(*profile) && CopyContainerFor(s.m_strSourcePath).intoMatroska) {
+  if (IsOriginalProfile(*profile) && CopyContainerFor(job.sourcePath).intoMatroska) {
     Tell("This video's container cannot be written again, so the clips are copied into MKV "
          "files.");
   }
 
-  ctx_.progress.SetBusy(true);
+  ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
   clipList_.clear();
 
   StatusBlock& block = ctx_.Block();
@@ -83,52 +66,64 @@ void SplitJobDriver::StartSplitting() {
   block.hwndNotify = ctx_.pump.Pipe().WindowHandle();
   StoreShared(block.cancelRequest, 0);
   StoreShared(block.resultCode, kToolFailed);
-  StoreShared(block.cpuUsage, ctx_.settings.CPUUsage);
+  StoreShared(block.cpuUsage, job.cpuUsage);
   block.rangePosition = 0.0;
-  block.rangeLength = s.m_dMarkEnd - s.m_dMarkStart;
+  block.rangeLength = job.markEnd - job.markStart;
 
   // A tool that could not start, or a disc step that failed, has said what it had to say.
-  const bool finished = RunClips(*profile, request) &&
-                        (LoadShared(block.resultCode) != kToolDone || RunDiscStep());
+  const bool finished = RunClips(job) &&
+                        (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
   ctx_.progress.SetBusy(false);
   if (!finished) return;
+  lastResult_ = LoadShared(block.resultCode);
   ShowOutcome(*profile);
 }
 
-bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& request) {
-  SplitterState& s = ctx_.state;
+bool SplitJobDriver::RunClips(const Job& job) {
+  const OutputProfile& profile = *job.Profile();
+  const SplitRequest request = job.Request();
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
-  EncoderCommandBuilder builder({profile, *ctx_.CurrentChoice(), ctx_.settings, s,
-                                 ctx_.regionName, ctx_.tempFolder});
+  EncoderCommandBuilder builder(CommandInputs::From(job, ctx_.regionName, ctx_.tempFolder));
 
-  for (int i = 0; i < s.m_nClipCount; ++i) {
-    s.m_nClipIndex = i;
-    s.m_strClipName = MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
-    clipList_.push_back(s.m_strClipName);
+  for (int i = 0; i < clipCount_; ++i) {
+    const std::string clipPath =
+        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+    ctx_.progress.SetClip(i, clipPath);
+    clipList_.push_back(clipPath);
 
-    ClipJob clip = PlanClip(request, s.m_nClipCount, i, block.rangePosition);
-    clip.outputPath = s.m_strClipName;
+    ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
+    clip.outputPath = clipPath;
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
     if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
     ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
 
+    const bool done = LoadShared(block.resultCode) == kToolDone;
+    if (done) {
+      ctx_.progress.ClipFinished(i);
+      const double end = request.splitMode == kSplitEveryMegabytes
+                             ? request.markStart + block.rangePosition
+                             : clip.startSeconds + clip.lengthSeconds;
+      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end,
+                              static_cast<std::int64_t>(GetFileSize32(clipPath))});
+    }
     if (request.splitMode == kSplitEveryMegabytes) {
-      const double size = GetFileSize32(s.m_strClipName);
+      if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
+      const double size = GetFileSize32(clipPath);
       const bool cameOutShort = size < request.megabytesValue * kBytesPerMegabyte - 1024.0;
       if (cameOutShort || block.rangeLength - 2.0 <= block.rangePosition) break;
     }
-    if (LoadShared(block.resultCode) != kToolDone) break;
+    if (!done) break;
   }
   return true;
 }
 
-bool SplitJobDriver::RunDiscStep() {
-  DiscImageBuilder discs(ctx_);
+bool SplitJobDriver::RunDiscStep(const Job& job) {
+  DiscImageBuilder discs(ctx_, job);
   for (std::size_t k = 0; k < clipList_.size(); ++k) {
-    ctx_.state.m_nClipIndex = static_cast<int>(k);
-    ctx_.state.m_strClipName = clipList_[k];
+    ctx_.progress.SetClip(static_cast<int>(k), clipList_[k], JobPhase::kDiscImage);
     if (!discs.BuildDiscImage()) return false;
+    ctx_.progress.ClipFinished(static_cast<int>(k));
   }
   return true;
 }
@@ -147,7 +142,7 @@ void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
       return;
     case kToolFatal:
       Tell("Fatal Error! The program must be terminated!");
-      ctx_.window.EndProcess(99);
+      ctx_.reporter.EndProcess(99);
       return;
     default:
       return Tell("Error!");

@@ -1,10 +1,11 @@
 #pragma once
-// The Split button: checks that a job can start, runs the encoder tool once per planned clip,
-// builds disc images for disc image profiles, and tells the user the outcome.
+// A split job: checks that it can start, runs the encoder tool once per planned clip, builds
+// disc images for disc image profiles, and tells the reporter the outcome.
 #include <string>
 #include <vector>
 
 #include "engine/clip_planner.h"
+#include "engine/job.h"
 #include "engine/job_context.h"
 
 namespace quillet {
@@ -15,24 +16,31 @@ class SplitJobDriver {
  public:
   explicit SplitJobDriver(JobContext& context) : ctx_(context) {}
 
-  void StartSplitting();
-  // The Stop button: asks, and on OK tells the running tool to cancel.
+  // Runs one whole job; returns when it has ended and its outcome has been told.
+  void Run(const Job& job);
+  // The Stop button: asks, and on OK tells the running tools to cancel.
   void OnStopSplitting();
 
   const std::vector<std::string>& ClipList() const { return clipList_; }
-  // True when the last StartSplitting ended with "Mission complete!".
+  int ClipCount() const { return clipCount_; }
+  // True when the last job ended with "Mission complete!".
   bool LastJobCompleted() const { return lastJobCompleted_; }
+  // The outcome of the last job that ran its tools: 0 done, 1 failed, 2 cancelled, ...; -1
+  // when it stopped at a check or a tool could not start.
+  int LastResult() const { return lastResult_; }
 
  private:
   void Tell(const char* text);
   // False when the encoder tool could not be started.
-  bool RunClips(const OutputProfile& profile, const SplitRequest& request);
-  bool RunDiscStep();
+  bool RunClips(const Job& job);
+  bool RunDiscStep(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;
+  int clipCount_ = 0;
   bool lastJobCompleted_ = false;
+  int lastResult_ = -1;
 };
 
 }  // namespace quillet

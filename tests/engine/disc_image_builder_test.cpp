@@ -61,7 +61,11 @@ class DiscImageTest : public JobFixture {
     ParseTextList("{NTSC,PAL}", p.video_tvtype);
     return p;
   }
-  DiscImageBuilder builder{ctx};
+  // A builder for the job the window's state describes now.
+  DiscImageBuilder Builder() {
+    job = CurrentJob();
+    return DiscImageBuilder(ctx, job);
+  }
 };
 
 TEST_F(DiscImageTest, DiscLabelRules) {
@@ -80,16 +84,16 @@ TEST_F(DiscImageTest, DiscLabelRules) {
       {"disc-vcdimg", "\xC3\x89t\xC3\xA9", 1, nullptr},
   };
   for (const auto& c : cases) {
-    window.messages.clear();
+    reporter.messages.clear();
     UseProfile(0, c.shortname, ".mpg", "");
     state.m_strDiscLabel = c.label;
-    EXPECT_EQ(builder.CheckDiscLabel(), c.result) << c.label;
+    EXPECT_EQ(Builder().CheckDiscLabel(), c.result) << c.label;
     if (c.message) {
-      ASSERT_EQ(window.messages.size(), 1u) << c.label;
-      EXPECT_EQ(window.messages[0].text, c.message);
-      EXPECT_EQ(window.messages[0].caption, "quillet");
+      ASSERT_EQ(reporter.messages.size(), 1u) << c.label;
+      EXPECT_EQ(reporter.messages[0].text, c.message);
+      EXPECT_EQ(reporter.messages[0].caption, "quillet");
     } else {
-      EXPECT_TRUE(window.messages.empty()) << c.label;
+      EXPECT_TRUE(reporter.messages.empty()) << c.label;
     }
   }
 }
@@ -98,18 +102,19 @@ TEST_F(DiscImageTest, ImageFolderTakesTheFirstFreeName) {
   UseProfile(0, "disc-vcdimg", ".mpg", "");
   std::filesystem::create_directory(out.File("MyDisc"));
   std::filesystem::create_directory(out.File("MyDisc_1"));
+  DiscImageBuilder builder = Builder();
   EXPECT_EQ(builder.PrepareImageFolder(), 1);
-  EXPECT_EQ(state.m_strImageBase, out.File("MyDisc_2"));
+  EXPECT_EQ(builder.ImageBase(), out.File("MyDisc_2"));
   EXPECT_TRUE(std::filesystem::is_directory(out.File("MyDisc_2")));
 
   state.m_strDiscLabel = "Taken";
-  window.choices.discLabel = "Taken";
+  choices.discLabel = "Taken";
   out.Write("Taken", "a file, not a folder");
-  EXPECT_EQ(builder.PrepareImageFolder(), 0);
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text,
+  EXPECT_EQ(Builder().PrepareImageFolder(), 0);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0].text,
             "Create VCD image directory failed!\nPlease change the output directory to try again!");
-  EXPECT_EQ(window.messages[0].caption, "Test Splitter");
+  EXPECT_EQ(reporter.messages[0].caption, "Test Splitter");
 }
 
 TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
@@ -117,9 +122,9 @@ TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
     std::filesystem::remove_all(out.path());
     std::filesystem::create_directory(out.path());
     std::filesystem::remove(Log(kVcdToolName));
-    window.messages.clear();
+    reporter.messages.clear();
     UseProfile(0, shortname, ".mpg", "-fake-bytes 4096");
-    driver.StartSplitting();
+    StartSplitting();
 
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << shortname;
     const auto runs = ReadRuns(Log(kVcdToolName));
@@ -143,10 +148,10 @@ TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
 
 TEST_F(DiscImageTest, DvdImageRunsTheToolTwice) {
   UseDvdProfile();
-  window.choices.tvType = 2;  // any index but 0 is PAL
+  choices.tvType = 2;  // any index but 0 is PAL
   state.m_nSplitMode = kSplitOneBlock;
-  window.choices.splitMode = kSplitOneBlock;
-  driver.StartSplitting();
+  choices.splitMode = kSplitOneBlock;
+  StartSplitting();
 
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
   const std::string base = out.File("MyDisc");
@@ -159,7 +164,7 @@ TEST_F(DiscImageTest, DvdImageRunsTheToolTwice) {
             (std::vector<std::string>{"-sfm", ctx.regionName, "-T", "-o", base}));
   EXPECT_TRUE(std::filesystem::is_directory(base + "/VIDEO_TS"));
   EXPECT_TRUE(std::filesystem::is_directory(base + "/AUDIO_TS"));
-  EXPECT_EQ(state.m_nDiscStepTotal, 1u);  // 1500000 bytes: one whole megabyte
+  EXPECT_EQ(progress.DiscStepTotal(), 1u);  // 1500000 bytes: one whole megabyte
   EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[0]));
 }
 
@@ -167,25 +172,25 @@ TEST_F(DiscImageTest, StopDuringTheDiscStepKeepsTheClip) {
   UseProfile(0, "disc-vcdimg", ".mpg", "-fake-bytes 4096");
   SetToolOptions(kVcdToolName, "-fake-wait-cancel");
   state.m_nSplitMode = kSplitOneBlock;
-  window.choices.splitMode = kSplitOneBlock;
+  choices.splitMode = kSplitOneBlock;
   bool asked = false;
-  window.onEvents = [&] {
+  reporter.onEvents = [&] {
     if (!asked && std::filesystem::exists(Log(kVcdToolName))) {
       asked = true;
       driver.OnStopSplitting();
     }
   };
-  driver.StartSplitting();
+  StartSplitting();
   EXPECT_EQ(MessageTexts(),
             std::vector<std::string>{"\n   Do you really want to cancel the splitting.  \n\n"});
   ASSERT_EQ(driver.ClipList().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
-  EXPECT_EQ(state.m_bBusy, 0);
+  EXPECT_FALSE(reporter.busy);
 }
 
 TEST_F(DiscImageTest, ImageProfileOfNoKnownKindMakesNoImage) {
   UseProfile(0, "disc-img", ".mpg", "-fake-bytes 4096");
-  driver.StartSplitting();
+  StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
   EXPECT_FALSE(std::filesystem::exists(Log(kVcdToolName)));
   EXPECT_FALSE(std::filesystem::exists(out.File("MyDisc")));

@@ -51,14 +51,14 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
   };
   for (const auto& c : cases) {
     ResetState();
-    window.messages.clear();
+    reporter.messages.clear();
     c.change(state);
-    driver.StartSplitting();
-    ASSERT_EQ(window.messages.size(), 1u) << c.name;
-    EXPECT_EQ(window.messages[0].text, c.message) << c.name;
-    EXPECT_EQ(window.messages[0].caption, "Test Splitter");
-    EXPECT_EQ(window.playbackStops, 0) << c.name;
-    EXPECT_EQ(state.m_bBusy, 0);
+    StartSplitting();
+    ASSERT_EQ(reporter.messages.size(), 1u) << c.name;
+    EXPECT_EQ(reporter.messages[0].text, c.message) << c.name;
+    EXPECT_EQ(reporter.messages[0].caption, "Test Splitter");
+    EXPECT_EQ(reporter.playbackStops, 0) << c.name;
+    EXPECT_FALSE(reporter.busy);
     EXPECT_TRUE(std::filesystem::is_empty(out.path())) << c.name;
   }
   // Every press stored the window's choices first.
@@ -68,8 +68,8 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
 TEST_F(SplitJobTest, PressingSplitDuringAJobOnlyStoresTheSettings) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
   state.m_bBusy = 1;
-  driver.StartSplitting();
-  EXPECT_TRUE(window.messages.empty());
+  StartSplitting();
+  EXPECT_TRUE(reporter.messages.empty());
   EXPECT_TRUE(std::filesystem::exists(module.File(kSettingsFileName)));
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
@@ -78,11 +78,11 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   settings.CPUUsage = 2;
   const std::string argvPath = temp.File("argv");
   UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv \"" + argvPath + "\"");
-  driver.StartSplitting();
+  StartSplitting();
 
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
-  EXPECT_EQ(window.playbackStops, 1);
-  EXPECT_EQ(state.m_nClipCount, 3);
+  EXPECT_EQ(reporter.playbackStops, 1);
+  EXPECT_EQ(driver.ClipCount(), 3);
   EXPECT_EQ(driver.ClipList(),
             (std::vector<std::string>{out.File("holiday trip_clip0.avi"),
                                       out.File("holiday trip_clip1.avi"),
@@ -103,8 +103,7 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
   EXPECT_EQ(block.hwndNotify, pipe.WindowHandle());
   EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
-  EXPECT_EQ(state.m_bBusy, 0);
-  EXPECT_FALSE(window.IsEnabled(control::kStopButton));
+  EXPECT_FALSE(reporter.busy);
 }
 
 TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
@@ -121,19 +120,19 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
       {"generic-avi", 7, {"Error!"}},
   };
   for (const auto& c : cases) {
-    window.messages.clear();
+    reporter.messages.clear();
     UseProfile(0, c.shortname, ".avi", "-fake-result " + std::to_string(c.result));
-    driver.StartSplitting();
+    StartSplitting();
     EXPECT_EQ(MessageTexts(), c.messages) << c.shortname << " " << c.result;
     EXPECT_EQ(driver.ClipList().size(), 1u) << "the job stops at the first failed clip";
-    EXPECT_EQ(state.m_bBusy, 0);
+    EXPECT_FALSE(reporter.busy);
   }
 }
 
 TEST_F(SplitJobTest, FatalResultEndsTheProgram) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 99");
   try {
-    driver.StartSplitting();
+    StartSplitting();
     FAIL() << "the program should have ended";
   } catch (const ProcessEnded& ended) {
     EXPECT_EQ(ended.exitCode, 99);
@@ -145,17 +144,16 @@ TEST_F(SplitJobTest, FatalResultEndsTheProgram) {
 TEST_F(SplitJobTest, MissingToolIsReportedOnceAndTheWindowIsFreed) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
   std::filesystem::remove(module.File(kEncoderToolName));
-  driver.StartSplitting();
+  StartSplitting();
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Error! Fail to load vadu.exe."});
-  EXPECT_EQ(state.m_bBusy, 0);
-  EXPECT_TRUE(window.IsEnabled(control::kOutputFormatList));
+  EXPECT_FALSE(reporter.busy);
 }
 
 TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
   state.m_dClipsValue = 0;
-  window.choices.clipsValue = 0;
-  driver.StartSplitting();
+  choices.clipsValue = 0;
+  StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
   EXPECT_TRUE(driver.ClipList().empty());
 }
@@ -163,24 +161,24 @@ TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
 TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
   UseProfile(0, "generic-avi", ".avi", "-fake-wait-cancel");
   bool asked = false;
-  window.onEvents = [&] {
-    if (state.m_bBusy && !asked) {
+  reporter.onEvents = [&] {
+    if (reporter.busy && !asked) {
       asked = true;
       driver.OnStopSplitting();
     }
   };
-  driver.StartSplitting();
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
-  EXPECT_EQ(window.messages[0].caption, "Warning");
-  EXPECT_EQ(window.messages[0].buttons, MessageButtons::kOkCancel);
+  StartSplitting();
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
+  EXPECT_EQ(reporter.messages[0].caption, "Warning");
+  EXPECT_EQ(reporter.messages[0].buttons, MessageButtons::kOkCancel);
   EXPECT_EQ(statusMap.Block()->resultCode, 2);
   EXPECT_EQ(driver.ClipList().size(), 1u);
-  EXPECT_EQ(state.m_bBusy, 0);
+  EXPECT_FALSE(reporter.busy);
 }
 
 TEST_F(SplitJobTest, StopAnsweredWithCancelChangesNothing) {
-  window.answer = MessageAnswer::kCancel;
+  reporter.answer = MessageAnswer::kCancel;
   driver.OnStopSplitting();
   EXPECT_EQ(statusMap.Block()->cancelRequest, 0);
 }
@@ -200,15 +198,15 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
       {"at most 99 clips", "-fake-bytes 1048576 -fake-advance 0", 1000, 99},
   };
   for (const auto& c : cases) {
-    window.messages.clear();
+    reporter.messages.clear();
     UseProfile(0, "generic-mp4", ".mp4", c.tool);
     state.m_nSplitMode = kSplitEveryMegabytes;
     state.m_dMegabytesValue = 1.0;
     state.m_dMarkStart = 0;
     state.m_dMarkEnd = c.markEnd;
-    window.choices.splitMode = kSplitEveryMegabytes;
-    window.choices.megabytesValue = 1.0;
-    driver.StartSplitting();
+    choices.splitMode = kSplitEveryMegabytes;
+    choices.megabytesValue = 1.0;
+    StartSplitting();
     EXPECT_EQ(driver.ClipList().size(), c.clips) << c.name;
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
     for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);

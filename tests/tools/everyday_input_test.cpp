@@ -113,45 +113,52 @@ const std::vector<Input>& Inputs() {
   return inputs;
 }
 
+// Each input is made the first time a test asks for it (every test runs in a process of its
+// own, and makes only what it uses).
 class Media {
  public:
   static Media& Get() {
     static Media media;
     return media;
   }
-  std::string error;
+  // False, with the reason, when the input cannot be made.
+  bool Ensure(std::size_t k, std::string& error) {
+    if (!error_.empty()) {
+      error = error_;
+      return false;
+    }
+    if (!paths[k].empty()) return true;
+    const Input& in = Inputs()[k];
+    const std::string path = folder_.File(in.file);
+    const std::string first = in.remux.empty() ? path : folder_.File(std::string("pre-") + in.file);
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
+    argv.insert(argv.end(), in.args.begin(), in.args.end());
+    argv.push_back(first);
+    auto run = RunCapture(argv);
+    if (run.exitStatus == 0 && !in.remux.empty()) {
+      argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", first, "-c", "copy"};
+      argv.insert(argv.end(), in.remux.begin(), in.remux.end());
+      argv.push_back(path);
+      run = RunCapture(argv);
+    }
+    std::string why;
+    if (run.exitStatus != 0 || !ProbeMedia(path, engine::kProbeBasic, facts[k], why)) {
+      error = std::string("cannot make ") + in.name + ": " + run.err + why;
+      return false;
+    }
+    paths[k] = path;
+    return true;
+  }
   std::vector<std::string> paths;
   std::vector<MediaFacts> facts;
 
  private:
-  Media() {
+  Media() : paths(Inputs().size()), facts(Inputs().size()) {
     if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) {
-      error = "ffmpeg and ffprobe are needed (package ffmpeg)";
-      return;
-    }
-    for (const Input& in : Inputs()) {
-      const std::string path = folder_.File(in.file);
-      const std::string first = in.remux.empty() ? path : folder_.File(std::string("pre-") + in.file);
-      std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y"};
-      argv.insert(argv.end(), in.args.begin(), in.args.end());
-      argv.push_back(first);
-      auto run = RunCapture(argv);
-      if (run.exitStatus == 0 && !in.remux.empty()) {
-        argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", first, "-c", "copy"};
-        argv.insert(argv.end(), in.remux.begin(), in.remux.end());
-        argv.push_back(path);
-        run = RunCapture(argv);
-      }
-      MediaFacts f;
-      std::string why;
-      if (run.exitStatus != 0 || !ProbeMedia(path, engine::kProbeBasic, f, why)) {
-        error = std::string("cannot make ") + in.name + ": " + run.err + why;
-        return;
-      }
-      paths.push_back(path);
-      facts.push_back(f);
+      error_ = "ffmpeg and ffprobe are needed (package ffmpeg)";
     }
   }
+  std::string error_;
   TempFolder folder_;
 };
 
@@ -313,7 +320,9 @@ class EverydayInputTest : public quillet::testing::JobFixture {
 
   void SetUp() override {
     JobFixture::SetUp();
-    if (!Media::Get().error.empty()) GTEST_SKIP() << Media::Get().error;
+    if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) {
+      GTEST_SKIP() << "ffmpeg and ffprobe are needed (package ffmpeg)";
+    }
     const auto decoded = DecodeProfileDatabase(QUILLET_RUNTIME_DIR, temp.path(), kDatabaseKey,
                                                settings.ProfileNames, table);
     ASSERT_EQ(decoded.result, ScrambleResult::kDone);
@@ -328,7 +337,7 @@ class EverydayInputTest : public quillet::testing::JobFixture {
     state.m_nVideoWidth = f.displayWidth;
     state.m_nVideoHeight = f.displayHeight;
     state.m_dFrameRate = f.frameRateDen ? static_cast<double>(f.frameRateNum) / f.frameRateDen : 0;
-    state.m_nSplitMode = window.choices.splitMode = kSplitOneBlock;
+    state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
     const double length = Inputs()[input].seconds;
     state.m_dMarkStart = length < 1.0 ? 0.0 : 0.2;
     state.m_dMarkEnd = length < 1.0 ? length : 0.8;
@@ -346,26 +355,27 @@ class EverydayInputTest : public quillet::testing::JobFixture {
         const int w = NumberAt(p.video_width, k);
         if (w > 1 && (smallest < 0 || w < NumberAt(p.video_width, smallest))) smallest = k;
       }
-      if (smallest >= 0) window.choices.videoSize = smallest;
-      window.choices.videoFrame = std::max(0, ListLength(p.video_frame) - 1);
-      window.choices.audioQuality = std::max(0, ListLength(p.audio_quality) - 1);
+      if (smallest >= 0) choices.videoSize = smallest;
+      choices.videoFrame = std::max(0, ListLength(p.video_frame) - 1);
+      choices.audioQuality = std::max(0, ListLength(p.audio_quality) - 1);
       c.audio_sample = std::max(0, ListLength(p.audio_sample) - 1);
       c.audio_codec = std::max(0, ListLength(p.audio_codec) - 1);
     } else if (variant == 2) {
       for (int k = 0; k < ListLength(p.video_size); ++k) {
         if (NumberAt(p.video_width, k) == 1) {
-          window.choices.videoSize = k;
+          choices.videoSize = k;
           c.custom_width = 161;
           c.custom_height = 121;
-          window.choices.letterbox = 0;
+          choices.letterbox = 0;
         }
       }
     }
   }
 
   std::vector<std::string> CommandFor(int profile, const std::string& output) {
-    EncoderCommandBuilder builder({*table.ProfileAt(profile), *table.ChoiceAt(profile), settings,
-                                   state, ctx.regionName, temp.path()});
+    settings.OutputFormat = profile;
+    EncoderCommandBuilder builder(CommandInputs::From(
+        JobFromWindow(state, settings, table), ctx.regionName, temp.path()));
     ClipJob clip;
     clip.startSeconds = state.m_dMarkStart;
     clip.lengthSeconds = state.m_dMarkEnd - state.m_dMarkStart;
@@ -376,9 +386,9 @@ class EverydayInputTest : public quillet::testing::JobFixture {
   void RunJob(const std::string& outputFolder) {
     std::filesystem::create_directories(outputFolder);
     state.m_strOutputFolder = outputFolder;
-    window.choices.outputFolder = outputFolder;
-    window.messages.clear();
-    driver.StartSplitting();
+    choices.outputFolder = outputFolder;
+    reporter.messages.clear();
+    StartSplitting();
   }
 
   // One input through one profile, checked.
@@ -463,7 +473,7 @@ class EverydayInputTest : public quillet::testing::JobFixture {
     EXPECT_EQ(got.subtitleStreamCount, 0);
     // A portrait picture inside a landscape frame sits between dark bars.
     if (source.displayHeight > source.displayWidth && wantWidth > wantHeight &&
-        window.choices.letterbox) {
+        choices.letterbox) {
       const auto [edge, middle] = EdgeAndMiddle(clip, wantWidth, wantHeight);
       EXPECT_LT(edge, 40) << "left bar";
       EXPECT_GT(middle, 40) << "picture";
@@ -471,41 +481,44 @@ class EverydayInputTest : public quillet::testing::JobFixture {
   }
 };
 
-// Each input meets a share of the profiles in turn (every profile meets one or two), and the
-// modern profiles meet the portrait phone video. QUILLET_EVERY_PAIR=1 runs every input
-// through every profile (slow: for a release check).
-TEST_F(EverydayInputTest, EveryProfileGivesACorrectClipOrARefusal) {
+// One input per test, so they can run side by side: each input meets a share of the
+// profiles in turn (every profile meets one or two inputs), and the modern profiles meet the
+// portrait phone video. QUILLET_EVERY_PAIR=1 runs every input through every profile (slow:
+// for a release check).
+class EveryProfileTest : public EverydayInputTest,
+                         public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(EveryProfileTest, GivesACorrectClipOrARefusal) {
   const bool everyPair = std::getenv("QUILLET_EVERY_PAIR") != nullptr;
-  const std::size_t inputs = Inputs().size();
+  const std::size_t k = GetParam();
+  std::string error;
+  ASSERT_TRUE(Media::Get().Ensure(k, error)) << error;
   constexpr int kShare = 8;
-  for (std::size_t k = 0; k < inputs; ++k) {
-    for (int i = 0; i < settings.ProfileCount; ++i) {
-      const OutputProfile& profile = *table.ProfileAt(i);
-      if (IsDiscImageProfile(profile)) continue;  // the disc image tests cover them
-      const bool modern = std::string(profile.profile_shortname).rfind("modern-", 0) == 0;
-      const bool chosen = (i + static_cast<int>(k)) % kShare == 0 || (modern && k == 0);
-      if (!chosen && !everyPair) continue;
-      Check(k, i, (i + static_cast<int>(k)) % 3);
-    }
+  for (int i = 0; i < settings.ProfileCount; ++i) {
+    const OutputProfile& profile = *table.ProfileAt(i);
+    if (IsDiscImageProfile(profile)) continue;  // the disc image tests cover them
+    const bool modern = std::string(profile.profile_shortname).rfind("modern-", 0) == 0;
+    const bool chosen = (i + static_cast<int>(k)) % kShare == 0 || (modern && k == 0);
+    if (!chosen && !everyPair) continue;
+    Check(k, i, (i + static_cast<int>(k)) % 3);
   }
 }
 
-// The lossless copy keeps each container, its extension and every stream it carries.
-TEST_F(EverydayInputTest, CopyKeepsEveryContainerWithItsStreams) {
-  TempFolder sources;
-  const auto picture = Picture("160x120", "25", 1);
-  const auto tone = Tone(48000, 1);
-  const std::vector<std::string> gop = {"-g", "5"};
-  struct Case {
-    const char* file;
-    std::vector<std::string> codecs;
-    const char* container;  // a piece of format_name
-    int audioTracks, subtitles;
-    bool chapters;
-  };
+INSTANTIATE_TEST_SUITE_P(Inputs, EveryProfileTest,
+                         ::testing::Range<std::size_t>(0, Inputs().size()));
+
+struct CopyCase {
+  const char* file;
+  std::vector<std::string> codecs;
+  const char* container;  // a piece of format_name
+  int audioTracks, subtitles;
+  bool chapters;
+};
+
+const std::vector<CopyCase>& CopyCases() {
   const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "ultrafast"};
   const std::vector<std::string> twoTracks = {"-map", "0:v", "-map", "1:a", "-map", "1:a"};
-  const std::vector<Case> cases = {
+  static const std::vector<CopyCase> cases = {
       {"a.mkv", Joined({twoTracks, {"-map", "2:s"}, h264, {"-c:a", "aac", "-c:s", "srt"}}),
        "matroska", 2, 1, true},
       {"a.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libopus"},
@@ -529,6 +542,17 @@ TEST_F(EverydayInputTest, CopyKeepsEveryContainerWithItsStreams) {
       // ffmpeg cannot write back every container it reads: Matroska then.
       {"a.rmvb", {"-c:v", "rv20", "-c:a", "ac3", "-f", "rm"}, "matroska", 1, 0, false},
   };
+  return cases;
+}
+
+class CopyTest : public EverydayInputTest, public ::testing::WithParamInterface<std::size_t> {};
+
+// The lossless copy keeps each container, its extension and every stream it carries.
+TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
+  TempFolder sources;
+  const auto picture = Picture("160x120", "25", 1);
+  const auto tone = Tone(48000, 1);
+  const std::vector<std::string> gop = {"-g", "5"};
   const std::string subtitles = sources.Write(
       "s.srt", "1\n00:00:00,000 --> 00:00:00,900\nHello\n\n");
   const std::string chapters = sources.Write(
@@ -541,7 +565,8 @@ TEST_F(EverydayInputTest, CopyKeepsEveryContainerWithItsStreams) {
     return -1;
   }();
   ASSERT_GE(copy, 0);
-  for (const Case& c : cases) {
+  {
+    const CopyCase& c = CopyCases()[GetParam()];
     SCOPED_TRACE(c.file);
     const std::string path = sources.File(c.file);
     std::vector<std::string> argv =
@@ -567,7 +592,7 @@ TEST_F(EverydayInputTest, CopyKeepsEveryContainerWithItsStreams) {
     state.m_nVideoWidth = source.displayWidth;
     state.m_nVideoHeight = source.displayHeight;
     state.m_dFrameRate = 25;
-    state.m_nSplitMode = window.choices.splitMode = kSplitOneBlock;
+    state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
     state.m_dMarkStart = 0.4;
     state.m_dMarkEnd = 0.9;
     const std::string folder = out.File(std::string("copy-") + c.file + "/");
@@ -604,6 +629,9 @@ TEST_F(EverydayInputTest, CopyKeepsEveryContainerWithItsStreams) {
     EXPECT_LT(got.durationSeconds, 1.0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Containers, CopyTest,
+                         ::testing::Range<std::size_t>(0, CopyCases().size()));
 
 }  // namespace
 }  // namespace quillet

@@ -1,10 +1,10 @@
-#include "tool_session.h"
+#include "protocol/tool_session.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "engine/posted_message.h"
-#include "engine/shared_map.h"
+#include "protocol/posted_message.h"
+#include "protocol/shared_map.h"
 
 namespace quillet::tools {
 

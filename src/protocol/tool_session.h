@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/status_block.h"
+#include "protocol/status_block.h"
 
 namespace quillet::tools {
 
