@@ -62,7 +62,7 @@ class Bench {
       : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
     region_ = "quillet-modern-bench-" + std::to_string(getpid());
     map_.Open(region_);
-    map_.Block()->hwndNotify = pipe_.WindowHandle();
+    map_.Block()->hwndNotify = pipe_.ToolHandle();
   }
   const std::string& Region() const { return region_; }
 

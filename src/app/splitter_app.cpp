@@ -8,6 +8,7 @@
 #include "core/paths.h"
 #include "platform/component_registration.h"
 #include "platform/instance_lock.h"
+#include "platform/private_folder.h"
 #include "ui/kit/message_box.h"
 #include "ui/main_dlg.h"
 
@@ -38,11 +39,17 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
     }
   }
 
-  const int loaded = RunStartup(paths.where, out, err);
+  // Working files (the plain database copy, decode scripts, jobs' folders) go to the user's
+  // private folder; the shared one only when no private folder can be had.
+  SettingsLocation where = paths.where;
+  const std::string privateFolder = platform::PrivateFolder(paths.where.tempFolder);
+  if (!privateFolder.empty()) where.tempFolder = privateFolder;
+
+  const int loaded = RunStartup(where, out, err);
   if (loaded != 0) return loaded;
 
   ui::MainDlg window({TheAppSettings(), TheProfileTable(), CurrentBranding(), DisplayName(),
-                      SharedMemoryName(), paths.where.moduleFolder, paths.where.tempFolder});
+                      SharedMemoryName(), where.moduleFolder, where.tempFolder});
   if (beforeRun) beforeRun(window);
   window.exec();
   return 0;

@@ -1,6 +1,9 @@
 #include "engine/split_job.h"
 
+#include <fstream>
+
 #include "core/paths.h"
+#include "platform/private_folder.h"
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
@@ -21,7 +24,7 @@ void SplitJobDriver::Tell(const char* text) {
 void SplitJobDriver::OnStopSplitting() {
   if (ctx_.reporter.ShowMessage(kStopQuestionText, "Warning", MessageButtons::kOkCancel) ==
       MessageAnswer::kOk) {
-    StoreShared(ctx_.Block().cancelRequest, 1);
+    ctx_.record.RequestCancel();
   }
 }
 
@@ -45,7 +48,6 @@ void SplitJobDriver::Run(const Job& job) {
                               MessageButtons::kOk);
     return;
   }
-  if (!ctx_.statusMap.IsOpen()) return Tell("Error!");
 
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();
@@ -58,12 +60,19 @@ void SplitJobDriver::Run(const Job& job) {
          "files.");
   }
 
+  // The job's working files and the tools' logs live in a folder of the job's own, gone with
+  // the job unless the job failed.
+  platform::JobFolder folder;
+  keptWorkFolder_.clear();
+  ctx_.workFolder = folder.Create(ctx_.tempFolder) ? folder.Path() : ctx_.tempFolder;
+  ctx_.runner.SetLogFolder(ctx_.workFolder);
+
   ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
   clipList_.clear();
 
   StatusBlock& block = ctx_.Block();
   StoreShared(block.jobFlag, 1);
-  block.hwndNotify = ctx_.pump.Pipe().WindowHandle();
+  block.hwndNotify = kToolPipeDescriptor;
   StoreShared(block.cancelRequest, 0);
   StoreShared(block.resultCode, kToolFailed);
   StoreShared(block.cpuUsage, job.cpuUsage);
@@ -74,8 +83,13 @@ void SplitJobDriver::Run(const Job& job) {
   const bool finished = RunClips(job) &&
                         (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
   ctx_.progress.SetBusy(false);
+  if (finished) lastResult_ = LoadShared(block.resultCode);
+  const bool keep = lastResult_ != kToolDone && lastResult_ != kToolCancelled;
+  if ((keep || ctx_.keepWorkFolder) && !folder.Path().empty()) {
+    folder.Keep();
+    keptWorkFolder_ = folder.Path();
+  }
   if (!finished) return;
-  lastResult_ = LoadShared(block.resultCode);
   ShowOutcome(*profile);
 }
 
@@ -84,7 +98,6 @@ bool SplitJobDriver::RunClips(const Job& job) {
   const SplitRequest request = job.Request();
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
-  EncoderCommandBuilder builder(CommandInputs::From(job, ctx_.regionName, ctx_.tempFolder));
 
   for (int i = 0; i < clipCount_; ++i) {
     const std::string clipPath =
@@ -94,9 +107,17 @@ bool SplitJobDriver::RunClips(const Job& job) {
 
     ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
     clip.outputPath = clipPath;
+    JobRecord::Run* run = ctx_.record.BeginRun();
+    if (!run) {
+      Tell("Error!");
+      return false;
+    }
+    EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
-    if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
-    ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
+    const bool started = ctx_.runner.LaunchTool(toolPath, commandLine);
+    if (started) ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
+    ctx_.record.EndRun(run, started);
+    if (!started) return false;
 
     const bool done = LoadShared(block.resultCode) == kToolDone;
     if (done) {
@@ -126,6 +147,16 @@ bool SplitJobDriver::RunDiscStep(const Job& job) {
     ctx_.progress.ClipFinished(static_cast<int>(k));
   }
   return true;
+}
+
+std::string SplitJobDriver::LastLogLine() const {
+  std::ifstream in(LastLogPath());
+  std::string line;
+  std::string last;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+  }
+  return last;
 }
 
 void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {

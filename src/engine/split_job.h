@@ -28,6 +28,11 @@ class SplitJobDriver {
   // The outcome of the last job that ran its tools: 0 done, 1 failed, 2 cancelled, ...; -1
   // when it stopped at a check or a tool could not start.
   int LastResult() const { return lastResult_; }
+  // The folder of the last job when it was kept (the job failed): its tools' logs are there.
+  const std::string& KeptWorkFolder() const { return keptWorkFolder_; }
+  // The log of the last tool run of the last job, and its last line that is not empty.
+  const std::string& LastLogPath() const { return ctx_.runner.LastLogPath(); }
+  std::string LastLogLine() const;
 
  private:
   void Tell(const char* text);
@@ -41,6 +46,7 @@ class SplitJobDriver {
   int clipCount_ = 0;
   bool lastJobCompleted_ = false;
   int lastResult_ = -1;
+  std::string keptWorkFolder_;
 };
 
 }  // namespace quillet

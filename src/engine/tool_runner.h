@@ -22,6 +22,8 @@ class ToolRunner {
   // Returns when the last launched tool has ended, pumping messages between slices.
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
+  // Where the logs of later runs go; ends in '/'.
+  void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 
  private:
   JobReporter& reporter_;

@@ -42,6 +42,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ctx_(std::move(context)),
+      m_statusMap(ctx_.sharedMemoryName),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
       pump_([] { QCoreApplication::processEvents(QEventLoop::AllEvents); }, pipe_),
@@ -56,11 +57,9 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
            ctx_.tempFolder,
            ctx_.displayName,
            DefaultCaption(),
-           ctx_.sharedMemoryName,
            ctx_.product.productName,
            ctx_.product.makerName},
       driver_(job_) {
-  m_statusMap.Open(ctx_.sharedMemoryName);
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
   bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, pump_, state_, settings_,

@@ -14,7 +14,7 @@
 #include "engine/split_job.h"
 #include "engine/splitter_state.h"
 #include "engine/tool_runner.h"
-#include "protocol/shared_map.h"
+#include "engine/job_record.h"
 #include "ui/job_control_ids.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
@@ -155,7 +155,10 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   AppSettings& settings_;
   ProfileTable& profiles_;
 
-  SharedMap m_statusMap;
+  // Owned in this order: the job's records, the message pipe and its pump, the tool runner
+  // and the progress display, then the job driver that uses them all. Members are destroyed
+  // in reverse, so the driver goes first and the pipe outlives everything that posts to it.
+  JobRecord m_statusMap;
   SplitterState state_;
   MessagePipe pipe_;
   MessagePump pump_;

@@ -91,17 +91,17 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
 
   const std::vector<std::string> argv = ReadArgv(argvPath);  // the last clip's run
   ASSERT_GE(argv.size(), 9u);
-  EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8),
-            (std::vector<std::string>{"-sfm", ctx.regionName, "/videos/holiday trip.mpg", "-ss",
+  EXPECT_EQ(WithRunName(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8)),
+            (std::vector<std::string>{"-sfm", "RUN", "/videos/holiday trip.mpg", "-ss",
                                       "30.0", "-endpos", "10.0"}));
   EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
 
-  const StatusBlock& block = *statusMap.Block();
+  const StatusBlock& block = record.Block();
   EXPECT_EQ(block.jobFlag, 1);
   EXPECT_EQ(block.cpuUsage, 2);
   EXPECT_EQ(block.cancelRequest, 0);
   EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
-  EXPECT_EQ(block.hwndNotify, pipe.WindowHandle());
+  EXPECT_EQ(block.hwndNotify, kToolPipeDescriptor);
   EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
   EXPECT_FALSE(reporter.busy);
 }
@@ -172,7 +172,7 @@ TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
   EXPECT_EQ(reporter.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
   EXPECT_EQ(reporter.messages[0].caption, "Warning");
   EXPECT_EQ(reporter.messages[0].buttons, MessageButtons::kOkCancel);
-  EXPECT_EQ(statusMap.Block()->resultCode, 2);
+  EXPECT_EQ(record.Block().resultCode, 2);
   EXPECT_EQ(driver.ClipList().size(), 1u);
   EXPECT_FALSE(reporter.busy);
 }
@@ -180,7 +180,7 @@ TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
 TEST_F(SplitJobTest, StopAnsweredWithCancelChangesNothing) {
   reporter.answer = MessageAnswer::kCancel;
   driver.OnStopSplitting();
-  EXPECT_EQ(statusMap.Block()->cancelRequest, 0);
+  EXPECT_EQ(record.Block().cancelRequest, 0);
 }
 
 TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {

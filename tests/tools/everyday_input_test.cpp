@@ -375,7 +375,7 @@ class EverydayInputTest : public quillet::testing::JobFixture {
   std::vector<std::string> CommandFor(int profile, const std::string& output) {
     settings.OutputFormat = profile;
     EncoderCommandBuilder builder(CommandInputs::From(
-        JobFromWindow(state, settings, table), ctx.regionName, temp.path()));
+        JobFromWindow(state, settings, table), "R", temp.path()));
     ClipJob clip;
     clip.startSeconds = state.m_dMarkStart;
     clip.lengthSeconds = state.m_dMarkEnd - state.m_dMarkStart;
