@@ -10,8 +10,8 @@ struct Row {
   std::string_view option;
 };
 
-// Matroska takes what ffmpeg cannot write back: RealMedia holds RealVideo 3 and 4, which its
-// muxer cannot label.
+// Matroska takes what ffmpeg cannot write back (RealMedia: its writer cannot label RealVideo 3
+// and 4, and its copies of the older ones do not decode).
 constexpr std::string_view kMatroska = " -of lavf -lavfopts format=matroska";
 
 constexpr Row kRows[] = {
@@ -70,6 +70,15 @@ CopyContainer CopyContainerFor(const std::string& sourcePath) {
     if (ext == row.extension) return {std::string(row.option), written, false};
   }
   return {std::string(kMatroska), ".mkv", true};
+}
+
+bool MatroskaCarries(std::string_view codec) {
+  // ffmpeg's Matroska writer refuses these outright.
+  constexpr std::string_view kRefused[] = {"rv10", "rv20", "cook", "atrac3", "ra_288", "sipr"};
+  for (std::string_view refused : kRefused) {
+    if (codec == refused) return false;
+  }
+  return true;
 }
 
 const std::vector<std::string_view>& VideoFileExtensions() {

@@ -17,6 +17,10 @@ struct CopyContainer {
 // which carries every codec the others do.
 CopyContainer CopyContainerFor(const std::string& sourcePath);
 
+// Whether ffmpeg's Matroska writer takes a stream of this codec (ffprobe's name; an empty
+// name, no stream, is taken).
+bool MatroskaCarries(std::string_view codec);
+
 // Extensions (lower case, no dot) of the video files the window offers to open, the same
 // ones the copy keeps.
 const std::vector<std::string_view>& VideoFileExtensions();

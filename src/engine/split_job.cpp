@@ -8,11 +8,24 @@
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
+#include "engine/media_probe.h"
 
 namespace quillet {
 namespace {
 
 constexpr int kEncoderWaitSliceMs = 50;
+constexpr char kCopyRefused[] =
+    "Doesn't support splitting this video to the output format same as original video.\nPlease "
+    "select another output format to try again.\n\n";
+
+// Whether the source's streams can go into Matroska. A source ffprobe cannot read is left to
+// the tool, which reports its own failure.
+bool FitsMatroska(const std::string& sourcePath) {
+  engine::MediaFacts facts;
+  std::string error;
+  if (!engine::ProbeMedia(sourcePath, engine::kProbeBasic, facts, error)) return true;
+  return MatroskaCarries(facts.videoCodec) && MatroskaCarries(facts.audioCodec);
+}
 constexpr double kBytesPerMegabyte = 1048576.0;
 
 }  // namespace
@@ -56,6 +69,9 @@ void SplitJobDriver::Run(const Job& job) {
   // A lossless copy that cannot keep the source's container goes into Matroska: said once,
   // before the job, so the .mkv clips come as no surprise.
   if (IsOriginalProfile(*profile) && CopyContainerFor(job.sourcePath).intoMatroska) {
+    // Nor can Matroska take every old codec (RealVideo 1 and 2, RealAudio): refused before
+    // any tool runs.
+    if (!FitsMatroska(job.sourcePath)) return Tell(kCopyRefused);
     Tell("This video's container cannot be written again, so the clips are copied into MKV "
          "files.");
   }
@@ -165,10 +181,7 @@ void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
       lastJobCompleted_ = true;
       return Tell("   Mission complete!    \n");
     case kToolFailed:
-      return Tell(IsOriginalProfile(profile)
-                      ? "Doesn't support splitting this video to the output format same as "
-                        "original video.\nPlease select another output format to try again.\n\n"
-                      : "Fail to split the video! \n");
+      return Tell(IsOriginalProfile(profile) ? kCopyRefused : "Fail to split the video! \n");
     case kToolCancelled:
       return;
     case kToolFatal:

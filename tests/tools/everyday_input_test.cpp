@@ -513,6 +513,7 @@ struct CopyCase {
   const char* container;  // a piece of format_name
   int audioTracks, subtitles;
   bool chapters;
+  bool refused = false;  // the copy is refused before it starts, nothing written
 };
 
 const std::vector<CopyCase>& CopyCases() {
@@ -539,8 +540,10 @@ const std::vector<CopyCase>& CopyCases() {
       {"a.wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}, "asf", 1, 0, false},
       {"a.asf", {"-c:v", "wmv2", "-c:a", "wmav2"}, "asf", 1, 0, false},
       {"a.3gp", {"-c:v", "mpeg4", "-c:a", "aac", "-ac", "1", "-ar", "16000"}, "mp4", 1, 0, false},
-      // ffmpeg cannot write back every container it reads: Matroska then.
-      {"a.rmvb", {"-c:v", "rv20", "-c:a", "ac3", "-f", "rm"}, "matroska", 1, 0, false},
+      // A container outside the list goes into Matroska, or is refused where Matroska cannot
+      // take the codec either (RealVideo 2, the only video ffmpeg writes into RealMedia).
+      {"a.nut", Joined({h264, {"-c:a", "aac"}}), "matroska", 1, 0, false},
+      {"a.rmvb", {"-c:v", "rv20", "-c:a", "ac3", "-f", "rm"}, "matroska", 1, 0, false, true},
   };
   return cases;
 }
@@ -597,6 +600,14 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     state.m_dMarkEnd = 0.9;
     const std::string folder = out.File(std::string("copy-") + c.file + "/");
     RunJob(folder);
+    if (c.refused) {
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{
+                                    "Doesn't support splitting this video to the output format "
+                                    "same as original video.\nPlease select another output "
+                                    "format to try again.\n\n"});
+      EXPECT_TRUE(std::filesystem::is_empty(folder));
+      return;
+    }
     const CopyContainer expected = CopyContainerFor(path);
     std::vector<std::string> messages{kComplete};
     if (expected.intoMatroska) {
