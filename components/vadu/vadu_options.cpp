@@ -690,6 +690,10 @@ std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
   args.insert(args.end(), videoOptions.begin(), videoOptions.end());
   std::vector<std::string> filters = videoFilters;
   if (thirtyFps && !videoCopy) filters.insert(filters.begin(), "fps=30");
+  // A new rate by the filter: each output frame shows the source frame nearest its time, so
+  // the picture stays within half a frame of the sound (-r alone keeps the first frames and
+  // drifts by more than a frame).
+  if (!frameRate.empty() && !videoCopy) filters.push_back("fps=" + frameRate);
   // Square pixels unless the template set a display aspect of its own (-aspect): a scale
   // keeps the source's shape by changing the pixels' shape, which players then stretch.
   bool aspectGiven = false;

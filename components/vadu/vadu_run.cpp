@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "child_process.h"
+#include "copy_cut.h"
 #include "engine/media_probe.h"
 #include "size_run.h"
 #include "source_fit.h"
@@ -498,6 +499,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
   }
 
+  // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
+  bool soundOnly = false;
   if (!plan.keepAllStreams) {
     engine::MediaFacts facts;
     std::string probeError;
@@ -512,6 +515,11 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       log << "vadu: ffprobe cannot read the source (" << probeError << "); ffmpeg chooses its "
           << "streams\n";
     }
+  } else {
+    engine::MediaFacts facts;
+    std::string probeError;
+    soundOnly = engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError) &&
+                !facts.hasVideo && facts.hasAudio;
   }
 
   StatusBlock& block = session.Block();
@@ -523,8 +531,46 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return code;
   };
   double duration = 0.0;
+  bool reachedEnd = false;
 
-  if (request.sizeLimitMiB == 0) {
+  bool cutByCopy = false;
+  if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy && !soundOnly) {
+    // A copy cut by length: at key frames, or exactly with its seams encoded again.
+    CopyCutRequest cut;
+    cut.input = video;
+    cut.output = request.output;
+    cut.muxer = plan.muxer;
+    cut.startSeconds = request.startSeconds;
+    cut.lengthSeconds = request.lengthSeconds;
+    cut.mode = request.cut == "keyframe" ? CopyCut::kKeyFrame : CopyCut::kExact;
+    CopyCutResult result = CutByCopy(
+        cut, [&](double fraction) { progress.Post(fraction); },
+        [&] { return watch.Cancelled(); });
+    if (!result.ok && result.exactUnavailable) {
+      // Exact where the codec can be encoded again (the usual setting), else at key frames:
+      // a WebM, FLV or Windows Media file is still cut without loss.
+      log << "vadu: " << result.error << "; cutting at key frames instead\n";
+      cut.mode = CopyCut::kKeyFrame;
+      result = CutByCopy(
+          cut, [&](double fraction) { progress.Post(fraction); },
+          [&] { return watch.Cancelled(); });
+    }
+    if (result.cancelled) return fail(kToolCancelled);
+    if (result.ok) {
+      cutByCopy = true;
+      log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
+          << result.frames << " frames from " << result.firstFrameSeconds << " s to "
+          << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
+      duration = result.durationSeconds;
+    } else {
+      // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
+      // key frame at or before the start, every stream kept.
+      log << "vadu: " << result.error << "; ffmpeg copies from the key frame before the start\n";
+    }
+  }
+  if (cutByCopy) {
+    // Written and checked above.
+  } else if (request.sizeLimitMiB == 0) {
     const EncodedPiece piece = encoder.Encode(request.startSeconds, request.lengthSeconds, 0,
                                               request.output);
     if (piece.cancelled) return fail(kToolCancelled);
@@ -574,6 +620,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
     if (!result.note.empty()) log << "vadu: " << result.note << '\n';
     duration = result.durationSeconds;  // probed by the size run once the file was final
+    // The job stops once the position reaches the range's length: a clip that holds the rest
+    // of the range says so exactly, whatever its probed length.
+    reachedEnd = result.reachedEnd;
   }
 
   if (watch.Cancelled()) return fail(kToolCancelled);
@@ -582,7 +631,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
         << "be damaged, or the start lies past its end)\n";
     return fail(kToolFailed);
   }
-  block.rangePosition += duration;
+  block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
   progress.Done();
   return kToolDone;
 }

@@ -224,20 +224,31 @@ void PlayerSession::OnFirstRestart() {
   mpv_get_property(mpv_, "video-out-params/w", MPV_FORMAT_INT64, &shownWidth);
   // A still picture inside a music file is shown as a video track; it is not a video.
   mpv_get_property(mpv_, "current-tracks/video/albumart", MPV_FORMAT_FLAG, &albumArt);
-  char* track = mpv_get_property_string(mpv_, "vid");
-  const bool hasVideo = track != nullptr && std::strcmp(track, "no") != 0;
-  mpv_free(track);
+  const auto hasTrack = [this](const char* name) {
+    char* track = mpv_get_property_string(mpv_, name);
+    const bool has = track != nullptr && std::strcmp(track, "no") != 0;
+    mpv_free(track);
+    return has;
+  };
+  const bool pictures = hasTrack("vid") && albumArt == 0;
+  // Sound without pictures opens too, with no size: the window can still mark a range, and
+  // the job says what it can do with it.
+  const bool soundOnly = !pictures && hasTrack("aid");
 
-  if (!hasVideo || albumArt != 0 || width <= 0 || height <= 0 || shownWidth <= 0 ||
+  if ((!pictures && !soundOnly) ||
+      (pictures && (width <= 0 || height <= 0 || shownWidth <= 0)) ||
       !std::isfinite(duration) || duration <= 0) {
     FailOpen();
     return;
   }
+  if (soundOnly) displayWidth = displayHeight = width = height = 0;
 
-  double fps = constantFps_;
-  if (fps <= 0) mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps);
-  // Streams that carry no nominal rate: what the frames' timestamps say.
-  if (!(fps > 0)) mpv_get_property(mpv_, "estimated-vf-fps", MPV_FORMAT_DOUBLE, &fps);
+  double fps = soundOnly ? 0.0 : constantFps_;
+  if (!soundOnly) {
+    if (fps <= 0) mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps);
+    // Streams that carry no nominal rate: what the frames' timestamps say.
+    if (!(fps > 0)) mpv_get_property(mpv_, "estimated-vf-fps", MPV_FORMAT_DOUBLE, &fps);
+  }
 
   duration_ = duration;
   params_.duration = duration;

@@ -19,12 +19,15 @@
 #include "core/database_key.h"
 #include "core/paths.h"
 #include "core/profile_database.h"
+#include "core/program_layout.h"
+#include "engine/copy_cut_mode.h"
 #include "engine/job_record.h"
 #include "engine/media_probe.h"
 #include "engine/message_pump.h"
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
+#include "platform/folders.h"
 #include "platform/private_folder.h"
 
 namespace {
@@ -70,15 +73,19 @@ int main(int argc, char** argv) {
     return kExitDone;
   }
 
-  const std::string moduleFolder = GetModuleFolder();
-  LoadAppNames(moduleFolder);
+  // An installed copy keeps its tools under lib/ and its data under share/; a build folder
+  // keeps both beside the program.
+  const ProgramLayout layout =
+      ResolveProgramLayout(GetModuleFolder(), platform::UserConfigFolder());
+  const std::string& moduleFolder = layout.toolFolder;
+  LoadAppNames(layout.dataFolder);
   const std::string privateFolder = platform::PrivateFolder(GetTempFolder());
   if (privateFolder.empty()) return Fail("no private folder for working files");
 
   ProfileTable table;
   std::vector<std::string> profileNames;
   const DecodedDatabase decoded =
-      DecodeProfileDatabase(moduleFolder, privateFolder, kDatabaseKey, profileNames, table);
+      DecodeProfileDatabase(layout.dataFolder, privateFolder, kDatabaseKey, profileNames, table);
   if (decoded.result != ScrambleResult::kDone) {
     return Fail("cannot read the profile database " + decoded.databasePath);
   }
@@ -99,6 +106,9 @@ int main(int argc, char** argv) {
   pattern.choice = ProfileChoice{};
   if (!cli::ApplyChoices(*pattern.profile, options.choices, pattern.choice, error)) {
     return Fail(error);
+  }
+  if (options.cut == "keyframe") {
+    pattern.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
   }
   pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
   pattern.splitMode = options.splitMode;
@@ -160,6 +170,7 @@ int main(int argc, char** argv) {
         job.source.frameRate = facts.frameRateDen > 0
                                    ? static_cast<double>(facts.frameRateNum) / facts.frameRateDen
                                    : facts.avgFrameRate;
+        job.source.soundOnly = facts.hasAudio && !facts.hasVideo;
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
         driver.Run(job);

@@ -79,16 +79,6 @@ std::string FolderOfPath(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-std::string DoubleBackslashes(const std::string& path) {
-  std::string out;
-  out.reserve(path.size() * 2);
-  for (const char c : path) {
-    out += c;
-    if (c == '\\') out += '\\';
-  }
-  return out;
-}
-
 bool IsWindowsMajor5() { return platform::SystemMajorVersion() == 5; }
 bool IsWindowsMajor6() { return platform::SystemMajorVersion() == 6; }
 

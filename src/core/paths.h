@@ -18,7 +18,6 @@ bool CreateFolderPath(const std::string& path);
 std::uint32_t GetFileSize32(const std::string& path);  // 0xFFFFFFFF when it cannot be opened
 
 std::string FolderOfPath(const std::string& path);  // up to and including the last '/'
-std::string DoubleBackslashes(const std::string& path);
 
 bool IsWindowsMajor5();
 bool IsWindowsMajor6();

@@ -1,6 +1,15 @@
 #include "engine/split_job.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "core/paths.h"
 #include "platform/private_folder.h"
@@ -14,6 +23,9 @@ namespace quillet {
 namespace {
 
 constexpr int kEncoderWaitSliceMs = 50;
+constexpr char kSoundOnlyRefused[] =
+    "This file holds sound only, no video, so it cannot be made into video clips.\nSelect "
+    "\"Original Format (Stream Copy)\" to cut it as it is, or open a video file.";
 constexpr char kCopyRefused[] =
     "Doesn't support splitting this video to the output format same as original video.\nPlease "
     "select another output format to try again.\n\n";
@@ -27,6 +39,12 @@ bool FitsMatroska(const std::string& sourcePath) {
   return MatroskaCarries(facts.videoCodec) && MatroskaCarries(facts.audioCodec);
 }
 constexpr double kBytesPerMegabyte = 1048576.0;
+
+std::int64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
 
 }  // namespace
 
@@ -54,6 +72,9 @@ void SplitJobDriver::Run(const Job& job) {
     return Tell("Create output directory failed!\nPlease change a output directory to try again!");
   }
   if (!(job.markStart < job.markEnd)) return Tell("The marked range is empty, can't split!");
+  if (job.source.soundOnly && job.Profile() && !IsOriginalProfile(*job.Profile())) {
+    return Tell(kSoundOnlyRefused);
+  }
   // Without a profile there is no template to run; say so instead of failing later.
   const OutputProfile* profile = job.Profile();
   if (!profile) {
@@ -112,17 +133,23 @@ void SplitJobDriver::Run(const Job& job) {
 bool SplitJobDriver::RunClips(const Job& job) {
   const OutputProfile& profile = *job.Profile();
   const SplitRequest request = job.Request();
+  // Clips of N MB follow each other: each starts where the last one ended.
+  const int limit = std::min(job.parallelTools, clipCount_);
+  if (limit > 1 && request.splitMode != kSplitEveryMegabytes) return RunClipsAtOnce(job, limit);
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
 
   for (int i = 0; i < clipCount_; ++i) {
     const std::string clipPath =
-        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
     ctx_.progress.SetClip(i, clipPath);
     clipList_.push_back(clipPath);
 
     ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
     clip.outputPath = clipPath;
+    // A tool that ends without a word of its own (killed, crashed) must not pass for the
+    // previous clip's success.
+    StoreShared(block.resultCode, kToolFailed);
     JobRecord::Run* run = ctx_.record.BeginRun();
     if (!run) {
       Tell("Error!");
@@ -141,18 +168,132 @@ bool SplitJobDriver::RunClips(const Job& job) {
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end,
-                              static_cast<std::int64_t>(GetFileSize32(clipPath))});
+      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end, FileBytes(clipPath)});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
       const double size = GetFileSize32(clipPath);
       const bool cameOutShort = size < request.megabytesValue * kBytesPerMegabyte - 1024.0;
-      if (cameOutShort || block.rangeLength - 2.0 <= block.rangePosition) break;
+      // The tool says it reached the end of the range by setting the position to its length.
+      if (cameOutShort || block.rangePosition >= block.rangeLength) break;
     }
     if (!done) break;
   }
   return true;
+}
+
+namespace {
+
+// One clip's tool while several run.
+struct RunningClip {
+  int index = 0;
+  std::string path;
+  ClipJob clip;
+  JobRecord::Run* run = nullptr;
+  std::unique_ptr<MessagePipe> pipe;
+  pid_t pid = -1;
+  int pidFd = -1;
+};
+
+}  // namespace
+
+bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
+  const OutputProfile& profile = *job.Profile();
+  const SplitRequest request = job.Request();
+  StatusBlock& block = ctx_.Block();
+  const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
+  std::vector<RunningClip> running;
+  int next = 0;
+  int outcome = kToolDone;
+  bool startFailed = false;
+  bool stopStarting = false;
+
+  auto drain = [&](RunningClip& r) {
+    PostedMessage record;
+    while (r.pipe->Take(record)) {
+      if (record.message == WM_TOOL_PROGRESS) {
+        ctx_.progress.OnClipProgress(r.index, r.path, record.wParam, record.lParam);
+      }
+    }
+  };
+
+  while (true) {
+    while (!stopStarting && static_cast<int>(running.size()) < limit && next < clipCount_) {
+      if (ctx_.record.CancelRequested()) {
+        outcome = kToolCancelled;
+        stopStarting = true;
+        break;
+      }
+      RunningClip r;
+      r.index = next;
+      // Named in clip order, so the first clip's name decides the names of the others.
+      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next,
+                            clipCount_);
+      r.clip = PlanClip(request, clipCount_, next, 0.0);
+      r.clip.outputPath = r.path;
+      r.run = ctx_.record.BeginRun();
+      r.pipe = std::make_unique<MessagePipe>();
+      if (!r.run || !r.pipe->IsOpen()) {
+        if (r.run) ctx_.record.EndRun(r.run, false);
+        Tell("Error!");
+        startFailed = stopStarting = true;
+        break;
+      }
+      StoreShared(r.run->Block().resultCode, kToolFailed);
+      EncoderCommandBuilder builder(CommandInputs::From(job, r.run->Name(), ctx_.workFolder));
+      std::string logPath;
+      r.pid = ctx_.runner.StartTool(toolPath, builder.BuildCommandLine(r.clip, request.splitMode),
+                                    r.pipe->WriteFd(), logPath);
+      if (r.pid < 0) {
+        ctx_.record.EndRun(r.run, false);
+        ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+        startFailed = stopStarting = true;
+        break;
+      }
+      r.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, r.pid, 0));
+      clipList_.push_back(r.path);
+      if (next == 0) ctx_.progress.SetClip(0, r.path);
+      running.push_back(std::move(r));
+      ++next;
+    }
+    ctx_.progress.SetClipsRunning(static_cast<int>(running.size()));
+    if (running.empty()) break;
+
+    std::vector<pollfd> watched;
+    for (const RunningClip& r : running) {
+      watched.push_back({r.pidFd, POLLIN, 0});
+      watched.push_back({r.pipe->ReadFd(), POLLIN, 0});
+    }
+    ::poll(watched.data(), watched.size(), kEncoderWaitSliceMs);
+    for (RunningClip& r : running) drain(r);
+    ctx_.pump.PumpMessages();
+
+    for (auto it = running.begin(); it != running.end();) {
+      const pid_t reaped = ::waitpid(it->pid, nullptr, WNOHANG);
+      if (reaped != it->pid && !(reaped < 0 && errno == ECHILD)) {
+        ++it;
+        continue;
+      }
+      drain(*it);
+      const int result = LoadShared(it->run->Block().resultCode);
+      ctx_.record.EndRun(it->run, false);
+      if (it->pidFd >= 0) ::close(it->pidFd);
+      if (result == kToolDone) {
+        ctx_.progress.ClipFinished(it->index);
+        ctx_.reporter.ClipMade({it->index, it->path, it->clip.startSeconds,
+                                it->clip.startSeconds + it->clip.lengthSeconds,
+                                FileBytes(it->path)});
+      } else {
+        // The first clip that did not succeed decides the job's outcome; no new clip starts,
+        // and those running finish.
+        if (outcome == kToolDone) outcome = result;
+        stopStarting = true;
+      }
+      it = running.erase(it);
+    }
+  }
+  if (clipCount_ > 0 && !startFailed) StoreShared(block.resultCode, outcome);
+  return !startFailed;
 }
 
 bool SplitJobDriver::RunDiscStep(const Job& job) {

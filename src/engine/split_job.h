@@ -38,6 +38,9 @@ class SplitJobDriver {
   void Tell(const char* text);
   // False when the encoder tool could not be started.
   bool RunClips(const Job& job);
+  // Several clips at once, each tool on a record and a pipe of its own (modes whose clips do
+  // not depend on each other). False when a tool could not be started.
+  bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
 

@@ -130,6 +130,26 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
   return 1;
 }
 
+pid_t ToolRunner::StartTool(const std::string& toolPath, const std::string& commandLine,
+                            int pipeFd, std::string& logPath) {
+  std::vector<std::string> args{toolPath};
+  for (std::string& arg : SplitCommandLine(commandLine)) args.push_back(std::move(arg));
+  static unsigned runCounter = 0;
+  logPath = logFolder_ + "quillet-" + BaseName(toolPath) + "-" + std::to_string(getpid()) +
+            "-p" + std::to_string(++runCounter) + ".log";
+  const int logFd = OpenLog(logPath);
+  if (logFd < 0) logPath.clear();
+  pid_t pid = -1;
+  const int error = Spawn(toolPath, args, logFd, pipeFd, pid);
+  if (logFd >= 0) close(logFd);
+  if (error != 0) {
+    if (!logPath.empty()) unlink(logPath.c_str());
+    logPath.clear();
+    return -1;
+  }
+  return pid;
+}
+
 void ToolRunner::WaitForTool(int sliceMilliseconds) {
   if (pid_ <= 0) return;
   const int slice = std::max(1, sliceMilliseconds);

@@ -22,6 +22,12 @@ class ToolRunner {
   // Returns when the last launched tool has ended, pumping messages between slices.
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
+
+  // Starts a tool as LaunchTool does, but with `pipeFd` as its message pipe, its log at a
+  // fresh path in the log folder (returned in `logPath`), and no message when it cannot
+  // start; the caller waits for it. -1 when it did not start.
+  pid_t StartTool(const std::string& toolPath, const std::string& commandLine, int pipeFd,
+                  std::string& logPath);
   // Where the logs of later runs go; ends in '/'.
   void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 

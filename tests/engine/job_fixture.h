@@ -43,6 +43,7 @@ class JobFixture : public ::testing::Test {
     SaveWindowChoices(choices, settings, table, module.File(kSettingsFileName));
     if (state.m_bBusy) return;
     job = CurrentJob();
+    job.parallelTools = parallelTools;
     driver.Run(job);
   }
   Job CurrentJob() const { return JobFromWindow(state, settings, table); }
@@ -140,6 +141,7 @@ class JobFixture : public ::testing::Test {
   JobContext ctx;
   SplitJobDriver driver;
   int progressRecords = 0;
+  int parallelTools = 1;  // clips encoded at once
 };
 
 }  // namespace quillet::testing

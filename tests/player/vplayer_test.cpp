@@ -299,6 +299,19 @@ TEST_F(ComponentTest, ReportsTheDisplayedSize) {
   }
 }
 
+// Sound without pictures opens, with its length and no size, so the window can mark it and
+// the job can say what it does with it.
+TEST_F(ComponentTest, SoundOnlyOpensWithoutASize) {
+  Component player;
+  ASSERT_TRUE(player.Loaded());
+  OpenAndWaitReady(player, TestMedia::Get().audioOnly, 2.0);
+  EXPECT_EQ(player.params.videoWidth, 0);
+  EXPECT_EQ(player.params.videoHeight, 0);
+  EXPECT_EQ(player.params.frameRate, 0.0f);
+  player.Send(kPlayerClose);
+  EXPECT_TRUE(player.WaitDone());
+}
+
 TEST_F(ComponentTest, FailedOpensSignalAndLeaveNothingRunning) {
   TempFolder temp;
   const std::string random = temp.Write("random.mp4", std::string(2048, '\x5a'));
@@ -307,7 +320,7 @@ TEST_F(ComponentTest, FailedOpensSignalAndLeaveNothingRunning) {
     Component player;
     ASSERT_TRUE(player.Loaded());
     for (const std::string& path :
-         {random, temp.File("missing.mp4"), TestMedia::Get().garbled, TestMedia::Get().audioOnly}) {
+         {random, temp.File("missing.mp4"), TestMedia::Get().garbled}) {
       SCOPED_TRACE(path);
       player.Open(path);
       ASSERT_TRUE(player.WaitDone());

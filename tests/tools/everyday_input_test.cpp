@@ -337,6 +337,7 @@ class EverydayInputTest : public quillet::testing::JobFixture {
     state.m_nVideoWidth = f.displayWidth;
     state.m_nVideoHeight = f.displayHeight;
     state.m_dFrameRate = f.frameRateDen ? static_cast<double>(f.frameRateNum) / f.frameRateDen : 0;
+    state.m_bSoundOnly = f.hasAudio && !f.hasVideo;
     state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
     const double length = Inputs()[input].seconds;
     state.m_dMarkStart = length < 1.0 ? 0.0 : 0.2;
@@ -408,7 +409,9 @@ class EverydayInputTest : public quillet::testing::JobFixture {
 
     if (!source.hasVideo && !IsOriginalProfile(profile)) {
       // A clear refusal, and nothing left behind.
-      EXPECT_NE(MessageTexts(), std::vector<std::string>{kComplete});
+      ASSERT_EQ(MessageTexts().size(), 1u);
+      EXPECT_EQ(MessageTexts()[0].rfind("This file holds sound only, no video", 0), 0u)
+          << MessageTexts()[0];
       EXPECT_TRUE(std::filesystem::is_empty(folder));
       return;
     }
