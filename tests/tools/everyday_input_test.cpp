@@ -535,7 +535,9 @@ const std::vector<CopyCase>& CopyCases() {
       {"a.mov", Joined({h264, {"-c:a", "aac"}}), "mov", 1, 0, false},
       {"a.mp4", Joined({twoTracks, {"-map", "2:s"}, h264, {"-c:a", "aac", "-c:s", "mov_text"}}),
        "mp4", 2, 1, true},
-      {"a.m4v", Joined({h264, {"-c:a", "aac"}}), "mp4", 1, 0, false},
+      // A phone's turned picture: the rotation travels with the copy.
+      {"a.m4v", Joined({h264, {"-c:a", "aac", "-metadata:s:v:0", "rotate=90"}}), "mp4", 1, 0,
+       false},
       {"a.avi", {"-c:v", "mpeg4", "-c:a", "libmp3lame"}, "avi", 1, 0, false},
       {"a.mpg", {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}, "mpeg", 1, 0, false},
       {"a.vob", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}, "mpeg", 1, 0, false},
@@ -629,6 +631,7 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     EXPECT_EQ(got.videoCodec, source.videoCodec);
     EXPECT_EQ(got.audioCodec, source.audioCodec);
     EXPECT_EQ(got.codedWidth, source.codedWidth);
+    EXPECT_EQ(got.rotationDegrees, source.rotationDegrees);
     EXPECT_EQ(got.audioStreamCount, c.audioTracks);
     EXPECT_EQ(got.subtitleStreamCount, c.subtitles);
     if (c.chapters) {
