@@ -510,6 +510,32 @@ TEST_P(EveryProfileTest, GivesACorrectClipOrARefusal) {
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryProfileTest,
                          ::testing::Range<std::size_t>(0, Inputs().size()));
 
+// Sound without pictures: the copy cuts it in its own container.
+TEST_F(EverydayInputTest, SoundOnlyIsCutByTheCopy) {
+  const std::size_t k = Inputs().size() - 1;
+  ASSERT_EQ(std::string(Inputs()[k].file), "music.m4a");
+  std::string error;
+  ASSERT_TRUE(Media::Get().Ensure(k, error)) << error;
+  int copy = -1;
+  for (int i = 0; i < settings.ProfileCount; ++i) {
+    if (IsOriginalProfile(*table.ProfileAt(i))) copy = i;
+  }
+  ASSERT_GE(copy, 0);
+  ResetState();
+  settings.OutputFormat = copy;
+  UseSource(k);
+  RunJob(out.File("sound/"));
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+  ASSERT_EQ(driver.ClipList().size(), 1u);
+  const std::string clip = driver.ClipList()[0];
+  EXPECT_EQ(std::filesystem::path(clip).extension().string(), ".m4a");
+  MediaFacts got;
+  ASSERT_TRUE(ProbeMedia(clip, engine::kProbeBasic, got, error)) << error;
+  EXPECT_FALSE(got.hasVideo);
+  EXPECT_EQ(got.audioCodec, "aac");
+  EXPECT_NEAR(got.durationSeconds, state.m_dMarkEnd - state.m_dMarkStart, 0.05);
+}
+
 struct CopyCase {
   const char* file;
   std::vector<std::string> codecs;
