@@ -20,7 +20,9 @@
 #include "child_process.h"
 #include "copy_cut.h"
 #include "decode_points.h"
+#include "engine/media_probe.h"
 #include "size_run.h"
+#include "source_fit.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
 
@@ -375,6 +377,7 @@ class ClipEncoder {
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
+    argv.insert(argv.end(), plan_.extraInputs.begin(), plan_.extraInputs.end());
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
@@ -692,6 +695,29 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
   }
 
+  // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
+  bool soundOnly = false;
+  if (!plan.keepAllStreams) {
+    engine::MediaFacts facts;
+    std::string probeError;
+    if (engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError)) {
+      std::string notes;
+      if (!FitPlanToSource(facts, plan, notes, error)) {
+        log << "vadu: " << error << '\n';
+        return kToolFailed;
+      }
+      if (!notes.empty()) log << "vadu: " << notes;
+    } else {
+      log << "vadu: ffprobe cannot read the source (" << probeError << "); ffmpeg chooses its "
+          << "streams\n";
+    }
+  } else {
+    engine::MediaFacts facts;
+    std::string probeError;
+    soundOnly = engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError) &&
+                !facts.hasVideo && facts.hasAudio;
+  }
+
   StatusBlock& block = session.Block();
   ProgressPoster progress(session);
   ClipEncoder encoder(plan, video, thirtyFps, session, progress, log);
@@ -703,7 +729,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   double duration = 0.0;
   bool reachedEnd = false;
 
-  if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy) {
+  bool cutByCopy = false;
+  if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy && !soundOnly) {
     // A copy cut by length: at key frames, or exactly with its seams encoded again.
     CopyCutRequest cut;
     cut.input = video;
@@ -715,8 +742,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     CopyCutResult result = CutByCopy(
         cut, [&](double fraction) { progress.Post(fraction); },
         [&] { return watch.Cancelled(); });
-    if (!result.ok && result.exactUnavailable && request.cut.empty()) {
-      // Not asked for either way: exact where it can be done, else at key frames.
+    if (!result.ok && result.exactUnavailable) {
+      // Exact where the codec can be encoded again (the usual setting), else at key frames:
+      // a WebM, FLV or Windows Media file is still cut without loss.
       log << "vadu: " << result.error << "; cutting at key frames instead\n";
       cut.mode = CopyCut::kKeyFrame;
       result = CutByCopy(
@@ -724,14 +752,20 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&] { return watch.Cancelled(); });
     }
     if (result.cancelled) return fail(kToolCancelled);
-    if (!result.ok) {
-      log << "vadu: " << result.error << '\n';
-      return fail(kToolFailed);
+    if (result.ok) {
+      cutByCopy = true;
+      log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
+          << result.frames << " frames from " << result.firstFrameSeconds << " s to "
+          << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
+      duration = result.durationSeconds;
+    } else {
+      // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
+      // key frame at or before the start, every stream kept.
+      log << "vadu: " << result.error << "; ffmpeg copies from the key frame before the start\n";
     }
-    log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
-        << result.frames << " frames from " << result.firstFrameSeconds << " s to "
-        << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
-    duration = result.durationSeconds;
+  }
+  if (cutByCopy) {
+    // Written and checked above.
   } else if (request.sizeLimitMiB == 0) {
     const EncodedPiece piece = encoder.Encode(request.startSeconds, request.lengthSeconds, 0,
                                               request.output);
