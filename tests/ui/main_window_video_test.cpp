@@ -184,7 +184,9 @@ TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
   for (std::size_t i = 0; i < steps.size(); ++i) {
     if (!steps[i].empty()) {
       EXPECT_EQ(steps[i].rfind("clip ", 0), 0u) << steps[i];
-      EXPECT_NE(steps[i].find(" of 3: holiday trip_clip"), std::string::npos) << steps[i];
+      // "clip 1 of 3: ..." or, with clips encoded at once, "clip 1 of 3 (2 at once): ...".
+      EXPECT_NE(steps[i].find(" of 3"), std::string::npos) << steps[i];
+      EXPECT_NE(steps[i].find(": holiday trip_clip"), std::string::npos) << steps[i];
     }
     if (!times[i].empty()) EXPECT_EQ(times[i].rfind("Elapsed Time:", 0), 0u) << times[i];
     // One bar for the whole job: it never runs back for the next clip.
