@@ -38,8 +38,12 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
     }
   }
 
-  const int loaded = RunStartup(paths.where, out, err);
-  if (loaded != 0) return loaded;
+  std::string problem;
+  const int loaded = RunStartup(paths.where, out, err, &problem);
+  if (loaded != 0) {
+    ui::ShowOkBox(nullptr, problem, DisplayName(), ui::BoxIcon::kExclamation);
+    return loaded;
+  }
 
   ui::MainDlg window({TheAppSettings(), TheProfileTable(), CurrentBranding(), DisplayName(),
                       SharedMemoryName(), paths.where.moduleFolder, paths.where.tempFolder});

@@ -77,10 +77,12 @@ std::string CutText(std::string_view text, std::size_t bufferBytes) {
 AppSettings::AppSettings() : OutputFolder(platform::HomeFolder() + "OutputFolder/") {}
 
 LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
-                                AppSettings& settings, ProfileTable& table) {
+                                AppSettings& settings, ProfileTable& table,
+                                std::string* databaseDamage) {
   table.Clear();
   const DecodedDatabase decoded = DecodeProfileDatabase(
       where.moduleFolder, where.tempFolder, databaseKey, settings.ProfileNames, table);
+  if (databaseDamage) *databaseDamage = decoded.damage;
   settings.ProfileCount = static_cast<int>(settings.ProfileNames.size());
   switch (decoded.result) {
     case ScrambleResult::kCannotOpenInput:

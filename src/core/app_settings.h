@@ -72,9 +72,12 @@ enum class LoadSettingsResult { kLoaded, kDatabaseUnreadable, kPlainCopyFailed }
 
 // Clears the table, decodes the profile database and loads its profiles, then reads the
 // settings file. Values that no control could show fall back to their defaults (see the
-// .cpp). Stops before reading settings when the database cannot be decoded.
+// .cpp). Stops before reading settings when the database cannot be decoded. A database that
+// decodes but is damaged still loads; `databaseDamage`, when given, receives what is wrong
+// (empty when nothing is).
 LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
-                                AppSettings& settings, ProfileTable& table);
+                                AppSettings& settings, ProfileTable& table,
+                                std::string* databaseDamage = nullptr);
 
 // Writes section "main" and every profile's choices in one atomic replacement of the file;
 // other keys and sections in it stay. False when the file could not be written.
