@@ -2,6 +2,7 @@
 
 
 #include "core/format_text.h"
+#include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/whole_number.h"
 #include "platform/folders.h"
@@ -93,6 +94,7 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       break;
   }
 
+  platform::RemoveStaleSaveFiles(where.SettingsPath(), kStaleSaveFileSeconds);
   // An unreadable settings file reads as a missing one: every value takes its default.
   platform::IniDocument ini;
   ini.LoadFile(where.SettingsPath());
@@ -106,6 +108,10 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       settings.*k.number = (value < k.low || value > k.high) ? defaults.*k.number : value;
     }
   }
+
+  // Clip names are the folder followed by the file name: a folder typed into the file
+  // without its '/' or relative to nothing would put clips beside it or anywhere.
+  settings.OutputFolder = NormalizeOutputFolder(settings.OutputFolder, platform::HomeFolder());
 
   settings.ShutdownCommand =
       ini.ReadText(kMainSection, kShutdownCommandKey, defaults.ShutdownCommand, kFolderTextBytes);
@@ -122,10 +128,13 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
 }
 
 bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
-                  const std::string& settingsPath) {
+                  const std::string& settingsPath, std::string* whyNot) {
   platform::IniDocument ini;
   // Never replace a file whose other sections could not be read.
-  if (ini.LoadFile(settingsPath) == platform::IniDocument::LoadResult::kUnreadable) return false;
+  if (ini.LoadFile(settingsPath) == platform::IniDocument::LoadResult::kUnreadable) {
+    if (whyNot) *whyNot = "it cannot be read";
+    return false;
+  }
 
   for (const MainKey& k : kMainKeys) {
     ini.WriteText(kMainSection, k.key, k.text ? settings.*k.text : IntText(settings.*k.number));
@@ -136,7 +145,7 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
     if (!choice || section.empty()) break;
     for (const ChoiceKey& k : kChoiceKeys) ini.WriteText(section, k.key, IntText(choice->*k.field));
   }
-  return ini.SaveAtomically(settingsPath);
+  return ini.SaveAtomically(settingsPath, whyNot);
 }
 
 bool WriteIntSetting(std::string_view section, std::string_view key, int value,
@@ -170,9 +179,10 @@ bool StoreWindowChoices(const WindowChoices& window, AppSettings& settings, Prof
 }
 
 bool SaveWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table,
-                       const std::string& settingsPath) {
+                       const std::string& settingsPath, std::string* whyNot) {
+  if (whyNot) whyNot->clear();
   return StoreWindowChoices(window, settings, table) &&
-         SaveSettings(settings, table, settingsPath);
+         SaveSettings(settings, table, settingsPath, whyNot);
 }
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace quillet::platform {
@@ -36,8 +37,10 @@ class IniDocument {
   std::string Text() const;
 
   // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`,
-  // so an interrupted save leaves the old file whole. False when any step failed.
-  bool SaveAtomically(const std::string& path) const;
+  // so an interrupted save leaves the old file whole. A link at `path` is followed: the
+  // file it points to is replaced and the link stays. A file without write permission is
+  // left alone. False when any step failed, with the reason in `whyNot` when given.
+  bool SaveAtomically(const std::string& path, std::string* whyNot = nullptr) const;
 
  private:
   struct Line {
@@ -48,6 +51,8 @@ class IniDocument {
     std::string name;
     std::string header;
     std::vector<Line> lines;
+    // Lower-case key -> index of its first line, so lookups do not walk the section.
+    std::unordered_map<std::string, std::size_t> keys;
   };
 
   const Section* FindSection(std::string_view name) const;
@@ -59,6 +64,8 @@ class IniDocument {
 
   std::vector<Line> preamble_;  // lines before the first section; never read as keys
   std::vector<Section> sections_;
+  // Lower-case name -> index of the first section of that name.
+  std::unordered_map<std::string, std::size_t> sectionIndex_;
   bool crlf_ = false;
 };
 
@@ -71,6 +78,14 @@ std::vector<std::string> IniSectionNames(const std::string& path);
 // Refuses (false) when the file exists but cannot be read, rather than replacing it with
 // a file that holds only the new key.
 bool IniWriteText(const std::string& path, std::string_view section, std::string_view key,
-                  std::string_view value);
+                  std::string_view value, std::string* whyNot = nullptr);
+
+// The file that a save of `path` replaces: `path` itself, or the end of its chain of links.
+std::string SaveTarget(const std::string& path);
+
+// Removes the temporary files ("NAME.XXXXXX") that saves of `path` left behind when they
+// were cut off, once they are older than `olderThanSeconds`; only this user's regular files.
+// Returns how many were removed.
+int RemoveStaleSaveFiles(const std::string& path, int olderThanSeconds);
 
 }  // namespace quillet::platform

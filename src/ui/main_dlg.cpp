@@ -100,7 +100,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
 
 MainDlg::~MainDlg() {
   // The last word on the user's choices, also when the window goes without Exit.
-  SaveChoices();
+  SaveChoices(false);
   // The pipe it watches closes with the members, before the window's children go.
   delete pipeNotifier_;
   pipeNotifier_ = nullptr;
@@ -154,8 +154,19 @@ WindowChoices MainDlg::ReadControls() {
   return choices;
 }
 
-void MainDlg::SaveChoices() {
-  SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath());
+void MainDlg::SaveChoices(bool mayTell) {
+  std::string whyNot;
+  SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath(), &whyNot);
+  if (mayTell) TellSettingsNotSaved(whyNot);
+}
+
+void MainDlg::TellSettingsNotSaved(const std::string& whyNot) {
+  if (whyNot.empty() || toldSettingsNotSaved_) return;
+  toldSettingsNotSaved_ = true;
+  ShowOkBox(this,
+            "Your settings are not saved: " + whyNot + ".\n" + SettingsPath() +
+                "\n\nThe choices you make are kept until the program ends.",
+            ctx_.displayName, BoxIcon::kExclamation);
 }
 
 // --- The engine's window interface ---------------------------------------------------------

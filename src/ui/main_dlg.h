@@ -110,7 +110,10 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
-  void SaveChoices();
+  // `mayTell`: a failed save may be reported (not while the window goes away).
+  void SaveChoices(bool mayTell = true);
+  // Says once per run that the settings file cannot be written, and why.
+  void TellSettingsNotSaved(const std::string& whyNot);
 
   // Window commands.
   bool RefuseWhileBusy(const char* text);
@@ -211,6 +214,7 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   int m_nPlayStateAtSeek = 0;
   int m_bSeeking = 0;
   std::unique_ptr<IconLibrary> m_hIconLib;
+  bool toldSettingsNotSaved_ = false;
 };
 
 }  // namespace quillet::ui

@@ -135,7 +135,9 @@ void MainDlg::OnOutputFolder() {
   state_.m_strOutputFolder = folder;
   settings_.OutputFolder = folder;
   outputField_->setText(FromStd(folder));
-  platform::IniWriteText(SettingsPath(), kMainSection, "OutputFolder", folder);
+  std::string whyNot;
+  platform::IniWriteText(SettingsPath(), kMainSection, "OutputFolder", folder, &whyNot);
+  TellSettingsNotSaved(whyNot);
 }
 
 }  // namespace quillet::ui
