@@ -146,9 +146,6 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
 
   line += FormatText(" %s", command.c_str());
   line += FormatText(" -o \"%s\"", EscapeQuoted(clip.outputPath).c_str());
-
-  // The line travels in a fixed buffer of kCommandLineBytes.
-  if (line.size() > kCommandLineBytes - 1) line.resize(kCommandLineBytes - 1);
   return line;
 }
 

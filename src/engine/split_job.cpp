@@ -1,6 +1,8 @@
 #include "engine/split_job.h"
 
+#include "core/format_text.h"
 #include "core/paths.h"
+#include "platform/folders.h"
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
 #include "engine/disc_image_builder.h"
@@ -64,8 +66,11 @@ void SplitJobDriver::StartSplitting() {
 
   ctx_.window.StopPlayback();
   ctx_.window.ReadControls();
+  // Clip names are the folder followed by the name: the folder must be absolute and end in '/'.
+  s.m_strOutputFolder = NormalizeOutputFolder(s.m_strOutputFolder, platform::HomeFolder());
   const SplitRequest request = RequestFrom(s, ctx_.settings.OutputFormat);
   s.m_nClipCount = CountClips(request);
+  if (!EveryCommandFits(*profile, request)) return;
 
   ctx_.progress.SetBusy(true);
   clipList_.clear();
@@ -87,6 +92,26 @@ void SplitJobDriver::StartSplitting() {
   ShowOutcome(*profile);
 }
 
+void SplitJobDriver::TellCommandTooLong(int clipIndex, std::size_t length) {
+  Tell(FormatText(kCommandTooLongText, clipIndex + 1, length, kCommandLineBytes - 1).c_str());
+}
+
+bool SplitJobDriver::EveryCommandFits(const OutputProfile& profile, const SplitRequest& request) {
+  SplitterState& s = ctx_.state;
+  EncoderCommandBuilder builder({profile, *ctx_.CurrentChoice(), ctx_.settings, s,
+                                 ctx_.regionName, ctx_.tempFolder});
+  for (int i = 0; i < s.m_nClipCount; ++i) {
+    ClipJob clip = PlanClip(request, s.m_nClipCount, i, 0.0);
+    clip.outputPath = MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+    const std::string line = builder.BuildCommandLine(clip, request.splitMode);
+    if (!CommandLineFits(line)) {
+      TellCommandTooLong(i, line.size());
+      return false;
+    }
+  }
+  return true;
+}
+
 bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& request) {
   SplitterState& s = ctx_.state;
   StatusBlock& block = ctx_.Block();
@@ -102,6 +127,11 @@ bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& 
     ClipJob clip = PlanClip(request, s.m_nClipCount, i, block.rangePosition);
     clip.outputPath = s.m_strClipName;
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
+    // Times planned during the job can be a digit longer than the check before it assumed.
+    if (!CommandLineFits(commandLine)) {
+      TellCommandTooLong(i, commandLine.size());
+      return false;
+    }
     if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
     ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
 

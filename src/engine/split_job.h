@@ -25,8 +25,12 @@ class SplitJobDriver {
 
  private:
   void Tell(const char* text);
-  // False when the encoder tool could not be started.
+  // False when the encoder tool could not be started or a command did not fit.
   bool RunClips(const OutputProfile& profile, const SplitRequest& request);
+  // Shows the message and returns false when the command line of any planned clip is too
+  // long to hand to the tool.
+  bool EveryCommandFits(const OutputProfile& profile, const SplitRequest& request);
+  void TellCommandTooLong(int clipIndex, std::size_t length);
   bool RunDiscStep();
   void ShowOutcome(const OutputProfile& profile);
 

@@ -24,6 +24,7 @@
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
+#include "ui/kit/local_path.h"
 #include "ui/kit/message_box.h"
 #include "ui/kit/num_edit.h"
 #include "ui/kit/num_spin_ctrl.h"
@@ -127,8 +128,14 @@ void MainDlg::UpdateControlsFromMembers() {
 }
 
 WindowChoices MainDlg::ReadControls() {
-  state_.m_strSourcePath = sourceField_->text().toStdString();
-  state_.m_strOutputFolder = outputField_->text().toStdString();
+  // Paths are bytes that the fields only show: a name that is not UTF-8 would not survive
+  // the way back, so a field is read only when something other than the member set it.
+  if (sourceField_->text() != FromStd(state_.m_strSourcePath)) {
+    state_.m_strSourcePath = PathOnDisk(sourceField_->text());
+  }
+  if (outputField_->text() != FromStd(state_.m_strOutputFolder)) {
+    state_.m_strOutputFolder = PathOnDisk(outputField_->text());
+  }
   state_.m_strDiscLabel = discLabelField_->text().toStdString();
   for (int i = 0; i < 4; ++i) {
     if (modeButtons_[i]->isChecked()) state_.m_nSplitMode = i;
@@ -258,7 +265,7 @@ void MainDlg::dropEvent(QDropEvent* event) {
   SaveChoices();
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return;
-  LoadVideo(urls.front().toLocalFile().toStdString());
+  LoadVideo(LocalFileBytes(urls.front()));
 }
 
 void MainDlg::moveEvent(QMoveEvent* event) {

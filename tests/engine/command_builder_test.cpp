@@ -379,15 +379,19 @@ TEST(CommandBuilderTest, QuotedPathsSurviveSplitting) {
   }
 }
 
-TEST(CommandBuilderTest, OverlongLineIsCutToTheBuffer) {
+TEST(CommandBuilderTest, OverlongLineIsKeptWholeAndDoesNotFit) {
   Scene scene;
   scene.window.m_strSourcePath = "/" + std::string(600, 's') + ".avi";
   scene.SetCommands(std::string(1023, 'x'));
   ClipJob clip;
   clip.outputPath = "/" + std::string(600, 'o') + ".avi";
   const std::string line = scene.Build(clip);
-  EXPECT_EQ(line.size(), kCommandLineBytes - 1);
+  // Cut, it would name another output file; whole, it is refused before the job.
+  EXPECT_GT(line.size(), kCommandLineBytes - 1);
   EXPECT_EQ(line.rfind(" -sfm R \"/sss", 0), 0u);
+  EXPECT_EQ(line.substr(line.size() - 608), " -o \"/" + std::string(600, 'o') + ".avi\"");
+  EXPECT_FALSE(CommandLineFits(line));
+  EXPECT_TRUE(CommandLineFits(std::string(kCommandLineBytes - 1, 'x')));
 }
 
 TEST(OutputFormatOptionTest, ChosenByExtensionWhateverItsCase) {

@@ -114,19 +114,19 @@ TEST_F(MainWindowVideoTest, DraggingTheThumbSeeksAndTheRightEndPauses) {
   OpenVideo();
   const PlayerParams& params = window->Bridge().Params();
   Click(control::kPlayButton);
-  EXPECT_TRUE(WaitFor([&] { return params.playState == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return PlayStateOf(params) == 1; }));
 
   // A drag that began while playing plays again when the thumb is let go.
   DragThumbTo(5000);
   EXPECT_TRUE(window->IsSeeking());
   ReleaseThumb();
   EXPECT_FALSE(window->IsSeeking());
-  EXPECT_TRUE(WaitFor([&] { return params.playState == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return PlayStateOf(params) == 1; }));
 
   // The right end shows the whole length and pauses instead of seeking.
   DragThumbTo(10000);
   EXPECT_EQ(Text(control::kPositionLabel), "00:00:04.0");
-  EXPECT_TRUE(WaitFor([&] { return params.playState == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return PlayStateOf(params) == 0; }));
   ReleaseThumb();
   EXPECT_FALSE(window->IsSeeking());
 }

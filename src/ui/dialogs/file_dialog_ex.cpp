@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "core/start_folder.h"
+#include "ui/kit/local_path.h"
 
 namespace quillet::ui {
 
@@ -49,7 +50,7 @@ int CFileDialogEx::DoModal() {
   if (dialog.exec() != QDialog::Accepted) return 0;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return 0;
-  pathName_ = QFile::encodeName(files.first()).toStdString();
+  pathName_ = PathOnDisk(files.first());
   return 1;
 }
 
