@@ -156,9 +156,11 @@ bool SplitJobDriver::RunDiscStep() {
 }
 
 void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
-  switch (LoadShared(ctx_.Block().resultCode)) {
+  const int outcome = LoadShared(ctx_.Block().resultCode);
+  lastJobCompleted_ = outcome == kToolDone;
+  if (onJobEnded_) onJobEnded_(lastJobCompleted_);
+  switch (outcome) {
     case kToolDone:
-      lastJobCompleted_ = true;
       return Tell("   Mission complete!    \n");
     case kToolFailed:
       return Tell(IsOriginalProfile(profile)

@@ -1,6 +1,7 @@
 #pragma once
 // The Split button: checks that a job can start, runs the encoder tool once per planned clip,
 // builds disc images for disc image profiles, and tells the user the outcome.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ class SplitJobDriver {
   void StartSplitting();
   // The Stop button: asks, and on OK tells the running tool to cancel.
   void OnStopSplitting();
+
+  // Runs when a job has ended and before its outcome is shown; `completed` as for
+  // LastJobCompleted. Lets the window act on the end without waiting for the box.
+  void SetJobEndedHandler(std::function<void(bool completed)> handler) {
+    onJobEnded_ = std::move(handler);
+  }
 
   const std::vector<std::string>& ClipList() const { return clipList_; }
   // True when the last StartSplitting ended with "Mission complete!".
@@ -37,6 +44,7 @@ class SplitJobDriver {
   JobContext& ctx_;
   std::vector<std::string> clipList_;
   bool lastJobCompleted_ = false;
+  std::function<void(bool)> onJobEnded_;
 };
 
 }  // namespace quillet

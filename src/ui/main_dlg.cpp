@@ -71,6 +71,9 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, *this, pump_, state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
+  driver_.SetJobEndedHandler([this](bool completed) {
+    if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
+  });
   pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
     progress_.OnToolProgress(kind, value);
   });

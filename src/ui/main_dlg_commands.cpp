@@ -88,14 +88,17 @@ void MainDlg::OnSplit() {
   // A job must not start inside the wait for a video that is still opening.
   if (bridge_->IsWaiting()) return;
   driver_.StartSplitting();
-  if (driver_.LastJobCompleted() && settings_.ShutdownWhenDone != 0) OfferShutdown();
   emit jobFinished();
 }
 
 void MainDlg::OfferShutdown() {
+  // Started at the job's end, before "Mission complete!" is shown: a user who is away must
+  // not hold the shutdown by leaving that box open. The box stacks over the countdown.
   const AppSettings& settings = settings_;
-  ShutdownCountdownDialog countdown([&settings] { ShutDownComputer(settings); }, this);
-  countdown.exec();
+  auto* countdown = new ShutdownCountdownDialog([&settings] { ShutDownComputer(settings); }, this);
+  countdown->setAttribute(Qt::WA_DeleteOnClose);
+  countdown->setWindowModality(Qt::ApplicationModal);
+  countdown->show();
 }
 
 void MainDlg::OnStopSplitting() { driver_.OnStopSplitting(); }

@@ -245,11 +245,19 @@ TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
   EXPECT_FALSE(countdownShown);
 
   settings.ShutdownWhenDone = 1;
+  // The count runs while "Mission complete!" waits for the user.
+  bool countingAtTheBox = false;
+  boxes.onBox = [&countingAtTheBox](const ui::MessageBoxRequest&) {
+    auto* countdown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    countingAtTheBox = countdown != nullptr && countdown->isVisible();
+  };
   for (bool shutDown : {false, true}) {
     countdownShown = false;
+    countingAtTheBox = false;
     watchCountdown(shutDown);
     Click(ui::id::kSplit);
-    EXPECT_TRUE(countdownShown);
+    EXPECT_TRUE(countingAtTheBox);
+    EXPECT_TRUE(WaitFor([&] { return countdownShown; }, 3000));
     EXPECT_EQ(WaitFor([&] { return std::filesystem::exists(temp.File("powered-off")); }, 
                       shutDown ? 3000 : 200),
               shutDown);
