@@ -298,12 +298,25 @@ class ProgressPoster {
   Clock::time_point lastPost_{};
 };
 
+// VideoCD players and the image tool expect an audio track on every VCD and SVCD sequence.
+bool NeedsSilentAudio(const EncodePlan& plan, const std::string& video, const Watch& watch,
+                      std::ostream& log) {
+  if (plan.audioCopy || (plan.muxer != "vcd" && plan.muxer != "svcd")) return false;
+  const auto streams = RunProbe({"-select_streams", "a", "-show_entries", "stream=index", "-of",
+                                 "csv=p=0", FilePath(video)},
+                                watch, log);
+  if (!streams || !streams->empty()) return false;
+  log << "vadu: " << video << " has no audio; the clip gets a silent track\n";
+  return true;
+}
+
 // Cuts pieces of one input with ffmpeg, the way the plan says.
 class ClipEncoder {
  public:
   ClipEncoder(const EncodePlan& plan, const std::string& video, bool thirtyFps,
               ToolSession& session, ProgressPoster& progress, std::ostream& log)
       : plan_(plan), video_(video), thirtyFps_(thirtyFps), unindexed_(IsUnindexedMpeg(video)),
+        silentAudio_(NeedsSilentAudio(plan, video, Watch{&session}, log)),
         session_(session), progress_(progress), log_(log) {}
 
   // At most this share of the bar while a size run may still need another piece.
@@ -345,6 +358,10 @@ class ClipEncoder {
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
+    if (silentAudio_) {
+      argv.insert(argv.end(), {"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100",
+                               "-map", "0:v:0", "-map", "1:a:0", "-shortest"});
+    }
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
@@ -407,6 +424,7 @@ class ClipEncoder {
   const std::string& video_;
   bool thirtyFps_;
   bool unindexed_;
+  bool silentAudio_;
   ToolSession& session_;
   ProgressPoster& progress_;
   std::ostream& log_;

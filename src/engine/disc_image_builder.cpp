@@ -17,6 +17,18 @@ std::string Quoted(const std::string& path) { return EscapeQuoted(path); }
 
 }  // namespace
 
+std::string IsoVolumeId(const std::string& label) {
+  constexpr std::size_t kLongest = 32;
+  std::string id;
+  for (char c : label) {
+    if (id.size() == kLongest) break;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    id += allowed ? c : '_';
+  }
+  return id.empty() ? "DISC" : id;
+}
+
 void DiscImageBuilder::ShowError(const char* text) {
   ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
 }
@@ -38,6 +50,13 @@ int DiscImageBuilder::CheckDiscLabel() {
   if (label.find_first_of(kForbiddenLabelCharacters) != std::string::npos) {
     ctx_.window.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
+  }
+  // Said before the job, so nothing waits on the box while tools run. Raised letters are
+  // not worth a word; replaced or dropped characters are.
+  if (HasKindMarker(*profile, kind::kVcdImage) && IsoVolumeId(label) != UpperAscii(label)) {
+    ctx_.window.ShowMessage(
+        FormatText(kVolumeIdChangedText, label.c_str(), IsoVolumeId(label).c_str()),
+        ctx_.displayName, MessageButtons::kOk);
   }
   return 1;
 }
@@ -85,7 +104,8 @@ int DiscImageBuilder::MakeVcdImage() {
 
   VideoCdDescription description;
   description.DiscKind = svcd ? 4 : 3;
-  description.volumeLabel = s.m_strDiscLabel;
+  // The image folder keeps the label as typed; the disc's volume name must follow ISO 9660.
+  description.volumeLabel = IsoVolumeId(s.m_strDiscLabel);
   const char* phase = svcd ? "Creating SVCD Image" : "Creating VCD Image";
   if (!PathExists(s.m_strClipName)) return 0;
   description.sequenceFiles.push_back(s.m_strClipName);

@@ -1,6 +1,8 @@
 #pragma once
 // Turns each encoded clip of a disc image profile into an image of its own: a BIN/CUE pair
 // for VCD and SVCD, a VIDEO_TS folder for DVD, each in a folder named after the disc label.
+#include <string>
+
 #include "engine/job_context.h"
 
 namespace quillet {
@@ -8,6 +10,13 @@ namespace quillet {
 inline constexpr char kDiscLabelEmptyText[] = "The Disc Label can't be enmpty.    ";
 inline constexpr char kDiscLabelCharactersText[] =
     "The following special characters are NOT allowed in Disc Label:\n\" * / : < > ? \\ | ' & ; #";
+
+// The disc's volume name as ISO 9660 allows it: A-Z, 0-9 and '_', at most 32 characters.
+// Lower-case letters are raised, anything else becomes '_'; an empty result is "DISC".
+std::string IsoVolumeId(const std::string& label);
+inline constexpr char kVolumeIdChangedText[] =
+    "The disc label \"%s\" is written on the disc as %s.\nA disc's volume name may only hold "
+    "the letters A to Z, the digits 0 to 9 and '_', at most 32 of them.";
 
 class DiscImageBuilder {
  public:

@@ -176,6 +176,7 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   ctx_.state.m_nVideoWidth = params_.videoWidth;
   ctx_.state.m_nVideoHeight = params_.videoHeight;
   ctx_.state.m_dFrameRate = params_.frameRate;
+  ctx_.playerWindow.VideoOpened();
   return true;
 }
 

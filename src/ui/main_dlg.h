@@ -4,6 +4,7 @@
 // engine and the player bridge share and implements their window interfaces.
 #include <QDialog>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "core/app_settings.h"
@@ -71,6 +72,7 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   void SetTimelinePosition(int position) override;
   void SetTimelineSelection(int start, int end) override;
   void SetUpTimelineScale() override;
+  void VideoOpened() override;
 
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);
@@ -140,6 +142,9 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   // Output settings panel.
   void FillOutputFormatList();
   void ApplyProfileOptions();
+  // For a disc profile, selects the aspect entry of the opened video's shape (16:9 for a wide
+  // source) unless the user picked one for this profile.
+  void MatchDiscAspectToSource();
   int ProfileIndexFromSelection() const;
   void OnOutputFormatChange();
   void OnVideoSizeChange();
@@ -215,6 +220,8 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
   int m_bSeeking = 0;
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;
+  // Profiles whose aspect the user picked in this run; the others follow the source's shape.
+  std::set<int> aspectPicked_;
 };
 
 }  // namespace quillet::ui

@@ -63,6 +63,8 @@ void MainDlg::ConnectHandlers() {
   connect(m_cmbOutputFormat, &QComboBox::activated, this, &MainDlg::OnOutputFormatChange);
   connect(m_cmbVideoSize, &QComboBox::activated, this, &MainDlg::OnVideoSizeChange);
   connect(m_cmbTvType, &QComboBox::activated, this, &MainDlg::OnTvTypeChange);
+  connect(m_cmbAspect, &QComboBox::activated, this,
+          [this] { aspectPicked_.insert(settings_.OutputFormat); });
   connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
           &MainDlg::OnAdvancedSettings);
 }

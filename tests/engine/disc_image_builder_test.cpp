@@ -135,7 +135,7 @@ TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
       EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[i])) << "clip removed once imaged";
     }
     const std::string description = ReadWholeFile(temp.File("vcd.xml"));
-    EXPECT_NE(description.find("<volume-id>MyDisc</volume-id>"), std::string::npos);
+    EXPECT_NE(description.find("<volume-id>MYDISC</volume-id>"), std::string::npos);
     const bool svcd = std::string(shortname) == "disc-svcdimg";
     EXPECT_NE(description.find(svcd ? "class=\"svcd\"" : "class=\"vcd\""), std::string::npos);
   }
