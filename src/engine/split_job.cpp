@@ -1,5 +1,7 @@
 #include "engine/split_job.h"
 
+#include <sys/stat.h>
+
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "platform/folders.h"
@@ -12,6 +14,11 @@ namespace {
 
 constexpr int kEncoderWaitSliceMs = 50;
 constexpr double kBytesPerMegabyte = 1048576.0;
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 SplitRequest RequestFrom(const SplitterState& s, int profileIndex) {
   SplitRequest request;
@@ -46,6 +53,10 @@ void SplitJobDriver::StartSplitting() {
   SplitterState& s = ctx_.state;
   if (s.m_bBusy) return;
   if (s.m_strSourcePath.empty()) return Tell("Please open a video file at first!");
+  // A pipe put in the video's place would hold the tool (and ffmpeg) in open() for ever.
+  if (!IsRegularFile(s.m_strSourcePath)) {
+    return Tell(FormatText(kSourceNotFileText, s.m_strSourcePath.c_str()).c_str());
+  }
   if (s.m_strOutputFolder.empty()) {
     return Tell("Please select a directory to save the outout video files!");
   }

@@ -10,6 +10,9 @@
 
 namespace quillet {
 
+inline constexpr char kSourceNotFileText[] =
+    "The source video cannot be split:\n%s\nIt is gone, or it is not a regular file (a pipe, a "
+    "device or a folder).";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 
 class SplitJobDriver {

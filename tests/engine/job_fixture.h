@@ -41,7 +41,8 @@ class JobFixture : public ::testing::Test {
   // The window as a user leaves it before pressing Split: a video, a folder, a range.
   void ResetState() {
     state = SplitterState{};
-    state.m_strSourcePath = "/videos/holiday trip.mpg";
+    // A regular file: the job refuses to start on anything else.
+    state.m_strSourcePath = videos.Write("holiday trip.mpg", std::string(4096, 'v'));
     state.m_strOutputFolder = out.path();
     state.m_strDiscLabel = "MyDisc";
     state.m_dMarkStart = 10.0;
@@ -103,6 +104,7 @@ class JobFixture : public ::testing::Test {
   }
 
   TempFolder module;
+  TempFolder videos;
   TempFolder out;
   TempFolder temp;
   FakeWindow window;

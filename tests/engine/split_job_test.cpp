@@ -1,6 +1,10 @@
 #include "engine/split_job.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "core/format_text.h"
 
 #include <filesystem>
 
@@ -40,6 +44,14 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
   } cases[] = {
       {"no video", [](SplitterState& s) { s.m_strSourcePath.clear(); },
        "Please open a video file at first!"},
+      {"video gone", [](SplitterState& s) { std::filesystem::remove(s.m_strSourcePath); },
+       nullptr},
+      {"video swapped for a FIFO",
+       [](SplitterState& s) {
+         std::filesystem::remove(s.m_strSourcePath);
+         ::mkfifo(s.m_strSourcePath.c_str(), 0600);
+       },
+       nullptr},
       {"no folder", [](SplitterState& s) { s.m_strOutputFolder.clear(); },
        "Please select a directory to save the outout video files!"},
       {"folder cannot be made", [&](SplitterState& s) { s.m_strOutputFolder = fileInTheWay; },
@@ -55,7 +67,9 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
     c.change(state);
     driver.StartSplitting();
     ASSERT_EQ(window.messages.size(), 1u) << c.name;
-    EXPECT_EQ(window.messages[0].text, c.message) << c.name;
+    const std::string expected =
+        c.message ? c.message : FormatText(kSourceNotFileText, state.m_strSourcePath.c_str());
+    EXPECT_EQ(window.messages[0].text, expected) << c.name;
     EXPECT_EQ(window.messages[0].caption, "Test Splitter");
     EXPECT_EQ(window.playbackStops, 0) << c.name;
     EXPECT_EQ(state.m_bBusy, 0);
@@ -63,6 +77,24 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
   }
   // Every press stored the window's choices first.
   EXPECT_TRUE(std::filesystem::exists(module.File(kSettingsFileName)));
+}
+
+TEST_F(SplitJobTest, ACommandThatDoesNotFitIsRefusedBeforeTheJob) {
+  const std::string argvLog = temp.File("runs");
+  UseProfile(0, "generic-avi", ".avi", "-fake-argv-log \"" + argvLog + "\"");
+  // Deep enough that the clip names no longer fit the tool's command line.
+  std::string folder = out.path();
+  for (int i = 0; i < 9; ++i) folder += std::string(200, 'a' + i) + "/";
+  state.m_strOutputFolder = window.choices.outputFolder = folder;
+  driver.StartSplitting();
+  ASSERT_EQ(window.messages.size(), 1u);
+  EXPECT_EQ(window.messages[0].text.rfind("The command line for clip 1 would be ", 0), 0u)
+      << window.messages[0].text;
+  EXPECT_FALSE(std::filesystem::exists(argvLog)) << "no tool ran";
+  EXPECT_EQ(state.m_bBusy, 0);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
+    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+  }
 }
 
 TEST_F(SplitJobTest, PressingSplitDuringAJobOnlyStoresTheSettings) {
@@ -92,7 +124,7 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   const std::vector<std::string> argv = ReadArgv(argvPath);  // the last clip's run
   ASSERT_GE(argv.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8),
-            (std::vector<std::string>{"-sfm", ctx.regionName, "/videos/holiday trip.mpg", "-ss",
+            (std::vector<std::string>{"-sfm", ctx.regionName, videos.File("holiday trip.mpg"), "-ss",
                                       "30.0", "-endpos", "10.0"}));
   EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
 

@@ -2,6 +2,8 @@
 // split jobs through the real tools, with Stop and the rule that keeps the user out while a
 // job runs.
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -149,6 +151,54 @@ TEST_F(MainWindowVideoTest, DroppingOneFileOpensItAndTwoFilesDoNothing) {
   drop({url});
   EXPECT_EQ(Text(control::kSourceField), video);
   EXPECT_TRUE(WaitFor([this] { return Text(control::kDurationLabel) == "00:00:04.0"; }));
+}
+
+TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
+  // Latin-1 bytes, as an old camera or a copy from another system leaves them.
+  const std::string folder = module.File("f\xeates/");
+  std::filesystem::create_directory(folder);
+  const std::string latin = folder + "caf\xe9.mp4";
+  std::filesystem::copy_file(video, latin);
+  PickProfile("generic-original");
+  struct Way {
+    const char* name;
+    std::function<void()> open;
+  };
+  const Way ways[] = {
+      {"drop",
+       [&] {
+         QMimeData data;
+         // What a file manager sends: the bytes percent-encoded.
+         data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
+                                         QByteArray::fromStdString(latin).toPercentEncoding("/"))});
+         QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+         QApplication::sendEvent(window.get(), &event);
+       }},
+      {"file dialog",
+       [&] {
+         WhenModalOpens([&latin](QDialog* dialog) {
+           auto* files = qobject_cast<QFileDialog*>(dialog);
+           files->selectFile(QFile::decodeName(latin.c_str()));
+           dialog->accept();
+         });
+         Click(ui::id::kOpen);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+    boxes.boxes.clear();
+    way.open();
+    ASSERT_TRUE(WaitFor([this] { return window->State().m_dDuration > 0; }));
+    EXPECT_EQ(window->State().m_strSourcePath, latin);
+    Click(ui::id::kSplit);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n"});
+    EXPECT_EQ(ClipsOnDisk(), std::vector<std::string>{"caf\xe9_clip0.mp4"});
+    EXPECT_EQ(window->State().m_strSourcePath, latin) << "the path survived the window's fields";
+  }
 }
 
 TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
