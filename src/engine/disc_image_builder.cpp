@@ -1,11 +1,14 @@
 #include "engine/disc_image_builder.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/ascii_case.h"
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "engine/command_line.h"
+#include "engine/tool_log.h"
 #include "engine/videocd_description.h"
 
 namespace quillet {
@@ -14,6 +17,28 @@ namespace {
 constexpr char kForbiddenLabelCharacters[] = "\"*/:<>?\\|'&;#";
 
 std::string Quoted(const std::string& path) { return EscapeQuoted(path); }
+
+bool IsNonEmptyFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// A DVD folder that players take: the video manager and at least one title's video.
+std::string MissingFromDvdFolder(const std::string& imageBase) {
+  const std::string folder = imageBase + "/VIDEO_TS/";
+  if (!IsNonEmptyFile(folder + "VIDEO_TS.IFO")) return "VIDEO_TS/VIDEO_TS.IFO is missing or empty";
+  DIR* dir = ::opendir(folder.c_str());
+  bool video = false;
+  while (dir && !video) {
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    video = name.rfind("VTS_", 0) == 0 && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".VOB") == 0 && IsNonEmptyFile(folder + name);
+  }
+  if (dir) ::closedir(dir);
+  return video ? std::string() : "VIDEO_TS holds no title video (VTS_*.VOB)";
+}
 
 }  // namespace
 
@@ -31,6 +56,26 @@ std::string IsoVolumeId(const std::string& label) {
 
 void DiscImageBuilder::ShowError(const char* text) {
   ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
+}
+
+bool DiscImageBuilder::RunDiscTool(const std::string& program, const std::string& arguments,
+                                   int slice) {
+  // A tool that ends without an outcome counts as failed, not as the encoder's success.
+  StoreShared(ctx_.Block().resultCode, kToolFailed);
+  if (!ctx_.runner.LaunchTool(program, arguments)) return false;
+  ctx_.runner.WaitForTool(slice);
+  return true;
+}
+
+void DiscImageBuilder::TellImageFailed(const std::string& why) {
+  const SplitterState& s = ctx_.state;
+  const std::string log = ctx_.runner.LastLogPath();
+  std::string reason = why;
+  if (const std::string said = LastLogReason(log); !said.empty()) reason += "\n" + said;
+  if (!log.empty()) reason += "\nDetails: " + log;
+  ctx_.window.ShowMessage(FormatText(kImageFailedText, s.m_strImageBase.c_str(), reason.c_str(),
+                                     s.m_strClipName.c_str()),
+                          ctx_.displayName, MessageButtons::kOk);
 }
 
 bool DiscImageBuilder::IsCancelled() const {
@@ -124,10 +169,18 @@ int DiscImageBuilder::MakeVcdImage() {
       FormatText(" -sfm %s -x \"%s\" -c \"%s\" -b \"%s\" -p", ctx_.regionName.c_str(),
                  Quoted(descriptionPath).c_str(), Quoted(cuePath).c_str(),
                  Quoted(binPath).c_str());
-  if (!ctx_.runner.LaunchTool(ctx_.moduleFolder + kVcdToolName, arguments)) return 0;
-  ctx_.runner.WaitForTool(10);
-
+  if (!RunDiscTool(ctx_.moduleFolder + kVcdToolName, arguments, 10)) return 0;
   if (IsCancelled()) return 0;
+
+  // The clip goes only once its image is there: made, reported so, and not empty.
+  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
+    TellImageFailed("The image tool reported a failure.");
+    return 0;
+  }
+  if (!IsNonEmptyFile(binPath) || !IsNonEmptyFile(cuePath)) {
+    TellImageFailed("VideoCD.bin or VideoCD.cue is missing or empty.");
+    return 0;
+  }
   ::unlink(s.m_strClipName.c_str());
   return 1;
 }
@@ -154,15 +207,25 @@ int DiscImageBuilder::MakeDvdImage() {
                           NumberAt(profile.video_height, c.video_size), aspect.c_str());
   arguments += FormatText(" -a %s+en", LowerAscii(ListEntry(profile.audio_codec, c.audio_codec)).c_str());
   arguments += FormatText(" -f \"%s\"", Quoted(s.m_strClipName).c_str());
-  if (!ctx_.runner.LaunchTool(program, arguments)) return 0;
-  ctx_.runner.WaitForTool(50);
+  if (!RunDiscTool(program, arguments, 50)) return 0;
   if (IsCancelled()) return 0;
+  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
+    TellImageFailed("The DVD tool could not add the clip to the image.");
+    return 0;
+  }
 
   const std::string tableOfContents =
       FormatText(" -sfm %s -T -o \"%s\"", ctx_.regionName.c_str(), Quoted(s.m_strImageBase).c_str());
-  if (!ctx_.runner.LaunchTool(program, tableOfContents)) return 0;
-  ctx_.runner.WaitForTool(50);
+  if (!RunDiscTool(program, tableOfContents, 50)) return 0;
   if (IsCancelled()) return 0;
+  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
+    TellImageFailed("The DVD tool could not write the image's table of contents.");
+    return 0;
+  }
+  if (const std::string missing = MissingFromDvdFolder(s.m_strImageBase); !missing.empty()) {
+    TellImageFailed(missing + ".");
+    return 0;
+  }
   ::unlink(s.m_strClipName.c_str());
   return 1;
 }

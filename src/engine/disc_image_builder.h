@@ -18,6 +18,9 @@ inline constexpr char kVolumeIdChangedText[] =
     "The disc label \"%s\" is written on the disc as %s.\nA disc's volume name may only hold "
     "the letters A to Z, the digits 0 to 9 and '_', at most 32 of them.";
 
+inline constexpr char kImageFailedText[] =
+    "The disc image %s could not be made:\n%s\nThe clip %s is kept.";
+
 class DiscImageBuilder {
  public:
   explicit DiscImageBuilder(JobContext& context) : ctx_(context) {}
@@ -31,6 +34,10 @@ class DiscImageBuilder {
  private:
   void ShowError(const char* text);
   bool IsCancelled() const;
+  // Runs one disc tool run: false after a start failure (the runner has said so).
+  bool RunDiscTool(const std::string& program, const std::string& arguments, int slice);
+  // Says which image failed and why, unless the run was cancelled; keeps the clip.
+  void TellImageFailed(const std::string& why);
   JobContext& ctx_;
 };
 

@@ -183,6 +183,60 @@ TEST_F(DiscImageTest, StopDuringTheDiscStepKeepsTheClip) {
   EXPECT_EQ(state.m_bBusy, 0);
 }
 
+TEST_F(DiscImageTest, AClipStaysUnlessItsImageWasMadeAndTheFailureSaysWhy) {
+  struct Case {
+    const char* what;
+    bool dvd;
+    std::string toolOptions;  // "missing": no tool in the program folder
+    const char* why;          // a piece of the message; empty: the runner's start failure
+  };
+  const Case cases[] = {
+      {"image tool missing", false, "missing", ""},
+      {"tool fails (disk full)", false, "-fake-result 1 -fake-say \"No space left on device\"",
+       "No space left on device"},
+      {"tool says done but leaves no image", false, "-fake-bytes -1", "VideoCD.bin or VideoCD.cue"},
+      {"tool says done but leaves an empty image", false, "-fake-bytes 0", "missing or empty"},
+      {"DVD tool fails", true, "-fake-result 1 -fake-say \"dvdauthor: ERR: no video\"",
+       "dvdauthor: ERR: no video"},
+      {"DVD tool says done but writes no folder", true, "-fake-bytes -1", "VIDEO_TS.IFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out.path());
+    std::filesystem::create_directory(out.path());
+    ResetState();
+    window.messages.clear();
+    const char* tool = c.dvd ? kDvdToolName : kVcdToolName;
+    std::filesystem::remove(module.File(tool));
+    if (c.toolOptions != "missing") {
+      InstallTool(tool);
+      SetToolOptions(tool, c.toolOptions);
+    }
+    if (c.dvd) {
+      UseDvdProfile();
+    } else {
+      UseProfile(0, "disc-vcdimg", ".mpg", "-fake-bytes 4096");
+    }
+    driver.StartSplitting();
+
+    ASSERT_EQ(window.messages.size(), 1u);
+    const std::string& text = window.messages[0].text;
+    if (*c.why == '\0') {
+      EXPECT_EQ(text, kToolStartFailedText);
+    } else {
+      EXPECT_EQ(text.rfind("The disc image " + out.File("MyDisc") + " could not be made:\n", 0),
+                0u) << text;
+      EXPECT_NE(text.find(c.why), std::string::npos) << text;
+      EXPECT_NE(text.find("is kept."), std::string::npos) << text;
+    }
+    // Every clip is still there, the first one included, and no success was claimed.
+    ASSERT_FALSE(driver.ClipList().empty());
+    for (const auto& clip : driver.ClipList()) EXPECT_TRUE(std::filesystem::exists(clip)) << clip;
+    EXPECT_FALSE(driver.LastJobCompleted());
+    EXPECT_EQ(state.m_bBusy, 0);
+  }
+}
+
 TEST_F(DiscImageTest, ImageProfileOfNoKnownKindMakesNoImage) {
   UseProfile(0, "disc-img", ".mpg", "-fake-bytes 4096");
   driver.StartSplitting();
