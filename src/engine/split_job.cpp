@@ -8,12 +8,34 @@
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
 #include "engine/disc_image_builder.h"
+#include "engine/tool_log.h"
 
 namespace quillet {
 namespace {
 
 constexpr int kEncoderWaitSliceMs = 50;
 constexpr double kBytesPerMegabyte = 1048576.0;
+
+constexpr char kCopyRefusedText[] =
+    "Doesn't support splitting this video to the output format same as original video.\n"
+    "Please select another output format to try again.\n\n";
+constexpr char kFailedText[] = "Fail to split the video! \n";
+
+// ffmpeg's and our tool's words for a stream that the chosen container cannot carry. Only
+// then is the copy profile's advice to pick another format the right one.
+bool IsFormatRefusal(const std::string& reason) {
+  std::string lower = reason;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  static constexpr const char* kSigns[] = {
+      "could not find tag for codec", "not currently supported in container",
+      "codec not supported", "unsupported codec", "does not support", "not supported by",
+      "could not write header", "incorrect codec parameters", "only carries",
+      "muxer does not support", "is not supported in"};
+  for (const char* sign : kSigns) {
+    if (lower.find(sign) != std::string::npos) return true;
+  }
+  return false;
+}
 
 bool IsRegularFile(const std::string& path) {
   struct stat info {};
@@ -85,6 +107,9 @@ void SplitJobDriver::StartSplitting() {
 
   ctx_.progress.SetBusy(true);
   clipList_.clear();
+  lastRunLog_.clear();
+  // The file every clip is cut from; a replaced or rewritten one stops the job.
+  if (::stat(s.m_strSourcePath.c_str(), &source_) != 0) source_ = {};
 
   StatusBlock& block = ctx_.Block();
   StoreShared(block.jobFlag, 1);
@@ -143,8 +168,19 @@ bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& 
       TellCommandTooLong(i, commandLine.size());
       return false;
     }
+    if (!SourceUnchanged()) {
+      Tell(FormatText(kSourceChangedText, s.m_strSourcePath.c_str()).c_str());
+      return false;
+    }
     if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
     ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
+    lastRunLog_ = ctx_.runner.LastLogPath();
+    if (!SourceUnchanged()) {
+      // Cut (in part) from another file than the one planned: no clip of this job.
+      ::unlink(s.m_strClipName.c_str());
+      Tell(FormatText(kSourceChangedText, s.m_strSourcePath.c_str()).c_str());
+      return false;
+    }
 
     if (request.splitMode == kSplitEveryMegabytes) {
       const double size = GetFileSize32(s.m_strClipName);
@@ -154,6 +190,23 @@ bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& 
     if (LoadShared(block.resultCode) != kToolDone) break;
   }
   return true;
+}
+
+bool SplitJobDriver::SourceUnchanged() const {
+  struct stat now {};
+  if (::stat(ctx_.state.m_strSourcePath.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return false;
+  return now.st_dev == source_.st_dev && now.st_ino == source_.st_ino &&
+         now.st_size == source_.st_size && now.st_mtim.tv_sec == source_.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == source_.st_mtim.tv_nsec;
+}
+
+std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
+  const std::string reason = LastLogReason(lastRunLog_);
+  std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefusedText
+                                                                           : kFailedText;
+  if (!reason.empty()) text += reason + "\n";
+  if (!lastRunLog_.empty()) text += "Details: " + lastRunLog_ + "\n";
+  return text;
 }
 
 bool SplitJobDriver::RunDiscStep() {
@@ -174,10 +227,7 @@ void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
     case kToolDone:
       return Tell("   Mission complete!    \n");
     case kToolFailed:
-      return Tell(IsOriginalProfile(profile)
-                      ? "Doesn't support splitting this video to the output format same as "
-                        "original video.\nPlease select another output format to try again.\n\n"
-                      : "Fail to split the video! \n");
+      return Tell(FailureText(profile).c_str());
     case kToolCancelled:
       return;
     case kToolFatal:

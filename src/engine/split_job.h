@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "engine/clip_planner.h"
 #include "engine/job_context.h"
 
@@ -13,6 +15,9 @@ namespace quillet {
 inline constexpr char kSourceNotFileText[] =
     "The source video cannot be split:\n%s\nIt is gone, or it is not a regular file (a pipe, a "
     "device or a folder).";
+inline constexpr char kSourceChangedText[] =
+    "The source video changed while the clips were being made:\n%s\nThe job stops here; the "
+    "clips made before the change are kept.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 
 class SplitJobDriver {
@@ -43,10 +48,17 @@ class SplitJobDriver {
   void TellCommandTooLong(int clipIndex, std::size_t length);
   bool RunDiscStep();
   void ShowOutcome(const OutputProfile& profile);
+  // The failure text with the reason the tool's log gives and the log's path below it.
+  std::string FailureText(const OutputProfile& profile) const;
+  // True while the source is the file the job started on (same device, inode, size and
+  // modification time).
+  bool SourceUnchanged() const;
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;
   bool lastJobCompleted_ = false;
+  struct stat source_ {};
+  std::string lastRunLog_;  // the log of this job's last tool run; empty before the first
   std::function<void(bool)> onJobEnded_;
 };
 

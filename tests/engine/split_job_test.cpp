@@ -7,6 +7,8 @@
 #include "core/format_text.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "engine/command_line.h"
 #include "job_fixture.h"
@@ -139,25 +141,98 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   EXPECT_FALSE(window.IsEnabled(control::kStopButton));
 }
 
-TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
+TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
+  const std::string copyRefused =
+      "Doesn't support splitting this video to the output format same as original video.\n"
+      "Please select another output format to try again.\n\n";
   struct Case {
     const char* shortname;
     int result;
-    std::vector<std::string> messages;
+    std::string toolSays;    // the tool's last log line
+    std::string firstLines;  // the kept text; the reason and the log follow it
   } cases[] = {
-      {"generic-avi", 1, {kFailed}},
+      {"generic-avi", 1, "ffmpeg: clip.avi: No space left on device", kFailed},
       {"generic-original", 1,
-       {"Doesn't support splitting this video to the output format same as original video.\n"
-        "Please select another output format to try again.\n\n"}},
-      {"generic-avi", 2, {}},
-      {"generic-avi", 7, {"Error!"}},
+       "Could not find tag for codec hevc in stream #0, codec not currently supported in "
+       "container",
+       copyRefused},
+      // The copy profile's advice only fits a stream the container cannot take.
+      {"generic-original", 1, "vadu: cannot run ffmpeg (is the ffmpeg package installed?)",
+       kFailed},
+      {"generic-original", 1, "ffmpeg: clip.mp4: Permission denied", kFailed},
+      {"generic-avi", 2, "", ""},
+      {"generic-avi", 7, "", "Error!"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.toolSays);
     window.messages.clear();
-    UseProfile(0, c.shortname, ".avi", "-fake-result " + std::to_string(c.result));
+    UseProfile(0, c.shortname, ".avi",
+               "-fake-result " + std::to_string(c.result) +
+                   (c.toolSays.empty() ? "" : " -fake-say \"" + c.toolSays + "\""));
     driver.StartSplitting();
-    EXPECT_EQ(MessageTexts(), c.messages) << c.shortname << " " << c.result;
+    if (c.firstLines.empty()) {
+      EXPECT_TRUE(window.messages.empty());
+    } else if (c.result != 1) {
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.firstLines});
+    } else {
+      ASSERT_EQ(window.messages.size(), 1u);
+      const std::string& text = window.messages[0].text;
+      EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << text;
+      EXPECT_NE(text.find("fake_tool: " + c.toolSays + "\n"), std::string::npos) << text;
+      const std::size_t details = text.find("\nDetails: ");
+      ASSERT_NE(details, std::string::npos) << text;
+      const std::string log = text.substr(details + 10, text.size() - details - 11);
+      EXPECT_TRUE(std::filesystem::exists(log)) << log;
+    }
     EXPECT_EQ(driver.ClipList().size(), 1u) << "the job stops at the first failed clip";
+    EXPECT_EQ(state.m_bBusy, 0);
+  }
+}
+
+TEST_F(SplitJobTest, ASourceReplacedOrChangedDuringTheJobStopsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  };
+  const Case cases[] = {
+      {"rewritten", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }},
+      {"replaced",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::ofstream(path) << std::string(4096, 'n');
+       }},
+      {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+      {"swapped for a FIFO",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ::mkfifo(path.c_str(), 0600);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetState();
+    window.messages.clear();
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+      std::filesystem::remove(entry.path());
+    }
+    const std::string argvLog = temp.File(std::string("runs ") + c.what);
+    UseProfile(0, "generic-avi", ".avi", "-fake-argv-log \"" + argvLog + "\"");
+    const std::string source = state.m_strSourcePath;
+    // Changed while the first clip is being made.
+    bool changed = false;
+    window.onEvents = [&] {
+      if (!changed && state.m_bBusy && std::filesystem::exists(argvLog)) {
+        changed = true;
+        c.change(source);
+      }
+    };
+    driver.StartSplitting();
+    window.onEvents = nullptr;
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(MessageTexts(),
+              std::vector<std::string>{FormatText(kSourceChangedText, source.c_str())});
+    EXPECT_EQ(driver.ClipList().size(), 1u) << "no clip started after the change";
+    EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[0])) << "cut from a changed source";
     EXPECT_EQ(state.m_bBusy, 0);
   }
 }
