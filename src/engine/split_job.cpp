@@ -172,9 +172,15 @@ bool SplitJobDriver::RunClips(const OutputProfile& profile, const SplitRequest& 
       Tell(FormatText(kSourceChangedText, s.m_strSourcePath.c_str()).c_str());
       return false;
     }
+    // A tool killed before it could write its outcome must not pass for the previous
+    // clip's success.
+    StoreShared(block.resultCode, kToolFailed);
     if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
     ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
     lastRunLog_ = ctx_.runner.LastLogPath();
+    // What a failed or killed run left behind is no whole clip (the tool removes its own
+    // on the failures it sees).
+    if (LoadShared(block.resultCode) != kToolDone) ::unlink(s.m_strClipName.c_str());
     if (!SourceUnchanged()) {
       // Cut (in part) from another file than the one planned: no clip of this job.
       ::unlink(s.m_strClipName.c_str());
