@@ -1,0 +1,22 @@
+#pragma once
+// Running a program to completion and keeping what it printed, without a shell in between.
+#include <string>
+#include <vector>
+
+namespace quillet::platform {
+
+struct CapturedRun {
+  bool started = false;
+  int exitStatus = -1;  // the program's exit status, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+  std::string startError;  // why it could not be started
+};
+
+// Starts argv[0] (looked up in PATH when it holds no '/') with standard input on /dev/null,
+// reads both of its outputs until it ends and reaps it. Output beyond `maxBytes` per stream is
+// dropped, so a runaway program cannot exhaust memory.
+CapturedRun RunCaptured(const std::vector<std::string>& argv,
+                        std::size_t maxBytes = 256u * 1024u * 1024u);
+
+}  // namespace quillet::platform
