@@ -80,15 +80,18 @@ static_assert(offsetof(PlayerParams, seekPos) == 2108);
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
 
 // The fields two threads share, each read and written as one atomic value.
-inline std::int32_t LoadResultOf(PlayerParams& params) {
-  return std::atomic_ref<std::int32_t>(params.loadResult).load(std::memory_order_acquire);
+// (atomic_ref needs a non-const object even to load; a load changes nothing.)
+inline std::int32_t LoadResultOf(const PlayerParams& params) {
+  return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(params.loadResult))
+      .load(std::memory_order_acquire);
 }
 inline void StoreLoadResult(PlayerParams& params, std::int32_t value) {
   // Release: the duration and frame facts written before it are seen with it.
   std::atomic_ref<std::int32_t>(params.loadResult).store(value, std::memory_order_release);
 }
-inline std::int32_t PlayStateOf(PlayerParams& params) {
-  return std::atomic_ref<std::int32_t>(params.playState).load(std::memory_order_relaxed);
+inline std::int32_t PlayStateOf(const PlayerParams& params) {
+  return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(params.playState))
+      .load(std::memory_order_relaxed);
 }
 inline void StorePlayState(PlayerParams& params, std::int32_t value) {
   std::atomic_ref<std::int32_t>(params.playState).store(value, std::memory_order_relaxed);

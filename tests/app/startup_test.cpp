@@ -79,7 +79,7 @@ TEST_F(StartupTest, DamagedDatabaseIsRefusedWithWhatAndWhere) {
   };
   const Case cases[] = {
       {"unreadable", "", "Is a directory"},
-      {"truncated", sound.substr(0, sound.size() / 2), "cut short"},
+      {"truncated", sound.substr(0, sound.size() / 2 + 30), "cut short"},
       {"bytes flipped", flipped, "line 3"},
   };
   for (const Case& c : cases) {

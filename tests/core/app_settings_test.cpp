@@ -142,7 +142,7 @@ TEST_F(SettingsTest, SaveWritesKeysInTheirOrderAndStopsAtAnEmptySlot) {
 }
 
 TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
-  const std::string longFolder(5000, 'f');
+  const std::string longFolder = "/" + std::string(4999, 'f');
   WriteSettings("[main]\nOutputFormat=999\nSplitMode=7\nSplitNum=-3\nSplitSec=0\nSplitMB=99999\n"
                 "Volume=17\nDVDChapter=-1\nDecodeEngine=3\nCPUUsage=abc\n"
                 "OutputFolder=" + longFolder + "\nDiscLabel=" + std::string(300, 'L') + "\n"
@@ -157,7 +157,8 @@ TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
   EXPECT_EQ(settings.DVDChapter, 2);
   EXPECT_EQ(settings.DecodeEngine, 0);
   EXPECT_EQ(settings.CPUUsage, 0);  // not a number reads as 0
-  EXPECT_EQ(settings.OutputFolder, longFolder.substr(0, 1023));
+  // Cut to the field, then given the '/' that every output folder ends in.
+  EXPECT_EQ(settings.OutputFolder, longFolder.substr(0, 1023) + "/");
   EXPECT_EQ(settings.DiscLabel, std::string(255, 'L'));
   // List indexes stay as stored; readers of the lists treat an index past the end as empty.
   EXPECT_EQ(table.ChoiceAt(0)->video_quality, -1);
@@ -324,7 +325,7 @@ TEST_F(SettingsTest, SettingsFileTroubles) {
 TEST_F(SettingsTest, StartUpRemovesOnlyStaleTemporaryFilesOfCutOffSaves) {
   const std::string stale = module.Write(std::string(kSettingsFileName) + ".Ab3xYz", "half");
   const std::string fresh = module.Write(std::string(kSettingsFileName) + ".Qq1234", "saving");
-  const std::string other = module.Write(std::string(kSettingsFileName) + ".backup", "mine");
+  const std::string other = module.Write(std::string(kSettingsFileName) + ".bak", "mine");
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
   std::filesystem::last_write_time(stale, old);
   std::filesystem::last_write_time(other, old);

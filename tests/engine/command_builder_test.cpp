@@ -389,7 +389,8 @@ TEST(CommandBuilderTest, OverlongLineIsKeptWholeAndDoesNotFit) {
   // Cut, it would name another output file; whole, it is refused before the job.
   EXPECT_GT(line.size(), kCommandLineBytes - 1);
   EXPECT_EQ(line.rfind(" -sfm R \"/sss", 0), 0u);
-  EXPECT_EQ(line.substr(line.size() - 608), " -o \"/" + std::string(600, 'o') + ".avi\"");
+  const std::string tail = " -o \"/" + std::string(600, 'o') + ".avi\"";
+  EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
   EXPECT_FALSE(CommandLineFits(line));
   EXPECT_TRUE(CommandLineFits(std::string(kCommandLineBytes - 1, 'x')));
 }
