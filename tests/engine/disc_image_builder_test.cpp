@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/format_text.h"
 #include "core/output_profile.h"
 #include "job_fixture.h"
 
@@ -76,15 +77,23 @@ TEST_F(DiscImageTest, DiscLabelRules) {
       {"disc-dvdimg", "a:b", 0, kDiscLabelCharactersText},
       {"disc-vcdimg", "it's", 0, kDiscLabelCharactersText},
       {"disc-vcdimg", "#1", 0, kDiscLabelCharactersText},
-      {"disc-vcdimg", "My Holiday Disc", 1, nullptr},
-      {"disc-vcdimg", "\xC3\x89t\xC3\xA9", 1, nullptr},
+      {"disc-vcdimg", "MyDisc", 1, nullptr},  // only raised to MYDISC on the disc: no word
+      // Accepted; the disc's ISO 9660 volume name differs, and the window says so.
+      {"disc-vcdimg", "My Holiday Disc", 1, "MY_HOLIDAY_DISC"},
+      {"disc-svcdimg", "\xC3\x89t\xC3\xA9", 1, "__T__"},
+      {"disc-dvdimg", "My Holiday Disc", 1, nullptr},  // a DVD folder has no volume name
   };
   for (const auto& c : cases) {
     window.messages.clear();
     UseProfile(0, c.shortname, ".mpg", "");
     state.m_strDiscLabel = c.label;
     EXPECT_EQ(builder.CheckDiscLabel(), c.result) << c.label;
-    if (c.message) {
+    if (c.result == 1 && c.message) {
+      ASSERT_EQ(window.messages.size(), 1u) << c.label;
+      EXPECT_EQ(window.messages[0].text,
+                FormatText(kVolumeIdChangedText, c.label, c.message));
+      EXPECT_EQ(window.messages[0].caption, "Test Splitter");
+    } else if (c.message) {
       ASSERT_EQ(window.messages.size(), 1u) << c.label;
       EXPECT_EQ(window.messages[0].text, c.message);
       EXPECT_EQ(window.messages[0].caption, "quillet");

@@ -86,7 +86,7 @@ TEST_F(SplitJobTest, ACommandThatDoesNotFitIsRefusedBeforeTheJob) {
   UseProfile(0, "generic-avi", ".avi", "-fake-argv-log \"" + argvLog + "\"");
   // Deep enough that the clip names no longer fit the tool's command line.
   std::string folder = out.path();
-  for (int i = 0; i < 9; ++i) folder += std::string(200, 'a' + i) + "/";
+  for (int i = 0; i < 11; ++i) folder += std::string(200, 'a' + i) + "/";
   state.m_strOutputFolder = window.choices.outputFolder = folder;
   driver.StartSplitting();
   ASSERT_EQ(window.messages.size(), 1u);
