@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +20,10 @@ using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// This process's processor time: on a busy machine the wall clock says more about the
+// others than about us.
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
 }  // namespace
 
@@ -47,13 +52,17 @@ int main(int argc, char** argv) {
   AppSettings settings;
   ProfileTable table;
   auto start = Clock::now();
+  double cpu = CpuSeconds();
   const LoadSettingsResult loaded =
       LoadSettings({folder, folder}, kDatabaseKey, settings, table);
   const double loadSeconds = Since(start);
+  const double loadCpu = CpuSeconds() - cpu;
 
   start = Clock::now();
+  cpu = CpuSeconds();
   const bool saved = SaveSettings(settings, table, settingsPath);
   const double saveSeconds = Since(start);
+  const double saveCpu = CpuSeconds() - cpu;
 
   // A profile switch in the window stores the choices and saves once.
   WindowChoices choices;
@@ -65,16 +74,20 @@ int main(int argc, char** argv) {
   choices.megabytesValue = 740;
   settings.OutputFormat = 1;
   start = Clock::now();
+  cpu = CpuSeconds();
   const bool switched = SaveWindowChoices(choices, settings, table, settingsPath);
   const double switchSeconds = Since(start);
+  const double switchCpu = CpuSeconds() - cpu;
 
   std::printf("settings file: %.1f MB, %d profiles\n",
               static_cast<double>(std::filesystem::file_size(settingsPath)) / 1048576.0,
               settings.ProfileCount);
-  std::printf("load:            %.3f s%s\n", loadSeconds,
-              loaded == LoadSettingsResult::kLoaded ? "" : " (FAILED)");
-  std::printf("save:            %.3f s%s\n", saveSeconds, saved ? "" : " (FAILED)");
-  std::printf("profile switch:  %.3f s%s\n", switchSeconds, switched ? "" : " (FAILED)");
+  std::printf("load:            %.3f s (processor %.3f s)%s\n", loadSeconds, loadCpu,
+              loaded == LoadSettingsResult::kLoaded ? "" : " FAILED");
+  std::printf("save:            %.3f s (processor %.3f s)%s\n", saveSeconds, saveCpu,
+              saved ? "" : " FAILED");
+  std::printf("profile switch:  %.3f s (processor %.3f s)%s\n", switchSeconds, switchCpu,
+              switched ? "" : " FAILED");
   std::filesystem::remove_all(folder);
   return loaded == LoadSettingsResult::kLoaded && saved && switched ? 0 : 1;
 }

@@ -80,18 +80,31 @@ IniDocument::LoadResult IniDocument::LoadFile(const std::string& path) {
   Parse({});
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return errno == ENOENT ? LoadResult::kMissing : LoadResult::kUnreadable;
-  std::string text;
+  auto text = std::make_shared<std::string>();
   char chunk[65536];
   std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text->append(chunk, got);
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return LoadResult::kUnreadable;
-  Parse(text);
+  source_ = std::move(text);
+  ParseOwnText();
   return LoadResult::kLoaded;
 }
 
 void IniDocument::Parse(std::string_view text) {
+  source_ = std::make_shared<const std::string>(text);
+  ParseOwnText();
+}
+
+std::string_view IniDocument::Keep(std::string text) {
+  written_.push_back(std::move(text));
+  return written_.back();
+}
+
+void IniDocument::ParseOwnText() {
+  std::string_view text = *source_;
+  written_.clear();
   preamble_.clear();
   sections_.clear();
   sectionIndex_.clear();
@@ -111,11 +124,11 @@ void IniDocument::Parse(std::string_view text) {
     if (!trimmed.empty() && trimmed.front() == '[') {
       std::string_view name = trimmed.substr(1);
       name = name.substr(0, name.find(']'));
-      sections_.push_back({std::string(Trim(name)), std::string(raw), {}, {}});
+      sections_.push_back({std::string(Trim(name)), raw, {}, {}});
       sectionIndex_.try_emplace(LowerName(sections_.back().name), sections_.size() - 1);
       continue;
     }
-    Line line{std::string(raw), 0};
+    Line line{raw, 0};
     const auto equals = raw.find('=');
     if (!trimmed.empty() && trimmed.front() != ';' && equals != std::string_view::npos &&
         !Trim(raw.substr(0, equals)).empty()) {
@@ -125,11 +138,7 @@ void IniDocument::Parse(std::string_view text) {
       preamble_.push_back(std::move(line));
       continue;
     }
-    Section& section = sections_.back();
-    if (line.keyLength != 0) {
-      section.keys.try_emplace(LowerName(Trim(raw.substr(0, equals))), section.lines.size());
-    }
-    section.lines.push_back(std::move(line));
+    sections_.back().lines.push_back(std::move(line));
   }
 }
 
@@ -150,6 +159,15 @@ IniDocument::Section* IniDocument::FindSection(std::string_view name) {
 }
 
 std::size_t IniDocument::KeyIndex(const Section& section, std::string_view key) {
+  if (!section.indexed) {
+    section.keys.reserve(section.lines.size());
+    for (std::size_t i = 0; i < section.lines.size(); ++i) {
+      const Line& line = section.lines[i];
+      if (line.keyLength == 0) continue;
+      section.keys.try_emplace(LowerName(Trim(line.text.substr(0, line.keyLength))), i);
+    }
+    section.indexed = true;
+  }
   const auto found = section.keys.find(LowerName(Trim(key)));
   return found == section.keys.end() ? kNoKey : found->second;
 }
@@ -163,7 +181,7 @@ const IniDocument::Line* IniDocument::FindLine(std::string_view section,
 }
 
 std::string_view IniDocument::RawValue(const Line& line) {
-  return Unquote(Trim(std::string_view(line.text).substr(line.keyLength + 1)));
+  return Unquote(Trim(line.text.substr(line.keyLength + 1)));
 }
 
 bool IniDocument::HasKey(std::string_view section, std::string_view key) const {
@@ -193,15 +211,16 @@ void IniDocument::WriteText(std::string_view section, std::string_view key,
   if (!found) {
     std::string header = "[";
     header.append(section).append("]");
-    sections_.push_back({std::string(section), std::move(header), {}, {}});
+    sections_.push_back({std::string(section), Keep(std::move(header)), {}, {}});
     sectionIndex_.try_emplace(LowerName(section), sections_.size() - 1);
     found = &sections_.back();
   }
   if (const std::size_t index = KeyIndex(*found, key); index != kNoKey) {
     // Keep the key as the file spells it; only the value changes.
     Line& line = found->lines[index];
-    line.text.resize(line.keyLength + 1);
-    line.text.append(value);
+    std::string changed(line.text.substr(0, line.keyLength + 1));
+    changed.append(value);
+    line.text = Keep(std::move(changed));
     return;
   }
   // New keys go after the last non-blank line, so a blank line before the next section
@@ -209,9 +228,10 @@ void IniDocument::WriteText(std::string_view section, std::string_view key,
   auto& lines = found->lines;
   auto insertAt = lines.end();
   while (insertAt != lines.begin() && Trim((insertAt - 1)->text).empty()) --insertAt;
-  // Only blank lines follow the new one, so no indexed key moves.
+  // Only blank lines follow the new one, so no indexed key moves. (KeyIndex above has built
+  // the section's index.)
   found->keys.try_emplace(LowerName(key), static_cast<std::size_t>(insertAt - lines.begin()));
-  lines.insert(insertAt, Line{std::move(newLine), key.size()});
+  lines.insert(insertAt, Line{Keep(std::move(newLine)), key.size()});
 }
 
 std::string IniDocument::Text() const {

@@ -4,6 +4,8 @@
 // only the line they concern. A document is read once and queried many times, so start-up
 // does not reparse a file for every key.
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -14,6 +16,13 @@ namespace quillet::platform {
 class IniDocument {
  public:
   enum class LoadResult { kLoaded, kMissing, kUnreadable };
+
+  IniDocument() = default;
+  // Lines point into the document's own text: a copy would point into another document's.
+  IniDocument(const IniDocument&) = delete;
+  IniDocument& operator=(const IniDocument&) = delete;
+  IniDocument(IniDocument&&) = default;
+  IniDocument& operator=(IniDocument&&) = default;
 
   // Missing and unreadable files leave an empty document; the result tells them apart.
   LoadResult LoadFile(const std::string& path);
@@ -43,16 +52,20 @@ class IniDocument {
   bool SaveAtomically(const std::string& path, std::string* whyNot = nullptr) const;
 
  private:
+  // A line is a view into the text read (most lines are only ever read) or into a string of
+  // `written_` once it changes: loading a large file makes no string per line.
   struct Line {
-    std::string text;
+    std::string_view text;
     std::size_t keyLength = 0;  // 0: not a key line
   };
   struct Section {
     std::string name;
-    std::string header;
+    std::string_view header;
     std::vector<Line> lines;
-    // Lower-case key -> index of its first line, so lookups do not walk the section.
-    std::unordered_map<std::string, std::size_t> keys;
+    // Lower-case key -> index of its first line, built at the section's first lookup (a
+    // document may hold many sections nobody asks for).
+    mutable std::unordered_map<std::string, std::size_t> keys;
+    mutable bool indexed = false;
   };
 
   const Section* FindSection(std::string_view name) const;
@@ -61,7 +74,11 @@ class IniDocument {
   static std::size_t KeyIndex(const Section& section, std::string_view key);
   const Line* FindLine(std::string_view section, std::string_view key) const;
   static std::string_view RawValue(const Line& line);
+  void ParseOwnText();
+  std::string_view Keep(std::string text);
 
+  std::shared_ptr<const std::string> source_;  // the text parsed; shared, so moves keep it
+  std::deque<std::string> written_;             // lines written since; a deque never moves them
   std::vector<Line> preamble_;  // lines before the first section; never read as keys
   std::vector<Section> sections_;
   // Lower-case name -> index of the first section of that name.
