@@ -69,7 +69,8 @@ int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& e
   }
 
   out << CurrentBranding().productName << ": start-up done. " << settings.ProfileCount
-      << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n";
+      << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n"
+      << std::flush;  // seen at once by whoever watches the start (a launcher's log)
   return 0;
 }
 

@@ -3,6 +3,7 @@
 // subreaper, so every orphan comes back to it and "nothing is left" can be checked by
 // waiting for all of them.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -61,8 +62,8 @@ class ToolLifetimeTest : public ::testing::Test {
   }
 
   // Forks a stand-in for the window: it keeps the read end of its message pipe, starts the
-  // tool with the write end as the record's notify handle, and drains the pipe until it is
-  // killed. Returns the window's pid and sets `tool`.
+  // tool with the write end as the record's notify handle, and drains the pipe until the
+  // tool has ended (or the window is killed). Returns the window's pid and sets `tool`.
   pid_t StartWindowWithTool(StatusBlock& block, const std::vector<std::string>& argv,
                             pid_t& tool) {
     int report[2];
@@ -82,8 +83,11 @@ class ToolLifetimeTest : public ::testing::Test {
       }
       ssize_t ignored = ::write(report[1], &started, sizeof started);
       (void)ignored;
+      // Reads the tool's reports until the tool has ended, as the window's wait does.
       char drain[4096];
-      while (::read(messages[0], drain, sizeof drain) != 0) {
+      while (started > 0 && ::waitpid(started, nullptr, WNOHANG) != started) {
+        pollfd reports{messages[0], POLLIN, 0};
+        if (::poll(&reports, 1, 50) > 0 && ::read(messages[0], drain, sizeof drain) < 0) break;
       }
       ::_exit(0);
     }
@@ -163,9 +167,6 @@ TEST_F(ToolLifetimeTest, NothingOutlivesTheWindowOrTheTool) {
       EXPECT_LT(fd, 0) << "the record stayed";
       if (fd >= 0) ::close(fd);
       EXPECT_FALSE(std::filesystem::exists(output)) << "a cut-off clip is no clip";
-    } else {
-      ::kill(window, SIGKILL);
-      AllEnded(std::chrono::seconds(5));
     }
   }
 }

@@ -24,14 +24,18 @@ TEST(InstalledCopyTest, RootOwnedCopyStartsForAnotherUser) {
   ASSERT_EQ(RunCapture({"cp", "-a", std::string(QUILLET_RUNTIME_DIR) + ".", copy}).exitStatus, 0);
   ASSERT_EQ(RunCapture({"chown", "-R", "root:root", copy}).exitStatus, 0);
   const std::string userTemp = folder.File("tmp");
-  std::filesystem::create_directory(userTemp);
-  ASSERT_EQ(RunCapture({"chown", "nobody", userTemp}).exitStatus, 0);
+  const std::string runtime = folder.File("run");
+  for (const std::string& own : {userTemp, runtime}) {
+    std::filesystem::create_directory(own);
+    ::chmod(own.c_str(), 0700);
+    ASSERT_EQ(RunCapture({"chown", "nobody", own}).exitStatus, 0);
+  }
 
   // The window runs until the time limit ends it; a refused start ends at once with 1.
   const RunOutput run = RunCapture(
       {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "env", "-i",
        "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + userTemp, "HOME=" + userTemp,
-       "XDG_RUNTIME_DIR=" + userTemp, "XDG_CONFIG_HOME=" + userTemp + "/config",
+       "XDG_RUNTIME_DIR=" + runtime, "XDG_CONFIG_HOME=" + userTemp + "/config",
        "PATH=/usr/bin:/bin", "timeout", "--signal=TERM", "6", copy + "/quillet"});
   EXPECT_NE(run.out.find("start-up done"), std::string::npos) << run.out << run.err;
   EXPECT_EQ(run.err.find("cannot"), std::string::npos) << run.err;

@@ -171,6 +171,9 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
          // What a file manager sends: the bytes percent-encoded.
          data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
                                          QByteArray::fromStdString(latin).toPercentEncoding("/"))});
+         QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+         QApplication::sendEvent(window.get(), &enter);
          QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
                           Qt::NoModifier);
          QApplication::sendEvent(window.get(), &event);
