@@ -37,6 +37,7 @@ class QuietWindow : public bench::QuietWindow, public PlayerWindow {
     return bench::QuietWindow::ShowMessage(text, caption, buttons);
   }
 
+  void SetControlText(int, const std::string&) override {}
   std::string WindowTitle() const override { return "Quillet benchmark"; }
   void ShowControl(int, bool) override {}
   void SetTimelinePosition(int position) override {
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
 
   QuietWindow window;
   MessagePipe pipe;
-  MessagePump pump(window, pipe);
+  MessagePump pump({}, pipe);
   SplitterState state;
   AppSettings settings;
   settings.DecodeEngine = kDecodeDirectOnly;
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
   long residentPlaying = 0;
   std::vector<double> seeks;
   {
-    PlayerBridge bridge(PlayerContext{window, window, pump, state, settings, seeking,
+    PlayerBridge bridge(PlayerContext{window, pump, state, settings, seeking,
                                       QUILLET_RUNTIME_DIR, folder, "Quillet"});
     for (int i = 0; i < runs; ++i) {
       window.readyAt = {};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/message_pump.h"
-#include "engine/shared_map.h"
+#include "protocol/shared_map.h"
 #include "engine/tool_runner.h"
 #include "platform/folders.h"
 #include "quiet_window.h"
@@ -32,7 +32,7 @@ int main() {
   constexpr int kSliceMs = 50;
   bench::QuietWindow window;
   MessagePipe pipe;
-  MessagePump pump(window, pipe);
+  MessagePump pump({}, pipe);
   SharedMap map;
   const std::string region = "quillet-latency-" + std::to_string(getpid());
   if (!map.Open(region)) {

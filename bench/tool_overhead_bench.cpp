@@ -16,7 +16,7 @@
 #include "child_process.h"
 #include "engine/command_line.h"
 #include "engine/message_pump.h"
-#include "engine/shared_map.h"
+#include "protocol/shared_map.h"
 #include "engine/tool_runner.h"
 #include "platform/folders.h"
 #include "quiet_window.h"
@@ -54,7 +54,7 @@ struct Cut {
 class Bench {
  public:
   explicit Bench(std::string folder)
-      : folder_(std::move(folder)), pump_(window_, pipe_), runner_(window_, pump_, folder_) {
+      : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
     region_ = "quillet-overhead-" + std::to_string(getpid());
     map_.Open(region_);
     map_.Block()->hwndNotify = pipe_.WindowHandle();

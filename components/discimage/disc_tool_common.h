@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tool_session.h"
+#include "protocol/tool_session.h"
 
 namespace quillet::tools {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_session.h"
+#include "protocol/tool_session.h"
 #include "vadu_run.h"
 
 namespace {

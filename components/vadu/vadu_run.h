@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_session.h"
+#include "protocol/tool_session.h"
 
 namespace quillet::tools {
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/posted_message.h"
+#include "protocol/posted_message.h"
 
 namespace quillet::vplayer {
 namespace {

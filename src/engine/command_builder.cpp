@@ -10,7 +10,7 @@
 #include "core/ascii_case.h"
 #include "core/format_text.h"
 #include "engine/command_line.h"
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 
 namespace quillet {
 
@@ -61,11 +61,11 @@ std::string FrameRateValue(std::string_view entry, double sourceFrameRate) {
 }
 
 std::string SizeValue(const OutputProfile& profile, const ProfileChoice& choice,
-                      const SplitterState& window) {
+                      const SourceFacts& source) {
   int w = NumberAt(profile.video_width, choice.video_size);
   int h = NumberAt(profile.video_height, choice.video_size);
   if ((w == 0 || h == 0) && !IsDiscProfile(profile)) {
-    return FormatText("%d:%d", window.m_nVideoWidth, window.m_nVideoHeight);
+    return FormatText("%d:%d", source.videoWidth, source.videoHeight);
   }
   if (w == 1 || h == 1) {
     w = choice.custom_width;
@@ -76,9 +76,9 @@ std::string SizeValue(const OutputProfile& profile, const ProfileChoice& choice,
   // A shape that cannot be computed (a zero height on either side) counts as "not wider",
   // which scales to the target width.
   const bool targetWider =
-      h > 0 && window.m_nVideoHeight > 0 &&
+      h > 0 && source.videoHeight > 0 &&
       static_cast<double>(w) / h >
-          static_cast<double>(window.m_nVideoWidth) / window.m_nVideoHeight;
+          static_cast<double>(source.videoWidth) / source.videoHeight;
   if (targetWider) return FormatText("-3:%d,expand=%d:%d", h, w, h);
   return FormatText("%d:-3,expand=%d:%d", w, w, h);
 }
@@ -117,18 +117,24 @@ std::string KeepShapeOnDisc(std::string command, double discShape, int sourceWid
 
 }  // namespace
 
+CommandInputs CommandInputs::From(const Job& job, const std::string& regionName,
+                                  const std::string& tempFolder) {
+  return {*job.Profile(), job.choice,     job.decodeEngine, job.volume,
+          job.sourcePath, job.source,     regionName,       tempFolder};
+}
+
 std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int splitMode) {
   const OutputProfile& profile = in_.profile;
   const ProfileChoice& choice = in_.choice;
-  SplitterState& window = in_.window;
+  const SourceFacts& source = in_.source;
 
   // Videos that only the system decoder opens reach the encoder through the decode script,
   // written anew each time so it names the current source.
-  std::string input = window.m_strSourcePath;
-  const int engine = in_.settings.DecodeEngine;
-  if (!(engine == 1 || (engine == 0 && window.m_bLoadedViaScript == 0))) {
-    WriteDecodeScript(window.m_strSourcePath, in_.tempFolder, window.m_strScriptPath);
-    input = window.m_strScriptPath;
+  std::string input = in_.sourcePath;
+  const int engine = in_.decodeEngine;
+  if (!(engine == 1 || (engine == 0 && !source.loadedViaScript))) {
+    WriteDecodeScript(in_.sourcePath, in_.tempFolder, scriptPath_);
+    input = scriptPath_;
   }
 
   // Paths are escaped so that each arrives as one unchanged argument after splitting.
@@ -160,7 +166,7 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
              LowerAscii(ListEntry(profile.audio_codec, choice.audio_codec)));
   ReplaceAll(command, "__audio_sample__",
              ListEntry(profile.audio_sample, choice.audio_sample).substr(0, 5));
-  ReplaceAll(command, "__volume__", FormatText("%d", 2 * in_.settings.Volume - 16));
+  ReplaceAll(command, "__volume__", FormatText("%d", 2 * in_.volume - 16));
 
   const std::string_view aspect = ListEntry(profile.video_aspect, choice.video_aspect);
   if (Contains(aspect, "4:3")) {
@@ -173,14 +179,14 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
 
   ReplaceAll(command, "__video_frame__",
              FrameRateValue(ListEntry(profile.video_frame, choice.video_frame),
-                            window.m_dFrameRate));
-  ReplaceAll(command, "__video_size__", SizeValue(profile, choice, window));
+                            source.frameRate));
+  ReplaceAll(command, "__video_size__", SizeValue(profile, choice, source));
   if (IsDiscProfile(profile) && choice.video_letterbox != 0) {
     command = KeepShapeOnDisc(std::move(command), Contains(aspect, "16:9") ? 16.0 / 9.0 : 4.0 / 3.0,
-                              window.m_nVideoWidth, window.m_nVideoHeight);
+                              source.videoWidth, source.videoHeight);
   }
   ReplaceAll(command, "__output_format__",
-             FormatText(" %s", OutputFormatOption(window.m_strSourcePath).c_str()));
+             FormatText(" %s", OutputFormatOption(in_.sourcePath).c_str()));
 
   line += FormatText(" %s", command.c_str());
   line += FormatText(" -o \"%s\"", EscapeQuoted(clip.outputPath).c_str());

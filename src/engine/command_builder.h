@@ -3,10 +3,9 @@
 // the user's choices and the clip's time window.
 #include <string>
 
-#include "core/app_settings.h"
 #include "core/output_profile.h"
 #include "engine/clip_planner.h"
-#include "engine/splitter_state.h"
+#include "engine/job.h"
 
 namespace quillet {
 
@@ -21,10 +20,16 @@ inline constexpr char kCommandTooLongText[] =
 struct CommandInputs {
   const OutputProfile& profile;
   const ProfileChoice& choice;
-  const AppSettings& settings;  // DecodeEngine, Volume
-  SplitterState& window;        // source, script path, source video size and rate
-  std::string regionName;       // the status block's name, after -sfm
-  std::string tempFolder;       // where the decode script goes, ends in '/'
+  int decodeEngine;        // 0 auto, 1 built-in decoders, 2 system decoder
+  int volume;              // index into the volume list, 8 the original
+  std::string sourcePath;
+  SourceFacts source;      // size and rate of the source; whether it needs the script
+  std::string regionName;  // the status block's name, after -sfm
+  std::string tempFolder;  // where the decode script goes, ends in '/'
+
+  // The inputs of a job's clips; the job must outlive them.
+  static CommandInputs From(const Job& job, const std::string& regionName,
+                            const std::string& tempFolder);
 };
 
 class EncoderCommandBuilder {
@@ -34,9 +39,12 @@ class EncoderCommandBuilder {
   // The whole command line, however long (see CommandLineFits). May write the decode script
   // as a side effect.
   std::string BuildCommandLine(const ClipJob& clip, int splitMode);
+  // The decode script's path once a line has used it; empty before.
+  const std::string& ScriptPath() const { return scriptPath_; }
 
  private:
   CommandInputs in_;
+  std::string scriptPath_;
 };
 
 // The container option for a stream copy, chosen by the source's extension.

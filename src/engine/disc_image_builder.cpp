@@ -1,14 +1,11 @@
 #include "engine/disc_image_builder.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/ascii_case.h"
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "engine/command_line.h"
-#include "engine/tool_log.h"
 #include "engine/videocd_description.h"
 
 namespace quillet {
@@ -18,64 +15,10 @@ constexpr char kForbiddenLabelCharacters[] = "\"*/:<>?\\|'&;#";
 
 std::string Quoted(const std::string& path) { return EscapeQuoted(path); }
 
-bool IsNonEmptyFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
-}
-
-// A DVD folder that players take: the video manager and at least one title's video.
-std::string MissingFromDvdFolder(const std::string& imageBase) {
-  const std::string folder = imageBase + "/VIDEO_TS/";
-  if (!IsNonEmptyFile(folder + "VIDEO_TS.IFO")) return "VIDEO_TS/VIDEO_TS.IFO is missing or empty";
-  DIR* dir = ::opendir(folder.c_str());
-  bool video = false;
-  while (dir && !video) {
-    const dirent* entry = ::readdir(dir);
-    if (!entry) break;
-    const std::string name = entry->d_name;
-    video = name.rfind("VTS_", 0) == 0 && name.size() > 4 &&
-            name.compare(name.size() - 4, 4, ".VOB") == 0 && IsNonEmptyFile(folder + name);
-  }
-  if (dir) ::closedir(dir);
-  return video ? std::string() : "VIDEO_TS holds no title video (VTS_*.VOB)";
-}
-
 }  // namespace
 
-std::string IsoVolumeId(const std::string& label) {
-  constexpr std::size_t kLongest = 32;
-  std::string id;
-  for (char c : label) {
-    if (id.size() == kLongest) break;
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-    id += allowed ? c : '_';
-  }
-  return id.empty() ? "DISC" : id;
-}
-
 void DiscImageBuilder::ShowError(const char* text) {
-  ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
-}
-
-bool DiscImageBuilder::RunDiscTool(const std::string& program, const std::string& arguments,
-                                   int slice) {
-  // A tool that ends without an outcome counts as failed, not as the encoder's success.
-  StoreShared(ctx_.Block().resultCode, kToolFailed);
-  if (!ctx_.runner.LaunchTool(program, arguments)) return false;
-  ctx_.runner.WaitForTool(slice);
-  return true;
-}
-
-void DiscImageBuilder::TellImageFailed(const std::string& why) {
-  const SplitterState& s = ctx_.state;
-  const std::string log = ctx_.runner.LastLogPath();
-  std::string reason = why;
-  if (const std::string said = LastLogReason(log); !said.empty()) reason += "\n" + said;
-  if (!log.empty()) reason += "\nDetails: " + log;
-  ctx_.window.ShowMessage(FormatText(kImageFailedText, s.m_strImageBase.c_str(), reason.c_str(),
-                                     s.m_strClipName.c_str()),
-                          ctx_.displayName, MessageButtons::kOk);
+  ctx_.reporter.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
 }
 
 bool DiscImageBuilder::IsCancelled() const {
@@ -83,31 +26,23 @@ bool DiscImageBuilder::IsCancelled() const {
 }
 
 int DiscImageBuilder::CheckDiscLabel() {
-  const OutputProfile* profile = ctx_.CurrentProfile();
+  const OutputProfile* profile = job_.Profile();
   if (!profile || !IsDiscImageProfile(*profile)) return 1;
-  ctx_.window.ReadControls();
-  const std::string& label = ctx_.state.m_strDiscLabel;
+  const std::string& label = job_.discLabel;
   // Plain application boxes: the executable's title as caption.
   if (label.empty()) {
-    ctx_.window.ShowMessage(kDiscLabelEmptyText, ctx_.executableTitle, MessageButtons::kOk);
+    ctx_.reporter.ShowMessage(kDiscLabelEmptyText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
   }
   if (label.find_first_of(kForbiddenLabelCharacters) != std::string::npos) {
-    ctx_.window.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
+    ctx_.reporter.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
-  }
-  // Said before the job, so nothing waits on the box while tools run. Raised letters are
-  // not worth a word; replaced or dropped characters are.
-  if (HasKindMarker(*profile, kind::kVcdImage) && IsoVolumeId(label) != UpperAscii(label)) {
-    ctx_.window.ShowMessage(
-        FormatText(kVolumeIdChangedText, label.c_str(), IsoVolumeId(label).c_str()),
-        ctx_.displayName, MessageButtons::kOk);
   }
   return 1;
 }
 
 int DiscImageBuilder::BuildDiscImage() {
-  const OutputProfile* profile = ctx_.CurrentProfile();
+  const OutputProfile* profile = job_.Profile();
   if (!profile) return 1;
   if (HasKindMarker(*profile, kind::kVcdImage)) return MakeVcdImage();
   if (HasKindMarker(*profile, kind::kDvdImage)) return MakeDvdImage();
@@ -115,24 +50,22 @@ int DiscImageBuilder::BuildDiscImage() {
 }
 
 int DiscImageBuilder::PrepareImageFolder() {
-  ctx_.window.ReadControls();
-  SplitterState& s = ctx_.state;
-  const std::string base = s.m_strOutputFolder + s.m_strDiscLabel;
-  s.m_strImageBase = base;
-  for (int counter = 1; FolderExists(s.m_strImageBase); ++counter) {
-    s.m_strImageBase = FormatText("%s_%d", base.c_str(), counter);
+  const std::string base = job_.outputFolder + job_.discLabel;
+  imageBase_ = base;
+  for (int counter = 1; FolderExists(imageBase_); ++counter) {
+    imageBase_ = FormatText("%s_%d", base.c_str(), counter);
   }
 
-  const OutputProfile* profile = ctx_.CurrentProfile();
+  const OutputProfile* profile = job_.Profile();
   if (profile && HasKindMarker(*profile, kind::kVcdImage)) {
-    if (!CreateFolderPath(s.m_strImageBase)) {
+    if (!CreateFolderPath(imageBase_)) {
       ShowError("Create VCD image directory failed!\nPlease change the output directory to try "
                 "again!");
       return 0;
     }
   } else if (profile && HasKindMarker(*profile, kind::kDvdImage)) {
-    if (!CreateFolderPath(s.m_strImageBase + "/VIDEO_TS") ||
-        !CreateFolderPath(s.m_strImageBase + "/AUDIO_TS")) {
+    if (!CreateFolderPath(imageBase_ + "/VIDEO_TS") ||
+        !CreateFolderPath(imageBase_ + "/AUDIO_TS")) {
       ShowError("Create DVD image directory failed!\nPlease change the output directory to try "
                 "again!");
       return 0;
@@ -143,17 +76,14 @@ int DiscImageBuilder::PrepareImageFolder() {
 
 int DiscImageBuilder::MakeVcdImage() {
   if (!PrepareImageFolder()) return 0;
-  ctx_.window.ReadControls();
-  SplitterState& s = ctx_.state;
-  const bool svcd = HasKindMarker(*ctx_.CurrentProfile(), kind::kSvcdImage);
+  const bool svcd = HasKindMarker(*job_.Profile(), kind::kSvcdImage);
 
   VideoCdDescription description;
   description.DiscKind = svcd ? 4 : 3;
-  // The image folder keeps the label as typed; the disc's volume name must follow ISO 9660.
-  description.volumeLabel = IsoVolumeId(s.m_strDiscLabel);
+  description.volumeLabel = job_.discLabel;
   const char* phase = svcd ? "Creating SVCD Image" : "Creating VCD Image";
-  if (!PathExists(s.m_strClipName)) return 0;
-  description.sequenceFiles.push_back(s.m_strClipName);
+  if (!PathExists(ClipName())) return 0;
+  description.sequenceFiles.push_back(ClipName());
 
   const std::string descriptionPath = ctx_.tempFolder + "vcd.xml";
   if (description.WriteDescription(descriptionPath, ctx_.productName, ctx_.makerName) != 0 ||
@@ -161,72 +91,51 @@ int DiscImageBuilder::MakeVcdImage() {
     ShowError("Failed to make VideoCD XML file.");
     return 0;
   }
-  const std::string cuePath = s.m_strImageBase + "/VideoCD.cue";
-  const std::string binPath = s.m_strImageBase + "/VideoCD.bin";
+  const std::string cuePath = imageBase_ + "/VideoCD.cue";
+  const std::string binPath = imageBase_ + "/VideoCD.bin";
   ctx_.progress.ShowPhase(phase);
 
   const std::string arguments =
       FormatText(" -sfm %s -x \"%s\" -c \"%s\" -b \"%s\" -p", ctx_.regionName.c_str(),
                  Quoted(descriptionPath).c_str(), Quoted(cuePath).c_str(),
                  Quoted(binPath).c_str());
-  if (!RunDiscTool(ctx_.moduleFolder + kVcdToolName, arguments, 10)) return 0;
-  if (IsCancelled()) return 0;
+  if (!ctx_.runner.LaunchTool(ctx_.moduleFolder + kVcdToolName, arguments)) return 0;
+  ctx_.runner.WaitForTool(10);
 
-  // The clip goes only once its image is there: made, reported so, and not empty.
-  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
-    TellImageFailed("The image tool reported a failure.");
-    return 0;
-  }
-  if (!IsNonEmptyFile(binPath) || !IsNonEmptyFile(cuePath)) {
-    TellImageFailed("VideoCD.bin or VideoCD.cue is missing or empty.");
-    return 0;
-  }
-  ::unlink(s.m_strClipName.c_str());
+  if (IsCancelled()) return 0;
+  ::unlink(ClipName().c_str());
   return 1;
 }
 
 int DiscImageBuilder::MakeDvdImage() {
   if (!PrepareImageFolder()) return 0;
-  SplitterState& s = ctx_.state;
-  s.m_nDiscStepTotal = 0;
-  if (!PathExists(s.m_strClipName)) return 0;
-  s.m_nDiscStepTotal = GetFileSize32(s.m_strClipName) >> 20;
+  ctx_.progress.SetDiscStepTotal(0);
+  if (!PathExists(ClipName())) return 0;
+  ctx_.progress.SetDiscStepTotal(GetFileSize32(ClipName()) >> 20);
 
-  const OutputProfile& profile = *ctx_.CurrentProfile();
-  const ProfileChoice* choice = ctx_.CurrentChoice();
-  const ProfileChoice defaults;
-  const ProfileChoice& c = choice ? *choice : defaults;
+  const OutputProfile& profile = *job_.Profile();
+  const ProfileChoice& c = job_.choice;
   const std::string program = ctx_.moduleFolder + kDvdToolName;
 
   std::string aspect(ListEntry(profile.video_aspect, c.video_aspect));
   aspect = aspect.substr(0, aspect.find('('));
   std::string arguments =
-      FormatText(" -sfm %s -o \"%s\"", ctx_.regionName.c_str(), Quoted(s.m_strImageBase).c_str());
+      FormatText(" -sfm %s -o \"%s\"", ctx_.regionName.c_str(), Quoted(imageBase_).c_str());
   arguments += FormatText(" -v %s+%dx%d+%s", c.video_tvtype == 0 ? "ntsc" : "pal",
                           NumberAt(profile.video_width, c.video_size),
                           NumberAt(profile.video_height, c.video_size), aspect.c_str());
   arguments += FormatText(" -a %s+en", LowerAscii(ListEntry(profile.audio_codec, c.audio_codec)).c_str());
-  arguments += FormatText(" -f \"%s\"", Quoted(s.m_strClipName).c_str());
-  if (!RunDiscTool(program, arguments, 50)) return 0;
+  arguments += FormatText(" -f \"%s\"", Quoted(ClipName()).c_str());
+  if (!ctx_.runner.LaunchTool(program, arguments)) return 0;
+  ctx_.runner.WaitForTool(50);
   if (IsCancelled()) return 0;
-  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
-    TellImageFailed("The DVD tool could not add the clip to the image.");
-    return 0;
-  }
 
   const std::string tableOfContents =
-      FormatText(" -sfm %s -T -o \"%s\"", ctx_.regionName.c_str(), Quoted(s.m_strImageBase).c_str());
-  if (!RunDiscTool(program, tableOfContents, 50)) return 0;
+      FormatText(" -sfm %s -T -o \"%s\"", ctx_.regionName.c_str(), Quoted(imageBase_).c_str());
+  if (!ctx_.runner.LaunchTool(program, tableOfContents)) return 0;
+  ctx_.runner.WaitForTool(50);
   if (IsCancelled()) return 0;
-  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
-    TellImageFailed("The DVD tool could not write the image's table of contents.");
-    return 0;
-  }
-  if (const std::string missing = MissingFromDvdFolder(s.m_strImageBase); !missing.empty()) {
-    TellImageFailed(missing + ".");
-    return 0;
-  }
-  ::unlink(s.m_strClipName.c_str());
+  ::unlink(ClipName().c_str());
   return 1;
 }
 

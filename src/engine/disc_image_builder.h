@@ -3,6 +3,7 @@
 // for VCD and SVCD, a VIDEO_TS folder for DVD, each in a folder named after the disc label.
 #include <string>
 
+#include "engine/job.h"
 #include "engine/job_context.h"
 
 namespace quillet {
@@ -11,34 +12,27 @@ inline constexpr char kDiscLabelEmptyText[] = "The Disc Label can't be enmpty.  
 inline constexpr char kDiscLabelCharactersText[] =
     "The following special characters are NOT allowed in Disc Label:\n\" * / : < > ? \\ | ' & ; #";
 
-// The disc's volume name as ISO 9660 allows it: A-Z, 0-9 and '_', at most 32 characters.
-// Lower-case letters are raised, anything else becomes '_'; an empty result is "DISC".
-std::string IsoVolumeId(const std::string& label);
-inline constexpr char kVolumeIdChangedText[] =
-    "The disc label \"%s\" is written on the disc as %s.\nA disc's volume name may only hold "
-    "the letters A to Z, the digits 0 to 9 and '_', at most 32 of them.";
-
-inline constexpr char kImageFailedText[] =
-    "The disc image %s could not be made:\n%s\nThe clip %s is kept.";
-
 class DiscImageBuilder {
  public:
-  explicit DiscImageBuilder(JobContext& context) : ctx_(context) {}
+  DiscImageBuilder(JobContext& context, const Job& job) : ctx_(context), job_(job) {}
 
   int CheckDiscLabel();
+  // The clip is the progress display's current one.
   int BuildDiscImage();
   int PrepareImageFolder();
   int MakeVcdImage();
   int MakeDvdImage();
+  // The folder chosen for the current clip's image.
+  const std::string& ImageBase() const { return imageBase_; }
 
  private:
   void ShowError(const char* text);
   bool IsCancelled() const;
-  // Runs one disc tool run: false after a start failure (the runner has said so).
-  bool RunDiscTool(const std::string& program, const std::string& arguments, int slice);
-  // Says which image failed and why, unless the run was cancelled; keeps the clip.
-  void TellImageFailed(const std::string& why);
+  const std::string& ClipName() const { return ctx_.progress.ClipName(); }
+
   JobContext& ctx_;
+  const Job& job_;
+  std::string imageBase_;
 };
 
 }  // namespace quillet

@@ -5,8 +5,7 @@
 #include <functional>
 #include <map>
 
-#include "engine/posted_message.h"
-#include "engine/window_interface.h"
+#include "protocol/posted_message.h"
 
 namespace quillet {
 
@@ -32,7 +31,10 @@ class MessagePump {
  public:
   using Handler = std::function<void(std::uint32_t wParam, std::int64_t lParam)>;
 
-  MessagePump(SplitterWindow& window, MessagePipe& pipe) : window_(window), pipe_(pipe) {}
+  // `processEvents` handles the window system's pending events (input, paint) without
+  // waiting; a pump with no window passes nothing.
+  MessagePump(std::function<void()> processEvents, MessagePipe& pipe)
+      : processEvents_(std::move(processEvents)), pipe_(pipe) {}
 
   void SetHandler(std::uint32_t message, Handler handler);
   // Lets the window handle its own events, then dispatches every record waiting in the pipe;
@@ -44,7 +46,7 @@ class MessagePump {
   MessagePipe& Pipe() { return pipe_; }
 
  private:
-  SplitterWindow& window_;
+  std::function<void()> processEvents_;
   MessagePipe& pipe_;
   std::map<std::uint32_t, Handler> handlers_;
 };

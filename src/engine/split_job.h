@@ -1,31 +1,25 @@
 #pragma once
-// The Split button: checks that a job can start, runs the encoder tool once per planned clip,
-// builds disc images for disc image profiles, and tells the user the outcome.
+// A split job: checks that it can start, runs the encoder tool once per planned clip, builds
+// disc images for disc image profiles, and tells the reporter the outcome.
 #include <functional>
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "engine/clip_planner.h"
+#include "engine/job.h"
 #include "engine/job_context.h"
 
 namespace quillet {
 
-inline constexpr char kSourceNotFileText[] =
-    "The source video cannot be split:\n%s\nIt is gone, or it is not a regular file (a pipe, a "
-    "device or a folder).";
-inline constexpr char kSourceChangedText[] =
-    "The source video changed while the clips were being made:\n%s\nThe job stops here; the "
-    "clips made before the change are kept.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 
 class SplitJobDriver {
  public:
   explicit SplitJobDriver(JobContext& context) : ctx_(context) {}
 
-  void StartSplitting();
-  // The Stop button: asks, and on OK tells the running tool to cancel.
+  // Runs one whole job; returns when it has ended and its outcome has been told.
+  void Run(const Job& job);
+  // The Stop button: asks, and on OK tells the running tools to cancel.
   void OnStopSplitting();
 
   // Runs when a job has ended and before its outcome is shown; `completed` as for
@@ -35,30 +29,25 @@ class SplitJobDriver {
   }
 
   const std::vector<std::string>& ClipList() const { return clipList_; }
-  // True when the last StartSplitting ended with "Mission complete!".
+  int ClipCount() const { return clipCount_; }
+  // True when the last job ended with "Mission complete!".
   bool LastJobCompleted() const { return lastJobCompleted_; }
+  // The outcome of the last job that ran its tools: 0 done, 1 failed, 2 cancelled, ...; -1
+  // when it stopped at a check or a tool could not start.
+  int LastResult() const { return lastResult_; }
 
  private:
   void Tell(const char* text);
-  // False when the encoder tool could not be started or a command did not fit.
-  bool RunClips(const OutputProfile& profile, const SplitRequest& request);
-  // Shows the message and returns false when the command line of any planned clip is too
-  // long to hand to the tool.
-  bool EveryCommandFits(const OutputProfile& profile, const SplitRequest& request);
-  void TellCommandTooLong(int clipIndex, std::size_t length);
-  bool RunDiscStep();
+  // False when the encoder tool could not be started.
+  bool RunClips(const Job& job);
+  bool RunDiscStep(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
-  // The failure text with the reason the tool's log gives and the log's path below it.
-  std::string FailureText(const OutputProfile& profile) const;
-  // True while the source is the file the job started on (same device, inode, size and
-  // modification time).
-  bool SourceUnchanged() const;
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;
+  int clipCount_ = 0;
   bool lastJobCompleted_ = false;
-  struct stat source_ {};
-  std::string lastRunLog_;  // the log of this job's last tool run; empty before the first
+  int lastResult_ = -1;
   std::function<void(bool)> onJobEnded_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's members that the splitting engine reads and writes. The window owns one
-// and keeps it in step with its controls (ReadControls).
+// The main window's members that its parts share (the player bridge, the timeline and the
+// job's start). The window owns one and keeps it in step with its controls.
 #include <cstdint>
 #include <string>
 
@@ -25,15 +25,8 @@ struct SplitterState {
   int m_bLoadedViaScript = 0;
   std::string m_strScriptPath;
 
-  // Job progress.
+  // 1 while a job runs: the guard of every handler that must not run then.
   int m_bBusy = 0;
-  std::uint32_t m_dwStartTick = 0;
-  std::uint32_t m_dwLastProgressTick = 0;
-  int m_nClipIndex = 0;
-  int m_nClipCount = 0;
-  std::string m_strClipName;
-  std::uint32_t m_nDiscStepTotal = 0;
-  std::string m_strImageBase;
 };
 
 }  // namespace quillet

@@ -80,8 +80,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, int 
 
 }  // namespace
 
-ToolRunner::ToolRunner(SplitterWindow& window, MessagePump& pump, std::string logFolder)
-    : window_(window), pump_(pump), logFolder_(std::move(logFolder)) {}
+ToolRunner::ToolRunner(JobReporter& reporter, MessagePump& pump, std::string logFolder)
+    : reporter_(reporter), pump_(pump), logFolder_(std::move(logFolder)) {}
 
 ToolRunner::~ToolRunner() {
   if (pid_ > 0) {
@@ -114,7 +114,7 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
   if (error != 0) {
     if (!logPath_.empty()) unlink(logPath_.c_str());
     logPath_.clear();
-    window_.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+    reporter_.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
     return 0;
   }
   pid_ = pid;

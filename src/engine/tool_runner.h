@@ -5,7 +5,7 @@
 #include <sys/types.h>
 
 #include "engine/message_pump.h"
-#include "engine/window_interface.h"
+#include "engine/job_reporter.h"
 
 namespace quillet {
 
@@ -14,7 +14,7 @@ inline constexpr char kToolStartFailedText[] = "Error! Fail to load vadu.exe.";
 class ToolRunner {
  public:
   // `logFolder` ends in '/': each run writes the tool's standard output and error there.
-  ToolRunner(SplitterWindow& window, MessagePump& pump, std::string logFolder);
+  ToolRunner(JobReporter& reporter, MessagePump& pump, std::string logFolder);
   ~ToolRunner();  // reaps a tool still running only by waiting for it; never kills it
 
   // 1 when the tool started; 0 after showing kToolStartFailedText (OK box, empty caption).
@@ -24,7 +24,7 @@ class ToolRunner {
   const std::string& LastLogPath() const { return logPath_; }
 
  private:
-  SplitterWindow& window_;
+  JobReporter& reporter_;
   MessagePump& pump_;
   std::string logFolder_;
   std::string logPath_;

@@ -12,7 +12,7 @@
 
 #include "core/format_text.h"
 #include "core/time_text.h"
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 
 namespace quillet {
 namespace {
@@ -164,7 +164,7 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   ctx_.seeking = 0;
   ctx_.state.m_bLoadedViaScript = viaScript ? 1 : 0;
   ctx_.state.m_strSourcePath = path;
-  ctx_.window.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
+  ctx_.playerWindow.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
 
   WaitPlayerDone();
 
@@ -181,12 +181,12 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
 }
 
 void PlayerBridge::ResetAfterFailedLoad() {
-  ctx_.window.SetControlText(control::kPositionLabel, kZeroTimeText);
-  ctx_.window.SetControlText(control::kDurationLabel, kZeroTimeText);
-  ctx_.window.SetControlText(control::kRangeLabel, kNoRangeText);
+  ctx_.playerWindow.SetControlText(control::kPositionLabel, kZeroTimeText);
+  ctx_.playerWindow.SetControlText(control::kDurationLabel, kZeroTimeText);
+  ctx_.playerWindow.SetControlText(control::kRangeLabel, kNoRangeText);
   ctx_.playerWindow.ShowControl(control::kPlaceholderPicture, true);
   ctx_.state.m_strSourcePath.clear();
-  ctx_.window.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
+  ctx_.playerWindow.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
   FreeLibrary();
 }
 
@@ -213,7 +213,7 @@ void PlayerBridge::StopPlayback() {
   if (!PlaybackAllowed()) return;
   // The window shows the start before the player has got there.
   ctx_.playerWindow.SetTimelinePosition(0);
-  ctx_.window.SetControlText(control::kPositionLabel, kZeroTimeText);
+  ctx_.playerWindow.SetControlText(control::kPositionLabel, kZeroTimeText);
   SendPlayerCommand(kPlayerStop);
 }
 
@@ -254,13 +254,13 @@ int PlayerBridge::OnPlayerNotify(std::uint32_t wParam, std::int64_t lParam) {
   if (wParam == kPlayerNotifyPosition) {
     ctx_.playerWindow.SetTimelinePosition(static_cast<int>(lParam));
     const double seconds = static_cast<double>(lParam) * params_.duration * 0.0001;
-    ctx_.window.SetControlText(control::kPositionLabel, FormatTimeText(seconds));
+    ctx_.playerWindow.SetControlText(control::kPositionLabel, FormatTimeText(seconds));
   } else if (wParam == kPlayerNotifyReady) {
     SplitterState& state = ctx_.state;
     state.m_dDuration = params_.duration;
     state.m_dMarkStart = 0;
     state.m_dMarkEnd = state.m_dDuration;
-    ctx_.window.SetControlText(
+    ctx_.playerWindow.SetControlText(
         control::kRangeLabel,
         FormatText("%s <--------> %s = %s", FormatTimeText(state.m_dMarkStart).c_str(),
                    FormatTimeText(state.m_dMarkEnd).c_str(),
@@ -268,7 +268,7 @@ int PlayerBridge::OnPlayerNotify(std::uint32_t wParam, std::int64_t lParam) {
     ctx_.playerWindow.SetUpTimelineScale();
     ctx_.playerWindow.SetTimelineSelection(0, kTimelineScale);
     ctx_.playerWindow.SetTimelinePosition(0);
-    ctx_.window.SetControlText(control::kDurationLabel, FormatTimeText(state.m_dDuration));
+    ctx_.playerWindow.SetControlText(control::kDurationLabel, FormatTimeText(state.m_dDuration));
   }
   return 0;
 }
@@ -280,7 +280,7 @@ void PlayerBridge::FreeLibrary() {
 }
 
 void PlayerBridge::ShowMessage(const std::string& text) {
-  ctx_.window.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
+  ctx_.playerWindow.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
 }
 
 }  // namespace quillet

@@ -9,7 +9,6 @@
 #include "core/app_settings.h"
 #include "engine/message_pump.h"
 #include "engine/splitter_state.h"
-#include "engine/window_interface.h"
 #include "player/player_params.h"
 #include "player/player_window.h"
 
@@ -43,7 +42,6 @@ inline constexpr int kPlayerWaitSliceMs = 5;
 inline constexpr std::int64_t kSmallestVideoBytes = 1024;
 
 struct PlayerContext {
-  SplitterWindow& window;
   PlayerWindow& playerWindow;
   MessagePump& pump;  // the player posts to its pipe; the waits pump it
   SplitterState& state;

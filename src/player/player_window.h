@@ -1,8 +1,10 @@
 #pragma once
-// What the player bridge needs of the main window beyond the engine's SplitterWindow: its
-// title, the placeholder picture and the timeline slider. The Qt window implements both;
-// tests use a recording fake, so the bridge runs without a screen.
+// What the player bridge needs of the main window: message boxes, its title, labels, the
+// placeholder picture and the timeline slider. The Qt window implements it; tests use a
+// recording fake, so the bridge runs without a screen.
 #include <string>
+
+#include "engine/job_reporter.h"
 
 namespace quillet {
 
@@ -23,6 +25,11 @@ inline constexpr int kPlaceholderPicture = 1057;
 class PlayerWindow {
  public:
   virtual ~PlayerWindow() = default;
+
+  // A modal message box; returns the button pressed.
+  virtual MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                                    MessageButtons buttons) = 0;
+  virtual void SetControlText(int controlId, const std::string& text) = 0;
 
   // The window's current title; the player finds the window by it.
   virtual std::string WindowTitle() const = 0;

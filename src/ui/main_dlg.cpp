@@ -18,7 +18,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 #include "ui/kit/color_label.h"
 #include "ui/kit/color_slider.h"
 #include "ui/kit/control_id.h"
@@ -45,20 +45,16 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
       ctx_(std::move(context)),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
-      pump_(*this, pipe_),
+      pump_([] { QCoreApplication::processEvents(QEventLoop::AllEvents); }, pipe_),
       runner_(*this, pump_, ctx_.tempFolder),
-      progress_(*this, state_),
+      progress_(*this),
       job_{*this,
-           state_,
-           settings_,
-           profiles_,
            m_statusMap,
            pump_,
            runner_,
            progress_,
            ctx_.programFolder,
            ctx_.tempFolder,
-           SettingsPath(),
            ctx_.displayName,
            DefaultCaption(),
            ctx_.sharedMemoryName,
@@ -68,7 +64,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   m_statusMap.Open(ctx_.sharedMemoryName);
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
-  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, *this, pump_, state_, settings_,
+  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, pump_, state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
   driver_.SetJobEndedHandler([this](bool completed) {
@@ -189,9 +185,48 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
   return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 
-void MainDlg::SetProgressRange(int low, int high) { m_progress->setRange(low, high); }
+namespace {
 
-void MainDlg::SetProgressPosition(int position) { m_progress->setValue(position); }
+// Controls that would change a running job; locked while busy, in this order.
+constexpr int kLockedWhileBusy[] = {
+    control::kOutputFormatList, control::kModeOneBlock,   control::kModeClips,
+    control::kModeSeconds,      control::kModeMegabytes,  control::kClipsField,
+    control::kSecondsField,     control::kMegabytesField, control::kClipsUnit,
+    control::kSecondsUnit,      control::kMegabytesUnit,  control::kAudioQualityList,
+    control::kAspectList,       control::kLetterBoxCheck, control::kFrameRateList,
+    control::kVideoSizeList,    control::kVideoQualityList, control::kTvTypeList,
+    control::kDiscLabelField,   control::kAdvancedButton,
+};
+
+}  // namespace
+
+void MainDlg::LockJobControls(bool busy) {
+  EnableControl(control::kStopButton, busy);
+  for (int id : kLockedWhileBusy) EnableControl(id, !busy);
+}
+
+void MainDlg::JobStarted(int) {
+  state_.m_bBusy = 1;
+  m_progress->setRange(0, kProgressRange);
+  m_progress->setValue(0);
+  LockJobControls(true);
+}
+
+void MainDlg::JobEnded() {
+  state_.m_bBusy = 0;
+  m_progress->setValue(0);
+  SetControlText(control::kPhaseLabel, "");
+  SetControlText(control::kTimeLabel, "");
+  LockJobControls(false);
+}
+
+void MainDlg::ShowProgress(const JobProgress& progress) {
+  SetControlText(control::kPhaseLabel, progress.phaseText);
+  m_progress->setValue(progress.position);
+  SetControlText(control::kTimeLabel, progress.timeText);
+}
+
+void MainDlg::ShowPhase(const std::string& text) { SetControlText(control::kPhaseLabel, text); }
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
   QWidget* widget = FindControl(this, controlId);
@@ -216,7 +251,7 @@ void MainDlg::EnableControl(int controlId, bool enabled) {
 
 void MainDlg::StopPlayback() { bridge_->StopPlayback(); }
 
-void MainDlg::ProcessWindowEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void MainDlg::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void MainDlg::EndProcess(int exitCode) { ::_exit(exitCode); }
 

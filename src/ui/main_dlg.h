@@ -9,13 +9,14 @@
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
+#include "engine/job_reporter.h"
 #include "engine/message_pump.h"
 #include "engine/progress_display.h"
-#include "engine/shared_map.h"
 #include "engine/split_job.h"
 #include "engine/splitter_state.h"
 #include "engine/tool_runner.h"
-#include "engine/window_interface.h"
+#include "protocol/shared_map.h"
+#include "ui/job_control_ids.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
 #include "ui/product_info.h"
@@ -47,26 +48,26 @@ struct MainDlgContext {
   std::string tempFolder;        // ends in '/'
 };
 
-class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
+class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   Q_OBJECT
 
  public:
   explicit MainDlg(MainDlgContext context, QWidget* parent = nullptr);
   ~MainDlg() override;
 
-  // SplitterWindow
+  // JobReporter and PlayerWindow
   MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                             MessageButtons buttons) override;
-  void SetProgressRange(int low, int high) override;
-  void SetProgressPosition(int position) override;
-  void SetControlText(int controlId, const std::string& text) override;
-  void EnableControl(int controlId, bool enabled) override;
-  WindowChoices ReadControls() override;
+  void JobStarted(int clipCount) override;
+  void JobEnded() override;
+  void ShowProgress(const JobProgress& progress) override;
+  void ShowPhase(const std::string& text) override;
   void StopPlayback() override;
-  void ProcessWindowEvents() override;
+  void ProcessEvents() override;
   [[noreturn]] void EndProcess(int exitCode) override;
 
   // PlayerWindow
+  void SetControlText(int controlId, const std::string& text) override;
   std::string WindowTitle() const override;
   void ShowControl(int controlId, bool shown) override;
   void SetTimelinePosition(int position) override;
@@ -112,6 +113,11 @@ class MainDlg : public QDialog, public SplitterWindow, public PlayerWindow {
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
+  // Copies the controls' values into the shared state; returns the choices the settings keep.
+  WindowChoices ReadControls();
+  void EnableControl(int controlId, bool enabled);
+  // Locks the controls that would change a running job, and frees Stop, or the reverse.
+  void LockJobControls(bool busy);
   // `mayTell`: a failed save may be reported (not while the window goes away).
   void SaveChoices(bool mayTell = true);
   // Says once per run that the settings file cannot be written, and why.

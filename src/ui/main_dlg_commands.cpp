@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "core/paths.h"
+#include "engine/job_builder.h"
 #include "platform/ini_document.h"
 #include "ui/about_box.h"
 #include "ui/dialogs/file_dialog_ex.h"
@@ -89,7 +90,10 @@ void MainDlg::OnOpen() {
 void MainDlg::OnSplit() {
   // A job must not start inside the wait for a video that is still opening.
   if (bridge_->IsWaiting()) return;
-  driver_.StartSplitting();
+  // The choices are stored on every press, also while a job runs.
+  SaveChoices();
+  if (state_.m_bBusy) return;
+  driver_.Run(JobFromWindow(state_, settings_, profiles_));
   emit jobFinished();
 }
 

@@ -1,5 +1,8 @@
 #include "engine/command_builder.h"
 
+#include "core/app_settings.h"
+#include "engine/splitter_state.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +13,7 @@
 #include "core/database_key.h"
 #include "core/profile_database.h"
 #include "engine/command_line.h"
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 #include "temp_folder.h"
 
 namespace quillet {
@@ -18,6 +21,19 @@ namespace {
 
 using quillet::testing::ReadWholeFile;
 using quillet::testing::TempFolder;
+
+// What the builder takes of the window's state and the settings.
+CommandInputs InputsOf(const OutputProfile& profile, const ProfileChoice& choice,
+                       const AppSettings& settings, const SplitterState& window,
+                       const std::string& regionName, const std::string& tempFolder) {
+  SourceFacts facts;
+  facts.videoWidth = window.m_nVideoWidth;
+  facts.videoHeight = window.m_nVideoHeight;
+  facts.frameRate = window.m_dFrameRate;
+  facts.loadedViaScript = window.m_bLoadedViaScript != 0;
+  return {profile,           choice, settings.DecodeEngine, settings.Volume,
+          window.m_strSourcePath, facts, regionName,        tempFolder};
+}
 
 // One profile with short, recognisable lists, the choices on it and the opened video.
 struct Scene {
@@ -27,6 +43,7 @@ struct Scene {
   SplitterState window;
   std::string regionName = "R";
   std::string tempFolder = "/nonexistent-quillet-temp/";
+  std::string scriptPath;  // of the last build
 
   Scene() {
     SetShortname("generic-mp4");
@@ -59,8 +76,11 @@ struct Scene {
     std::snprintf(profile.command2, sizeof profile.command2, "%s", two.c_str());
   }
   std::string Build(const ClipJob& clip, int splitMode = kSplitOneBlock) {
-    EncoderCommandBuilder builder({profile, choice, settings, window, regionName, tempFolder});
-    return builder.BuildCommandLine(clip, splitMode);
+    EncoderCommandBuilder builder(
+        InputsOf(profile, choice, settings, window, regionName, tempFolder));
+    std::string line = builder.BuildCommandLine(clip, splitMode);
+    scriptPath = builder.ScriptPath();
+    return line;
   }
   // The filled template alone, cut out of a line whose other parts are known.
   std::string Template(const std::string& command) {
@@ -335,14 +355,13 @@ TEST(CommandBuilderTest, DecodeScriptReplacesTheSourceWhenAskedFor) {
     scene.tempFolder = temp.path();
     scene.settings.DecodeEngine = c.engine;
     scene.window.m_bLoadedViaScript = c.loadedViaScript;
-    scene.window.m_strScriptPath = "/stale/script.aok";
     scene.SetCommands("-ovc copy");
     ClipJob clip;
     clip.outputPath = "/o.avi";
     const std::string line = scene.Build(clip);
     const std::string script = DecodeScriptPath(temp.path());
     if (c.script) {
-      EXPECT_EQ(scene.window.m_strScriptPath, script);
+      EXPECT_EQ(scene.scriptPath, script);
       EXPECT_EQ(line.rfind(" -sfm R \"" + script + "\" -ss ", 0), 0u) << line;
       EXPECT_NE(ReadWholeFile(script).find("DirectShowSource(\"/videos/in.avi\""),
                 std::string::npos);
@@ -496,7 +515,7 @@ TEST(ShippedProfilesCommandTest, EveryProfileBuildsACompleteLine) {
     for (const ProfileChoice& choice : choices) {
       SCOPED_TRACE(::testing::Message() << names[i] << " codec " << choice.video_codec);
       EncoderCommandBuilder builder(
-          {*profile, choice, settings, window, "Quillet_Status", temp.path()});
+          InputsOf(*profile, choice, settings, window, "Quillet_Status", temp.path()));
       ClipJob clip;
       clip.startSeconds = 12.5;
       clip.lengthSeconds = 60;

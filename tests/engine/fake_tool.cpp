@@ -42,9 +42,9 @@
 #include <vector>
 
 #include "engine/command_line.h"
-#include "engine/posted_message.h"
-#include "engine/shared_map.h"
-#include "engine/status_block.h"
+#include "protocol/posted_message.h"
+#include "protocol/shared_map.h"
+#include "protocol/status_block.h"
 
 namespace {
 

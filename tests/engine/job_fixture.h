@@ -1,6 +1,6 @@
 #pragma once
 // A complete job set-up for tests: a program folder whose tools are the fake tool, a status
-// record, a message pipe, a recording window, and profiles made for the test.
+// record, a message pipe, a recording reporter, and profiles made for the test.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,9 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "core/profile_database.h"
+#include "engine/job_builder.h"
 #include "engine/job_context.h"
 #include "engine/split_job.h"
-#include "fake_window.h"
+#include "fake_reporter.h"
 #include "temp_folder.h"
 
 namespace quillet::testing {
@@ -20,13 +21,12 @@ namespace quillet::testing {
 class JobFixture : public ::testing::Test {
  protected:
   JobFixture()
-      : pump(window, pipe),
-        runner(window, pump, temp.path()),
-        progress(window, state),
-        ctx{window,      state,         settings,     table,     statusMap, pump,
-            runner,      progress,      module.path(), temp.path(),
-            module.File(kSettingsFileName), "Test Splitter", "quillet",
-            RegionName(), "Quillet", "Quillet Software"},
+      : pump([this] { reporter.ProcessEvents(); }, pipe),
+        runner(reporter, pump, temp.path()),
+        progress(reporter),
+        ctx{reporter,      statusMap,       pump,           runner,   progress,
+            module.path(), temp.path(),     "Test Splitter", "quillet", RegionName(),
+            "Quillet",     "Quillet Software"},
         driver(ctx) {}
 
   void SetUp() override {
@@ -38,6 +38,16 @@ class JobFixture : public ::testing::Test {
     ResetState();
     for (const char* tool : {kEncoderToolName, kVcdToolName, kDvdToolName}) InstallTool(tool);
   }
+
+  // What the window does when Split is pressed: store the choices, and unless a job runs,
+  // hand the job its state describes to the engine.
+  void StartSplitting() {
+    SaveWindowChoices(choices, settings, table, module.File(kSettingsFileName));
+    if (state.m_bBusy) return;
+    job = CurrentJob();
+    driver.Run(job);
+  }
+  Job CurrentJob() const { return JobFromWindow(state, settings, table); }
 
   // The window as a user leaves it before pressing Split: a video, a folder, a range.
   void ResetState() {
@@ -55,13 +65,13 @@ class JobFixture : public ::testing::Test {
     state.m_nVideoWidth = 640;
     state.m_nVideoHeight = 480;
     state.m_dFrameRate = 25.0;
-    window.choices.outputFolder = out.path();
-    window.choices.discLabel = "MyDisc";
-    window.choices.splitMode = kSplitIntoClips;
-    window.choices.clipsValue = 3;
-    window.choices.videoQuality = window.choices.videoSize = window.choices.tvType = 0;
-    window.choices.videoFrame = window.choices.videoAspect = window.choices.audioQuality = 0;
-    window.choices.letterbox = 1;
+    choices.outputFolder = out.path();
+    choices.discLabel = "MyDisc";
+    choices.splitMode = kSplitIntoClips;
+    choices.clipsValue = 3;
+    choices.videoQuality = choices.videoSize = choices.tvType = 0;
+    choices.videoFrame = choices.videoAspect = choices.audioQuality = 0;
+    choices.letterbox = 1;
   }
 
   static std::string RegionName() {
@@ -102,7 +112,7 @@ class JobFixture : public ::testing::Test {
 
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
-    for (const auto& m : window.messages) texts.push_back(m.text);
+    for (const auto& m : reporter.messages) texts.push_back(m.text);
     return texts;
   }
 
@@ -110,8 +120,10 @@ class JobFixture : public ::testing::Test {
   TempFolder videos;
   TempFolder out;
   TempFolder temp;
-  FakeWindow window;
+  FakeReporter reporter;
   SplitterState state;
+  WindowChoices choices;
+  Job job;
   AppSettings settings;
   ProfileTable table;
   SharedMap statusMap;

@@ -2,46 +2,44 @@
 
 #include <gtest/gtest.h>
 
-#include "fake_window.h"
+#include "fake_reporter.h"
 
 namespace quillet {
 namespace {
 
-using quillet::testing::FakeWindow;
+using quillet::testing::FakeReporter;
 
 class ProgressDisplayTest : public ::testing::Test {
  protected:
-  ProgressDisplayTest() : display(window, state, [this] { return now; }) {
-    state.m_nClipIndex = 2;
-    state.m_strClipName = "/out/trip_clip2.avi";
+  ProgressDisplayTest() : display(reporter, [this] { return now; }) {}
+
+  // Busy with four clips, the third of them running.
+  void StartJob(bool discStep = false) {
+    display.SetBusy(true, 4, discStep);
+    display.SetClip(2, "/out/trip_clip2.avi");
   }
 
-  FakeWindow window;
-  SplitterState state;
+  FakeReporter reporter;
   std::uint32_t now = 1000;
   ProgressDisplay display;
 };
 
-TEST_F(ProgressDisplayTest, BusyLocksTheJobControlsAndFreesStop) {
-  display.SetBusy(true);
-  EXPECT_EQ(state.m_bBusy, 1);
-  EXPECT_EQ(window.progressHigh, 10000);
-  EXPECT_EQ(state.m_dwStartTick, 1000u);
-  EXPECT_TRUE(window.IsEnabled(control::kStopButton));
-  for (int id : {control::kOutputFormatList, control::kModeMegabytes, control::kClipsUnit,
-                 control::kDiscLabelField, control::kAdvancedButton}) {
-    EXPECT_FALSE(window.IsEnabled(id)) << id;
-  }
+TEST_F(ProgressDisplayTest, BusyStartsAndEndsTheJobAtTheReporter) {
+  StartJob();
+  EXPECT_TRUE(display.Busy());
+  EXPECT_TRUE(reporter.busy);
+  EXPECT_EQ(reporter.clipCountShown, 4);
+  EXPECT_EQ(display.StartTick(), 1000u);
 
   now += 500;
   display.OnToolProgress(kProgressEncoding, 5000);
+  EXPECT_EQ(reporter.position, 5000);
   display.SetBusy(false);
-  EXPECT_EQ(state.m_bBusy, 0);
-  EXPECT_EQ(window.progressPosition, 0);
-  EXPECT_EQ(window.Text(control::kPhaseLabel), "");
-  EXPECT_EQ(window.Text(control::kTimeLabel), "");
-  EXPECT_FALSE(window.IsEnabled(control::kStopButton));
-  EXPECT_TRUE(window.IsEnabled(control::kOutputFormatList));
+  EXPECT_FALSE(display.Busy());
+  EXPECT_FALSE(reporter.busy);
+  EXPECT_EQ(reporter.position, 0);
+  EXPECT_EQ(reporter.phaseText, "");
+  EXPECT_EQ(reporter.timeText, "");
 }
 
 TEST_F(ProgressDisplayTest, EachKindHasItsPositionAndPhase) {
@@ -62,36 +60,82 @@ TEST_F(ProgressDisplayTest, EachKindHasItsPositionAndPhase) {
       {4, 99, 0, 9900, "[3] Creating BIN/CUE Image", "99.00%"},
       {9, 1234, 0, 1234, "", "12.34%"},
   };
-  display.SetBusy(true);
+  StartJob();
   for (const auto& c : cases) {
     now += 200;
-    state.m_nDiscStepTotal = c.discTotal;
+    display.SetDiscStepTotal(c.discTotal);
     display.OnToolProgress(c.kind, c.value);
-    EXPECT_EQ(window.progressPosition, c.position) << c.kind << "/" << c.value;
-    EXPECT_EQ(window.Text(control::kPhaseLabel), c.phase);
-    const std::string time = window.Text(control::kTimeLabel);
+    EXPECT_EQ(reporter.position, c.position) << c.kind << "/" << c.value;
+    EXPECT_EQ(reporter.phaseText, c.phase);
+    const std::string time = reporter.timeText;
     EXPECT_EQ(time.substr(time.size() - std::string(c.percent).size()), c.percent) << time;
   }
 }
 
 TEST_F(ProgressDisplayTest, UpdatesAtMostFiveTimesASecond) {
-  display.SetBusy(true);
+  StartJob();
   now += 200;
   display.OnToolProgress(kProgressEncoding, 1000);
   now += 150;
   display.OnToolProgress(kProgressEncoding, 2000);  // dropped
-  EXPECT_EQ(window.progressPosition, 1000);
+  EXPECT_EQ(reporter.position, 1000);
   now += 50;
   display.OnToolProgress(kProgressEncoding, 3000);
-  EXPECT_EQ(window.progressPosition, 3000);
+  EXPECT_EQ(reporter.position, 3000);
 }
 
 TEST_F(ProgressDisplayTest, ElapsedTimeAndTickWrap) {
   now = 0xFFFFFF00u;  // the counter wraps during the job
-  display.SetBusy(true);
+  StartJob();
   now += (3600 + 2 * 60 + 5) * 1000u;
   display.OnToolProgress(kProgressEncoding, 5000);
-  EXPECT_EQ(window.Text(control::kTimeLabel), "Elapsed Time:01:02:05      Progress: 50.00%");
+  EXPECT_EQ(reporter.timeText, "Elapsed Time:01:02:05      Progress: 50.00%");
+  EXPECT_DOUBLE_EQ(reporter.reports.back().elapsedSeconds, 3725.0);
+}
+
+TEST_F(ProgressDisplayTest, WholeJobShareAndTimeLeft) {
+  struct Case {
+    const char* name;
+    bool discStep;
+    int finishedClips;      // clips 0.. before the running one have ended
+    std::uint32_t kind;
+    std::int64_t value;     // of the running clip
+    int jobPosition;
+  } cases[] = {
+      {"first clip half done", false, 0, kProgressEncoding, 5000, 1250},
+      {"third clip half done", false, 2, kProgressEncoding, 5000, 6250},
+      {"encoding is half of a disc job", true, 2, kProgressEncoding, 5000, 3125},
+      {"images after all four clips", true, 4, kProgressCreatingBinCue, 50, 5625},
+  };
+  for (const auto& c : cases) {
+    now = 1000;
+    display.SetBusy(true, 4, c.discStep);
+    for (int i = 0; i < c.finishedClips && i < 4; ++i) {
+      display.SetClip(i, "/out/c");
+      display.ClipFinished(i);
+    }
+    const bool imaging = c.kind != kProgressEncoding;
+    display.SetClip(imaging ? 0 : c.finishedClips, "/out/c",
+                    imaging ? JobPhase::kDiscImage : JobPhase::kEncoding);
+    now += 10000;
+    display.OnToolProgress(c.kind, c.value);
+    ASSERT_FALSE(reporter.reports.empty());
+    const JobProgress& p = reporter.reports.back();
+    EXPECT_EQ(p.jobPosition, c.jobPosition) << c.name;
+    EXPECT_EQ(p.clipCount, 4) << c.name;
+    // A straight line through what is done: 10 s for this share.
+    EXPECT_NEAR(p.remainingSeconds, 10.0 * (10000 - c.jobPosition) / c.jobPosition, 1e-6)
+        << c.name;
+  }
+}
+
+TEST_F(ProgressDisplayTest, TimeLeftIsUnknownBeforeAnythingIsDone) {
+  StartJob();
+  now += 200;
+  display.OnToolProgress(kProgressEncoding, 0);
+  ASSERT_FALSE(reporter.reports.empty());
+  EXPECT_LT(reporter.reports.back().remainingSeconds, 0.0);
+  EXPECT_EQ(reporter.reports.back().clipNumber, 3);
 }
 
 }  // namespace

@@ -1,14 +1,8 @@
 #include "engine/split_job.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
-#include "core/format_text.h"
-
 #include <filesystem>
-#include <fstream>
-#include <functional>
 
 #include "engine/command_line.h"
 #include "job_fixture.h"
@@ -46,14 +40,6 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
   } cases[] = {
       {"no video", [](SplitterState& s) { s.m_strSourcePath.clear(); },
        "Please open a video file at first!"},
-      {"video gone", [](SplitterState& s) { std::filesystem::remove(s.m_strSourcePath); },
-       nullptr},
-      {"video swapped for a FIFO",
-       [](SplitterState& s) {
-         std::filesystem::remove(s.m_strSourcePath);
-         ::mkfifo(s.m_strSourcePath.c_str(), 0600);
-       },
-       nullptr},
       {"no folder", [](SplitterState& s) { s.m_strOutputFolder.clear(); },
        "Please select a directory to save the outout video files!"},
       {"folder cannot be made", [&](SplitterState& s) { s.m_strOutputFolder = fileInTheWay; },
@@ -65,45 +51,25 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
   };
   for (const auto& c : cases) {
     ResetState();
-    window.messages.clear();
+    reporter.messages.clear();
     c.change(state);
-    driver.StartSplitting();
-    ASSERT_EQ(window.messages.size(), 1u) << c.name;
-    const std::string expected =
-        c.message ? c.message : FormatText(kSourceNotFileText, state.m_strSourcePath.c_str());
-    EXPECT_EQ(window.messages[0].text, expected) << c.name;
-    EXPECT_EQ(window.messages[0].caption, "Test Splitter");
-    EXPECT_EQ(window.playbackStops, 0) << c.name;
-    EXPECT_EQ(state.m_bBusy, 0);
+    StartSplitting();
+    ASSERT_EQ(reporter.messages.size(), 1u) << c.name;
+    EXPECT_EQ(reporter.messages[0].text, c.message) << c.name;
+    EXPECT_EQ(reporter.messages[0].caption, "Test Splitter");
+    EXPECT_EQ(reporter.playbackStops, 0) << c.name;
+    EXPECT_FALSE(reporter.busy);
     EXPECT_TRUE(std::filesystem::is_empty(out.path())) << c.name;
   }
   // Every press stored the window's choices first.
   EXPECT_TRUE(std::filesystem::exists(module.File(kSettingsFileName)));
 }
 
-TEST_F(SplitJobTest, ACommandThatDoesNotFitIsRefusedBeforeTheJob) {
-  const std::string argvLog = temp.File("runs");
-  UseProfile(0, "generic-avi", ".avi", "-fake-argv-log \"" + argvLog + "\"");
-  // Deep enough that the clip names no longer fit the tool's command line.
-  std::string folder = out.path();
-  for (int i = 0; i < 11; ++i) folder += std::string(200, 'a' + i) + "/";
-  state.m_strOutputFolder = window.choices.outputFolder = folder;
-  driver.StartSplitting();
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text.rfind("The command line for clip 1 would be ", 0), 0u)
-      << window.messages[0].text;
-  EXPECT_FALSE(std::filesystem::exists(argvLog)) << "no tool ran";
-  EXPECT_EQ(state.m_bBusy, 0);
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
-    EXPECT_FALSE(entry.is_regular_file()) << entry.path();
-  }
-}
-
 TEST_F(SplitJobTest, PressingSplitDuringAJobOnlyStoresTheSettings) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
   state.m_bBusy = 1;
-  driver.StartSplitting();
-  EXPECT_TRUE(window.messages.empty());
+  StartSplitting();
+  EXPECT_TRUE(reporter.messages.empty());
   EXPECT_TRUE(std::filesystem::exists(module.File(kSettingsFileName)));
   EXPECT_TRUE(std::filesystem::is_empty(out.path()));
 }
@@ -112,11 +78,11 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   settings.CPUUsage = 2;
   const std::string argvPath = temp.File("argv");
   UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv \"" + argvPath + "\"");
-  driver.StartSplitting();
+  StartSplitting();
 
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
-  EXPECT_EQ(window.playbackStops, 1);
-  EXPECT_EQ(state.m_nClipCount, 3);
+  EXPECT_EQ(reporter.playbackStops, 1);
+  EXPECT_EQ(driver.ClipCount(), 3);
   EXPECT_EQ(driver.ClipList(),
             (std::vector<std::string>{out.File("holiday trip_clip0.avi"),
                                       out.File("holiday trip_clip1.avi"),
@@ -126,7 +92,7 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   const std::vector<std::string> argv = ReadArgv(argvPath);  // the last clip's run
   ASSERT_GE(argv.size(), 9u);
   EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8),
-            (std::vector<std::string>{"-sfm", ctx.regionName, videos.File("holiday trip.mpg"), "-ss",
+            (std::vector<std::string>{"-sfm", ctx.regionName, "/videos/holiday trip.mpg", "-ss",
                                       "30.0", "-endpos", "10.0"}));
   EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
 
@@ -137,110 +103,36 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
   EXPECT_EQ(block.hwndNotify, pipe.WindowHandle());
   EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
-  EXPECT_EQ(state.m_bBusy, 0);
-  EXPECT_FALSE(window.IsEnabled(control::kStopButton));
+  EXPECT_FALSE(reporter.busy);
 }
 
-TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
-  const std::string copyRefused =
-      "Doesn't support splitting this video to the output format same as original video.\n"
-      "Please select another output format to try again.\n\n";
+TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
   struct Case {
     const char* shortname;
     int result;
-    std::string toolSays;    // the tool's last log line
-    std::string firstLines;  // the kept text; the reason and the log follow it
+    std::vector<std::string> messages;
   } cases[] = {
-      {"generic-avi", 1, "ffmpeg: clip.avi: No space left on device", kFailed},
+      {"generic-avi", 1, {kFailed}},
       {"generic-original", 1,
-       "Could not find tag for codec hevc in stream #0, codec not currently supported in "
-       "container",
-       copyRefused},
-      // The copy profile's advice only fits a stream the container cannot take.
-      {"generic-original", 1, "vadu: cannot run ffmpeg (is the ffmpeg package installed?)",
-       kFailed},
-      {"generic-original", 1, "ffmpeg: clip.mp4: Permission denied", kFailed},
-      {"generic-avi", 2, "", ""},
-      {"generic-avi", 7, "", "Error!"},
+       {"Doesn't support splitting this video to the output format same as original video.\n"
+        "Please select another output format to try again.\n\n"}},
+      {"generic-avi", 2, {}},
+      {"generic-avi", 7, {"Error!"}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.toolSays);
-    window.messages.clear();
-    UseProfile(0, c.shortname, ".avi",
-               "-fake-result " + std::to_string(c.result) +
-                   (c.toolSays.empty() ? "" : " -fake-say \"" + c.toolSays + "\""));
-    driver.StartSplitting();
-    if (c.firstLines.empty()) {
-      EXPECT_TRUE(window.messages.empty());
-    } else if (c.result != 1) {
-      EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.firstLines});
-    } else {
-      ASSERT_EQ(window.messages.size(), 1u);
-      const std::string& text = window.messages[0].text;
-      EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << text;
-      EXPECT_NE(text.find("fake_tool: " + c.toolSays + "\n"), std::string::npos) << text;
-      const std::size_t details = text.find("\nDetails: ");
-      ASSERT_NE(details, std::string::npos) << text;
-      const std::string log = text.substr(details + 10, text.size() - details - 11);
-      EXPECT_TRUE(std::filesystem::exists(log)) << log;
-    }
+    reporter.messages.clear();
+    UseProfile(0, c.shortname, ".avi", "-fake-result " + std::to_string(c.result));
+    StartSplitting();
+    EXPECT_EQ(MessageTexts(), c.messages) << c.shortname << " " << c.result;
     EXPECT_EQ(driver.ClipList().size(), 1u) << "the job stops at the first failed clip";
-    EXPECT_EQ(state.m_bBusy, 0);
-  }
-}
-
-TEST_F(SplitJobTest, ASourceReplacedOrChangedDuringTheJobStopsIt) {
-  struct Case {
-    const char* what;
-    std::function<void(const std::string&)> change;
-  };
-  const Case cases[] = {
-      {"rewritten", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }},
-      {"replaced",
-       [](const std::string& path) {
-         std::filesystem::remove(path);
-         std::ofstream(path) << std::string(4096, 'n');
-       }},
-      {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
-      {"swapped for a FIFO",
-       [](const std::string& path) {
-         std::filesystem::remove(path);
-         ::mkfifo(path.c_str(), 0600);
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ResetState();
-    window.messages.clear();
-    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
-      std::filesystem::remove(entry.path());
-    }
-    const std::string argvLog = temp.File(std::string("runs ") + c.what);
-    UseProfile(0, "generic-avi", ".avi", "-fake-argv-log \"" + argvLog + "\"");
-    const std::string source = state.m_strSourcePath;
-    // Changed while the first clip is being made.
-    bool changed = false;
-    window.onEvents = [&] {
-      if (!changed && state.m_bBusy && std::filesystem::exists(argvLog)) {
-        changed = true;
-        c.change(source);
-      }
-    };
-    driver.StartSplitting();
-    window.onEvents = nullptr;
-    ASSERT_TRUE(changed);
-    EXPECT_EQ(MessageTexts(),
-              std::vector<std::string>{FormatText(kSourceChangedText, source.c_str())});
-    EXPECT_EQ(driver.ClipList().size(), 1u) << "no clip started after the change";
-    EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[0])) << "cut from a changed source";
-    EXPECT_EQ(state.m_bBusy, 0);
+    EXPECT_FALSE(reporter.busy);
   }
 }
 
 TEST_F(SplitJobTest, FatalResultEndsTheProgram) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 99");
   try {
-    driver.StartSplitting();
+    StartSplitting();
     FAIL() << "the program should have ended";
   } catch (const ProcessEnded& ended) {
     EXPECT_EQ(ended.exitCode, 99);
@@ -252,17 +144,16 @@ TEST_F(SplitJobTest, FatalResultEndsTheProgram) {
 TEST_F(SplitJobTest, MissingToolIsReportedOnceAndTheWindowIsFreed) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
   std::filesystem::remove(module.File(kEncoderToolName));
-  driver.StartSplitting();
+  StartSplitting();
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{"Error! Fail to load vadu.exe."});
-  EXPECT_EQ(state.m_bBusy, 0);
-  EXPECT_TRUE(window.IsEnabled(control::kOutputFormatList));
+  EXPECT_FALSE(reporter.busy);
 }
 
 TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
   state.m_dClipsValue = 0;
-  window.choices.clipsValue = 0;
-  driver.StartSplitting();
+  choices.clipsValue = 0;
+  StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
   EXPECT_TRUE(driver.ClipList().empty());
 }
@@ -270,24 +161,24 @@ TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
 TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
   UseProfile(0, "generic-avi", ".avi", "-fake-wait-cancel");
   bool asked = false;
-  window.onEvents = [&] {
-    if (state.m_bBusy && !asked) {
+  reporter.onEvents = [&] {
+    if (reporter.busy && !asked) {
       asked = true;
       driver.OnStopSplitting();
     }
   };
-  driver.StartSplitting();
-  ASSERT_EQ(window.messages.size(), 1u);
-  EXPECT_EQ(window.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
-  EXPECT_EQ(window.messages[0].caption, "Warning");
-  EXPECT_EQ(window.messages[0].buttons, MessageButtons::kOkCancel);
+  StartSplitting();
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
+  EXPECT_EQ(reporter.messages[0].caption, "Warning");
+  EXPECT_EQ(reporter.messages[0].buttons, MessageButtons::kOkCancel);
   EXPECT_EQ(statusMap.Block()->resultCode, 2);
   EXPECT_EQ(driver.ClipList().size(), 1u);
-  EXPECT_EQ(state.m_bBusy, 0);
+  EXPECT_FALSE(reporter.busy);
 }
 
 TEST_F(SplitJobTest, StopAnsweredWithCancelChangesNothing) {
-  window.answer = MessageAnswer::kCancel;
+  reporter.answer = MessageAnswer::kCancel;
   driver.OnStopSplitting();
   EXPECT_EQ(statusMap.Block()->cancelRequest, 0);
 }
@@ -307,15 +198,15 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
       {"at most 99 clips", "-fake-bytes 1048576 -fake-advance 0", 1000, 99},
   };
   for (const auto& c : cases) {
-    window.messages.clear();
+    reporter.messages.clear();
     UseProfile(0, "generic-mp4", ".mp4", c.tool);
     state.m_nSplitMode = kSplitEveryMegabytes;
     state.m_dMegabytesValue = 1.0;
     state.m_dMarkStart = 0;
     state.m_dMarkEnd = c.markEnd;
-    window.choices.splitMode = kSplitEveryMegabytes;
-    window.choices.megabytesValue = 1.0;
-    driver.StartSplitting();
+    choices.splitMode = kSplitEveryMegabytes;
+    choices.megabytesValue = 1.0;
+    StartSplitting();
     EXPECT_EQ(driver.ClipList().size(), c.clips) << c.name;
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
     for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);

@@ -15,25 +15,25 @@
 
 #include "engine/command_line.h"
 #include "engine/message_pump.h"
-#include "engine/shared_map.h"
-#include "engine/status_block.h"
-#include "fake_window.h"
+#include "protocol/shared_map.h"
+#include "protocol/status_block.h"
+#include "fake_reporter.h"
 #include "temp_folder.h"
 
 namespace quillet {
 namespace {
 
-using testing::FakeWindow;
+using testing::FakeReporter;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 
 using Record = std::pair<std::uint32_t, std::int64_t>;
 
 TEST(MessagePumpTest, DispatchesWaitingRecordsInOrderToTheirHandlers) {
-  FakeWindow window;
+  FakeReporter window;
   MessagePipe pipe;
   ASSERT_TRUE(pipe.IsOpen());
-  MessagePump pump(window, pipe);
+  MessagePump pump([&window] { window.ProcessEvents(); }, pipe);
   std::vector<Record> progress;
   std::vector<Record> player;
   pump.SetHandler(WM_TOOL_PROGRESS, [&](std::uint32_t w, std::int64_t l) {
@@ -64,9 +64,9 @@ TEST(MessagePumpTest, DispatchesWaitingRecordsInOrderToTheirHandlers) {
 }
 
 TEST(MessagePumpTest, FullPipeDropsRecordsInsteadOfBlocking) {
-  FakeWindow window;
+  FakeReporter window;
   MessagePipe pipe;
-  MessagePump pump(window, pipe);
+  MessagePump pump([&window] { window.ProcessEvents(); }, pipe);
   int accepted = 0;
   // Far more than any pipe holds; the loop ends at the first dropped record.
   while (accepted < (1 << 20) &&
@@ -121,9 +121,9 @@ class ToolRunnerTest : public ::testing::Test {
   static std::string Quoted(const std::string& path) { return "\"" + EscapeQuoted(path) + "\""; }
 
   TempFolder temp_;
-  FakeWindow window_;
+  FakeReporter window_;
   MessagePipe pipe_;
-  MessagePump pump_{window_, pipe_};
+  MessagePump pump_{[this] { window_.ProcessEvents(); }, pipe_};
   std::string region_;
   SharedMap map_;
   StatusBlock* block_ = nullptr;

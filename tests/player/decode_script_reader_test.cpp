@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 #include "temp_folder.h"
 
 namespace quillet::vplayer {

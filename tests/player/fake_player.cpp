@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/posted_message.h"
+#include "protocol/posted_message.h"
 #include "player/player_params.h"
 
 namespace {

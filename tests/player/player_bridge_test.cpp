@@ -15,7 +15,7 @@
 
 #include "core/format_text.h"
 #include "core/time_text.h"
-#include "engine/posted_message.h"
+#include "protocol/posted_message.h"
 #include "player_test_support.h"
 
 namespace quillet {
@@ -33,10 +33,10 @@ constexpr char kCaption[] = "Quillet Test";
 // One window with its pipe, state and bridge, taking the player from `programFolder`.
 struct Harness {
   explicit Harness(const std::string& programFolder, int decodeEngine = kDecodeAuto)
-      : pump(window, pipe) {
+      : pump([this] { window.ProcessEvents(); }, pipe) {
     settings.DecodeEngine = decodeEngine;
     bridge = std::make_unique<PlayerBridge>(PlayerContext{
-        window, window, pump, state, settings, seeking, programFolder, temp.path(), kCaption});
+        window, pump, state, settings, seeking, programFolder, temp.path(), kCaption});
   }
 
   // Dispatches until the ready report has been handled.

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -14,14 +15,30 @@
 
 #include "run_program.h"
 #include "engine/message_pump.h"
-#include "engine/fake_window.h"
+#include "engine/fake_reporter.h"
 #include "player/player_window.h"
 #include "temp_folder.h"
 
 namespace quillet::testing {
 
-class FakePlayerWindow : public FakeWindow, public PlayerWindow {
+class FakePlayerWindow : public PlayerWindow {
  public:
+  MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
+                            MessageButtons buttons) override {
+    messages.push_back({text, caption, buttons});
+    return answer;
+  }
+  void SetControlText(int controlId, const std::string& text) override { texts[controlId] = text; }
+  std::string Text(int controlId) const {
+    auto it = texts.find(controlId);
+    return it == texts.end() ? std::string() : it->second;
+  }
+  // The window system's event round, run by the pump.
+  void ProcessEvents() {
+    ++eventRounds;
+    if (onEvents) onEvents();
+  }
+
   std::string WindowTitle() const override { return title; }
   void ShowControl(int controlId, bool shown) override { shownControls[controlId] = shown; }
   void SetTimelinePosition(int position) override {
@@ -38,6 +55,11 @@ class FakePlayerWindow : public FakeWindow, public PlayerWindow {
     return it != shownControls.end() && it->second;
   }
 
+  MessageAnswer answer = MessageAnswer::kOk;
+  std::vector<ShownMessage> messages;
+  std::map<int, std::string> texts;
+  int eventRounds = 0;
+  std::function<void()> onEvents;
   std::string title = "Quillet player test";
   std::map<int, bool> shownControls;
   int timelinePosition = -1;

@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 #include "engine/message_pump.h"
-#include "engine/posted_message.h"
+#include "protocol/posted_message.h"
 #include "player/player_params.h"
 #include "player_test_support.h"
 

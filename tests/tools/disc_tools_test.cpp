@@ -14,12 +14,12 @@
 
 #include <gtest/gtest.h>
 
-#include "../engine/fake_window.h"
+#include "../engine/fake_reporter.h"
 #include "child_process.h"
 #include "disc_tool_common.h"
 #include "engine/command_line.h"
 #include "engine/message_pump.h"
-#include "engine/shared_map.h"
+#include "protocol/shared_map.h"
 #include "engine/tool_runner.h"
 #include "engine/videocd_description.h"
 #include "temp_folder.h"
@@ -27,7 +27,7 @@
 namespace quillet {
 namespace {
 
-using testing::FakeWindow;
+using testing::FakeReporter;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 using tools::ProgressReport;
@@ -176,13 +176,13 @@ class WindowSide {
     };
   }
 
-  FakeWindow window;
+  FakeReporter window;
   std::vector<ProgressReport> progress;
 
  private:
   static inline int count_ = 0;
   MessagePipe pipe_;
-  MessagePump pump_{window, pipe_};
+  MessagePump pump_{[this] { window.ProcessEvents(); }, pipe_};
   SharedMap map_;
   std::string region_;
   ToolRunner runner_;

@@ -168,8 +168,9 @@ class ProfileEncodeTest : public quillet::testing::JobFixture {
 
   // The command line the job gives the encoder for clip 0, split as the tool sees it.
   std::vector<std::string> CommandFor(int profile, const std::string& output) {
-    EncoderCommandBuilder builder({*table.ProfileAt(profile), *table.ChoiceAt(profile), settings,
-                                   state, ctx.regionName, temp.path()});
+    settings.OutputFormat = profile;
+    EncoderCommandBuilder builder(CommandInputs::From(
+        JobFromWindow(state, settings, table), ctx.regionName, temp.path()));
     ClipJob clip;
     clip.startSeconds = state.m_dMarkStart;
     clip.lengthSeconds = state.m_dMarkEnd - state.m_dMarkStart;
@@ -180,9 +181,9 @@ class ProfileEncodeTest : public quillet::testing::JobFixture {
   void RunJob(const std::string& outputFolder) {
     std::filesystem::create_directories(outputFolder);
     state.m_strOutputFolder = outputFolder;
-    window.choices.outputFolder = outputFolder;
-    window.messages.clear();
-    driver.StartSplitting();
+    choices.outputFolder = outputFolder;
+    reporter.messages.clear();
+    StartSplitting();
   }
 };
 
@@ -206,7 +207,7 @@ TEST_F(ProfileEncodeTest, EveryProfileMakesClipsThatHoldWhatItPromises) {
       ResetState();
       settings.OutputFormat = i;
       UseSource(sources[k]);
-      state.m_nSplitMode = window.choices.splitMode = kSplitOneBlock;
+      state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
       state.m_dMarkStart = 1.0;
       state.m_dMarkEnd = 3.0;
       RunJob(out.File(std::to_string(i) + "-" + std::to_string(k) + "/"));
@@ -248,10 +249,10 @@ TEST_F(ProfileEncodeTest, DiscImageProfilesMakeImagesThatReadersAccept) {
       SCOPED_TRACE(std::string(profile.name) + (tvType ? " PAL" : " NTSC"));
       ResetState();
       settings.OutputFormat = i;
-      window.choices.tvType = tvType;
+      choices.tvType = tvType;
       UseSource(source);
-      state.m_nSplitMode = window.choices.splitMode = kSplitIntoClips;
-      state.m_dClipsValue = window.choices.clipsValue = 2;
+      state.m_nSplitMode = choices.splitMode = kSplitIntoClips;
+      state.m_dClipsValue = choices.clipsValue = 2;
       state.m_dMarkStart = 0.5;
       state.m_dMarkEnd = 4.5;
       const std::string folder = out.File(std::to_string(i) + "-" + std::to_string(tvType) + "/");
@@ -306,9 +307,9 @@ TEST_F(ProfileEncodeTest, ClipsOfModesOneAndTwoLastAsPlanned) {
     settings.OutputFormat = ProfileIndex(settings, table, c.shortname);
     ASSERT_GE(settings.OutputFormat, 0);
     UseSource(source);
-    state.m_nSplitMode = window.choices.splitMode = c.mode;
-    state.m_dClipsValue = window.choices.clipsValue = c.value;
-    state.m_dSecondsValue = window.choices.secondsValue = c.value;
+    state.m_nSplitMode = choices.splitMode = c.mode;
+    state.m_dClipsValue = choices.clipsValue = c.value;
+    state.m_dSecondsValue = choices.secondsValue = c.value;
     state.m_dMarkStart = 0.5;
     state.m_dMarkEnd = 5.0;
     RunJob(out.File(std::string(c.shortname) + "-" + std::to_string(c.mode) + "/"));
@@ -329,8 +330,8 @@ TEST_F(ProfileEncodeTest, MegabyteClipsFillTheirSizeAndFollowEachOther) {
     settings.OutputFormat = ProfileIndex(settings, table, shortname);
     ASSERT_GE(settings.OutputFormat, 0);
     UseSource(source);
-    state.m_nSplitMode = window.choices.splitMode = kSplitEveryMegabytes;
-    state.m_dMegabytesValue = window.choices.megabytesValue = 1;
+    state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
+    state.m_dMegabytesValue = choices.megabytesValue = 1;
     state.m_dMarkStart = 1.0;
     state.m_dMarkEnd = 23.0;
     RunJob(out.File(std::string(shortname) + "/"));

@@ -11,7 +11,7 @@
 #include "core/profile_database.h"
 #include "engine/command_builder.h"
 #include "engine/command_line.h"
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 #include "temp_folder.h"
 #include "vadu_request.h"
 
@@ -92,15 +92,12 @@ TEST(ShippedTemplatesTest, EveryFilledTemplateTranslates) {
       for (const auto& [width, height] : {std::pair{640, 360}, std::pair{320, 240}}) {
         for (int volume : {0, 8, 16}) {
           for (const ProfileChoice& choice : choices) {
-            AppSettings settings;
-            settings.DecodeEngine = 1;
-            settings.Volume = volume;
-            SplitterState window;
-            window.m_strSourcePath = source;
-            window.m_nVideoWidth = width;
-            window.m_nVideoHeight = height;
-            window.m_dFrameRate = 25.0;
-            EncoderCommandBuilder builder({*profile, choice, settings, window, "R", "/tmp/"});
+            SourceFacts facts;
+            facts.videoWidth = width;
+            facts.videoHeight = height;
+            facts.frameRate = 25.0;
+            EncoderCommandBuilder builder(
+                {*profile, choice, 1, volume, source, facts, "R", "/tmp/"});
             ClipJob clip;
             clip.startSeconds = 3;
             clip.lengthSeconds = 2;

@@ -16,8 +16,8 @@
 #include "child_process.h"
 #include "engine/command_line.h"
 #include "engine/message_pump.h"
-#include "engine/shared_map.h"
-#include "engine/status_block.h"
+#include "protocol/shared_map.h"
+#include "protocol/status_block.h"
 #include "media_probe.h"
 #include "temp_folder.h"
 

@@ -18,7 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database_key.h"
-#include "engine/window_interface.h"
+#include "ui/job_control_ids.h"
 #include "player/player_window.h"
 #include "temp_folder.h"
 #include "ui/kit/color_slider.h"

@@ -1,12 +1,11 @@
 #pragma once
-// A window that records what the engine asks of it, for tests.
+// A reporter that records what a job tells it, for tests.
 #include <functional>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "engine/window_interface.h"
+#include "engine/job_reporter.h"
 
 namespace quillet::testing {
 
@@ -22,7 +21,7 @@ struct ProcessEnded : std::runtime_error {
   int exitCode;
 };
 
-class FakeWindow : public SplitterWindow {
+class FakeReporter : public JobReporter {
  public:
   MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                             MessageButtons buttons) override {
@@ -30,51 +29,48 @@ class FakeWindow : public SplitterWindow {
     if (onMessage) onMessage(messages.back());
     return answer;
   }
-  void SetProgressRange(int low, int high) override {
-    progressLow = low;
-    progressHigh = high;
+  void JobStarted(int clipCount) override {
+    busy = true;
+    ++jobsStarted;
+    clipCountShown = clipCount;
+    position = 0;
   }
-  void SetProgressPosition(int position) override { progressPosition = position; }
-  void SetControlText(int controlId, const std::string& text) override {
-    texts[controlId] = text;
+  void JobEnded() override {
+    busy = false;
+    position = 0;
+    phaseText.clear();
+    timeText.clear();
   }
-  void EnableControl(int controlId, bool enabled) override { enabled_[controlId] = enabled; }
-  WindowChoices ReadControls() override {
-    ++controlReads;
-    return choices;
+  void ShowProgress(const JobProgress& progress) override {
+    phaseText = progress.phaseText;
+    timeText = progress.timeText;
+    position = progress.position;
+    reports.push_back(progress);
   }
+  void ShowPhase(const std::string& text) override { phaseText = text; }
+  void ClipMade(const ClipReport& clip) override { clips.push_back(clip); }
   void StopPlayback() override { ++playbackStops; }
-  void ProcessWindowEvents() override {
+  void ProcessEvents() override {
     ++eventRounds;
     if (onEvents) onEvents();
   }
   [[noreturn]] void EndProcess(int exitCode) override { throw ProcessEnded(exitCode); }
 
-  bool IsEnabled(int controlId) const {
-    auto it = enabled_.find(controlId);
-    return it == enabled_.end() || it->second;
-  }
-  std::string Text(int controlId) const {
-    auto it = texts.find(controlId);
-    return it == texts.end() ? std::string() : it->second;
-  }
-
   MessageAnswer answer = MessageAnswer::kOk;
   std::function<void(const ShownMessage&)> onMessage;  // runs inside the message box
   std::function<void()> onEvents;                      // runs on every event round
-  WindowChoices choices;
 
   std::vector<ShownMessage> messages;
-  std::map<int, std::string> texts;
-  int progressLow = 0;
-  int progressHigh = 0;
-  int progressPosition = 0;
-  int controlReads = 0;
+  bool busy = false;
+  int jobsStarted = 0;
+  int clipCountShown = 0;
+  std::string phaseText;
+  std::string timeText;
+  int position = 0;
+  std::vector<JobProgress> reports;
+  std::vector<ClipReport> clips;
   int playbackStops = 0;
   int eventRounds = 0;
-
- private:
-  std::map<int, bool> enabled_;
 };
 
 }  // namespace quillet::testing

@@ -1,4 +1,4 @@
-#include "engine/shared_map.h"
+#include "protocol/shared_map.h"
 
 #include <fcntl.h>
 #include <limits.h>

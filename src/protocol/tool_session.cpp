@@ -1,4 +1,4 @@
-#include "tool_session.h"
+#include "protocol/tool_session.h"
 
 #include <poll.h>
 #include <sys/mman.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "engine/posted_message.h"
-#include "engine/shared_map.h"
+#include "protocol/posted_message.h"
+#include "protocol/shared_map.h"
 
 namespace quillet::tools {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/status_block.h"
+#include "protocol/status_block.h"
 
 namespace quillet::tools {
 

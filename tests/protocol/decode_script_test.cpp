@@ -1,4 +1,4 @@
-#include "engine/decode_script.h"
+#include "protocol/decode_script.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/status_block.h"
+#include "protocol/status_block.h"
 
 namespace quillet {
 

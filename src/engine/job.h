@@ -1,0 +1,71 @@
+#pragma once
+// One split as a value: everything the engine needs to cut a source into clips, built once by
+// the window or the command line and never changed while the job runs.
+#include <memory>
+#include <string>
+
+#include "core/output_profile.h"
+#include "core/profile_choice.h"
+#include "engine/clip_planner.h"
+
+namespace quillet {
+
+// What is known about the source video. The window takes it from the player, the command
+// line from probing the file.
+struct SourceFacts {
+  double durationSeconds = 0.0;
+  int videoWidth = 0;
+  int videoHeight = 0;
+  double frameRate = 0.0;
+  // Only the system decoder opens it: the encoder gets the decode script instead.
+  bool loadedViaScript = false;
+};
+
+struct Job {
+  std::string sourcePath;
+  SourceFacts source;
+
+  // The marked range, in seconds of the source.
+  double markStart = 0.0;
+  double markEnd = 0.0;
+
+  // How the range is cut: the mode and the number of each mode's field.
+  int splitMode = kSplitOneBlock;
+  double clipsValue = 0.0;
+  double secondsValue = 0.0;
+  double megabytesValue = 0.0;
+
+  // The output format: the profile (a copy, so later edits of the table cannot reach a
+  // running job), its index in the table, and the user's choices within it.
+  int profileIndex = 0;
+  std::shared_ptr<const OutputProfile> profile;
+  ProfileChoice choice;
+  int decodeEngine = 0;  // 0 auto, 1 built-in decoders only, 2 system decoder only
+  int volume = 8;        // index into the volume list; 8 is the original volume
+
+  // Where the clips go (ends in '/') and the name of disc images.
+  std::string outputFolder;
+  std::string discLabel;
+
+  int cpuUsage = 0;           // 0 full speed, 1 about 85%, 2 about 70%
+  int parallelTools = 1;      // clips encoded at once where the mode allows it
+  bool shutdownWhenDone = false;
+
+  const OutputProfile* Profile() const { return profile.get(); }
+
+  SplitRequest Request() const {
+    SplitRequest request;
+    request.sourcePath = sourcePath;
+    request.outputFolder = outputFolder;
+    request.markStart = markStart;
+    request.markEnd = markEnd;
+    request.splitMode = splitMode;
+    request.clipsValue = clipsValue;
+    request.secondsValue = secondsValue;
+    request.megabytesValue = megabytesValue;
+    request.profileIndex = profileIndex;
+    return request;
+  }
+};
+
+}  // namespace quillet

@@ -1,0 +1,35 @@
+#include "engine/job_builder.h"
+
+namespace quillet {
+
+Job JobFromWindow(const SplitterState& s, const AppSettings& settings, const ProfileTable& table) {
+  Job job;
+  job.sourcePath = s.m_strSourcePath;
+  job.source.durationSeconds = s.m_dDuration;
+  job.source.videoWidth = s.m_nVideoWidth;
+  job.source.videoHeight = s.m_nVideoHeight;
+  job.source.frameRate = s.m_dFrameRate;
+  job.source.loadedViaScript = s.m_bLoadedViaScript != 0;
+  job.markStart = s.m_dMarkStart;
+  job.markEnd = s.m_dMarkEnd;
+  job.splitMode = s.m_nSplitMode;
+  job.clipsValue = s.m_dClipsValue;
+  job.secondsValue = s.m_dSecondsValue;
+  job.megabytesValue = s.m_dMegabytesValue;
+  job.profileIndex = settings.OutputFormat;
+  const OutputProfile* profile = table.ProfileAt(settings.OutputFormat);
+  const ProfileChoice* choice = table.ChoiceAt(settings.OutputFormat);
+  if (profile && choice) {
+    job.profile = std::make_shared<const OutputProfile>(*profile);
+    job.choice = *choice;
+  }
+  job.decodeEngine = settings.DecodeEngine;
+  job.volume = settings.Volume;
+  job.outputFolder = s.m_strOutputFolder;
+  job.discLabel = s.m_strDiscLabel;
+  job.cpuUsage = settings.CPUUsage;
+  job.shutdownWhenDone = settings.ShutdownWhenDone != 0;
+  return job;
+}
+
+}  // namespace quillet

@@ -1,0 +1,18 @@
+#pragma once
+// What a WM_TOOL_PROGRESS record's first parameter says its value is.
+#include <cstdint>
+
+namespace quillet {
+
+enum ProgressKind : std::uint32_t {
+  kProgressEncoding = 0,       // encoder: the clip's progress in hundredths of a percent
+  kProgressCheckingVob = 1,    // DVD tool: megabytes checked
+  kProgressCreatingDvd = 2,    // DVD tool: percent
+  kProgressScanningMpeg = 3,   // VCD tool: percent
+  kProgressCreatingBinCue = 4, // VCD tool: percent
+};
+
+// The encoder's value for a whole clip.
+inline constexpr std::int64_t kClipProgressFull = 10000;
+
+}  // namespace quillet
