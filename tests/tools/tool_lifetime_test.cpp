@@ -21,8 +21,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/command_line.h"
-#include "engine/shared_map.h"
-#include "engine/status_block.h"
+#include "protocol/shared_map.h"
+#include "protocol/status_block.h"
 #include "run_program.h"
 #include "temp_folder.h"
 
