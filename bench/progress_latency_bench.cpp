@@ -39,7 +39,7 @@ int main() {
     std::fprintf(stderr, "cannot create the status record\n");
     return 1;
   }
-  map.Block()->hwndNotify = pipe.WindowHandle();
+  map.Block()->hwndNotify = pipe.ToolHandle();
 
   std::vector<double> latenciesMs;
   pump.SetHandler(WM_TOOL_PROGRESS, [&](std::uint32_t, std::int64_t postedAt) {

@@ -57,7 +57,7 @@ class Bench {
       : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
     region_ = "quillet-overhead-" + std::to_string(getpid());
     map_.Open(region_);
-    map_.Block()->hwndNotify = pipe_.WindowHandle();
+    map_.Block()->hwndNotify = pipe_.ToolHandle();
   }
 
   // Seconds for our tool to make every cut with `templateText`.

@@ -1,12 +1,15 @@
 // The main window as a user meets it: time from the program's start to the window on the
 // screen, and peak memory with a 720p video loaded and playing. Prints the figures; asserts
 // nothing. Needs a screen (run it under xvfb-run) or QT_QPA_PLATFORM=offscreen.
-//   build/bench/window_bench [--hold SECONDS]
+//   build/bench/window_bench [--hold SECONDS] [--size WIDTHxHEIGHT] [--split]
 // --hold keeps the window open with the video loaded, a range marked and the video playing,
-// so a screenshot can be taken from outside (import -window root shot.png).
+// so a screenshot can be taken from outside (import -window root shot.png); --size gives the
+// window that size at the screen's top left corner; --split then splits the range into two
+// clips and leaves the end-of-job message on the screen.
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QRadioButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
@@ -24,6 +27,7 @@
 #include "core/database_key.h"
 #include "platform/folders.h"
 #include "ui/kit/control_id.h"
+#include "ui/kit/num_edit.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
 
@@ -69,8 +73,15 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 
 int main(int argc, char** argv) {
   int holdSeconds = 0;
+  bool split = false;
+  int width = 0;
+  int height = 0;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--hold") == 0) holdSeconds = std::atoi(argv[i + 1]);
+    if (std::strcmp(argv[i], "--size") == 0) std::sscanf(argv[i + 1], "%dx%d", &width, &height);
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--split") == 0) split = true;
   }
 
   // A program folder of our own, so the settings the window writes stay out of the build.
@@ -109,6 +120,10 @@ int main(int argc, char** argv) {
   auto owned = std::make_unique<ui::MainDlg>(ui::MainDlgContext{settings, table, product, "Quillet", "quillet-window-bench", folder,
                       platform::TemporaryFolder()});
   ui::MainDlg& window = *owned;
+  if (width > 0 && height > 0) {
+    window.move(0, 0);
+    window.resize(width, height);
+  }
   window.show();
   const bool exposed = QTest::qWaitForWindowExposed(&window, 5000);
   QApplication::processEvents();
@@ -145,6 +160,14 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
 
   if (holdSeconds > 0) RunEventsUntil([] { return false; }, holdSeconds * 1000);
+  if (split) {
+    // The marked range into two copied clips; the end-of-job message stays on the screen
+    // until it is closed.
+    click(control::kPauseButton);
+    ui::FindControl<QRadioButton>(&window, control::kModeClips)->setChecked(true);
+    ui::FindControl<ui::CNumEdit>(&window, control::kClipsField)->SetValue(2);
+    click(ui::id::kSplit);
+  }
   window.Bridge().ClosePlayer();
   owned.reset();  // it saves the settings into the folder as it goes
   std::filesystem::remove_all(folder);

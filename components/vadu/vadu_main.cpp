@@ -34,9 +34,6 @@ int main(int argc, char** argv) {
   stop.sa_handler = StopOnSignal;
   sigemptyset(&stop.sa_mask);
   for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signalNumber, &stop, nullptr);
-  // ffmpeg must not hold the window's message pipe open after we are gone.
-  const int notify = static_cast<int>(session.Block().hwndNotify);
-  if (notify > 2) ::fcntl(notify, F_SETFD, ::fcntl(notify, F_GETFD) | FD_CLOEXEC);
 
   int code = kToolFatal;
   try {

@@ -29,7 +29,7 @@ bool EndsWithMb(std::string_view text) {
 }
 
 bool IsWrapperOption(std::string_view word) {
-  return word == "-sfm" || word == "-ss" || word == "-endpos" || word == "-o";
+  return word == "-sfm" || word == "-ss" || word == "-endpos" || word == "-o" || word == "-cut";
 }
 
 // A size limit beyond this (16 TiB) is a typing error, not a clip.
@@ -41,7 +41,7 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
                   std::string& error) {
   request = VaduRequest{};
   bool haveRegion = false, haveInput = false, haveStart = false, haveEnd = false,
-       haveOutput = false;
+       haveOutput = false, haveCut = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (!IsWrapperOption(word)) {
@@ -55,6 +55,7 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
     bool& seen = word == "-sfm" ? haveRegion
                  : word == "-ss" ? haveStart
                  : word == "-endpos" ? haveEnd
+                 : word == "-cut"    ? haveCut
                                      : haveOutput;
     if (seen) {
       error = "option " + word + " is given twice";
@@ -101,6 +102,12 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
         }
         request.lengthSeconds = *length;
       }
+    } else if (word == "-cut") {
+      if (value != "keyframe" && value != "exact") {
+        error = "-cut " + value + " is not a way to cut a copy (keyframe or exact)";
+        return false;
+      }
+      request.cut = value;
     } else {
       request.output = value;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // What one vadu run is asked to do, read from its command line:
-//   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb TEMPLATE... -o "OUTPUT"
+//   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb [-cut keyframe|exact] TEMPLATE... -o "OUTPUT"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -15,6 +15,9 @@ struct VaduRequest {
   double lengthSeconds = 0.0;     // when sizeLimitMiB is 0
   std::uint64_t sizeLimitMiB = 0;  // -endpos Nmb: a size-limited clip
   std::vector<std::string> templateWords;
+  // How a stream copy is cut: "keyframe" or "exact"; empty when the command line does not
+  // say (a copy is then cut exactly where that can be done, else at key frames).
+  std::string cut;
   std::string output;
 };
 

@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "child_process.h"
+#include "copy_cut.h"
 #include "size_run.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
@@ -540,7 +541,36 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   };
   double duration = 0.0;
 
-  if (request.sizeLimitMiB == 0) {
+  if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy) {
+    // A copy cut by length: at key frames, or exactly with its seams encoded again.
+    CopyCutRequest cut;
+    cut.input = video;
+    cut.output = request.output;
+    cut.muxer = plan.muxer;
+    cut.startSeconds = request.startSeconds;
+    cut.lengthSeconds = request.lengthSeconds;
+    cut.mode = request.cut == "keyframe" ? CopyCut::kKeyFrame : CopyCut::kExact;
+    CopyCutResult result = CutByCopy(
+        cut, [&](double fraction) { progress.Post(fraction); },
+        [&] { return watch.Cancelled(); });
+    if (!result.ok && result.exactUnavailable && request.cut.empty()) {
+      // Not asked for either way: exact where it can be done, else at key frames.
+      log << "vadu: " << result.error << "; cutting at key frames instead\n";
+      cut.mode = CopyCut::kKeyFrame;
+      result = CutByCopy(
+          cut, [&](double fraction) { progress.Post(fraction); },
+          [&] { return watch.Cancelled(); });
+    }
+    if (result.cancelled) return fail(kToolCancelled);
+    if (!result.ok) {
+      log << "vadu: " << result.error << '\n';
+      return fail(kToolFailed);
+    }
+    log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
+        << result.frames << " frames from " << result.firstFrameSeconds << " s to "
+        << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
+    duration = result.durationSeconds;
+  } else if (request.sizeLimitMiB == 0) {
     const EncodedPiece piece = encoder.Encode(request.startSeconds, request.lengthSeconds, 0,
                                               request.output);
     if (piece.cancelled) return fail(kToolCancelled);

@@ -48,6 +48,9 @@ std::unique_ptr<VideoSurface> VideoSurface::Create(const std::string& windowTitl
   QWidget* window = FindWindowTitled(QString::fromUtf8(windowTitle.c_str()));
   if (window == nullptr) return nullptr;
 
+  // Qt would otherwise turn every sibling of a native widget native as well, and the window's
+  // layout containers, lying over the video area, would then cover the picture.
+  QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
   auto* video = new QWidget(window);
   // A native window of its own for mpv to draw into; its ancestors stay as they are.
   video->setAttribute(Qt::WA_DontCreateNativeAncestors);

@@ -1,19 +1,27 @@
 #include "app/splitter_app.h"
 
+#include <QEventLoop>
+#include <QTimer>
 #include <ostream>
 
 #include "app/app_names.h"
 #include "app/branding.h"
+#include "app/instance_channel.h"
 #include "app/startup.h"
 #include "core/paths.h"
 #include "platform/component_registration.h"
 #include "platform/instance_lock.h"
+#include "platform/private_folder.h"
 #include "ui/kit/message_box.h"
 #include "ui/main_dlg.h"
 
 namespace quillet {
 
-StartupPaths ProgramStartupPaths() { return {ProgramLocation(), GetSystemFolder()}; }
+StartupPaths ProgramStartupPaths() {
+  const ProgramLayout layout = ProgramLayoutHere();
+  return {{layout.dataFolder, GetTempFolder(), layout.settingsFolder}, GetSystemFolder(),
+          layout.toolFolder, {}};
+}
 
 int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& err,
                    const std::function<void(ui::MainDlg&)>& beforeRun) {
@@ -21,9 +29,14 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
 
   // Held for the whole run, which ends with this function.
   InstanceLock instanceLock;
-  const InstanceLock::Result lock =
-      instanceLock.Acquire(InstanceLockPath(AppName(), paths.where.tempFolder));
+  const std::string lockPath = InstanceLockPath(AppName(), paths.where.tempFolder);
+  const InstanceLock::Result lock = instanceLock.Acquire(lockPath);
   if (lock == InstanceLock::Result::kHeldElsewhere) {
+    // A file for the running copy goes to it; a plain second start is refused as before.
+    if (!paths.fileToOpen.empty() &&
+        HandFileToRunningCopy(InstanceSocketPath(lockPath), paths.fileToOpen)) {
+      return 0;
+    }
     ui::ShowOkBox(nullptr, kAlreadyRunningText, DisplayName());
     return 0;
   }
@@ -38,17 +51,40 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
     }
   }
 
+  // Working files (the plain database copy, decode scripts, jobs' folders) go to the user's
+  // private folder; the shared one only when no private folder can be had.
+  SettingsLocation where = paths.where;
+  const std::string privateFolder = platform::PrivateFolder(paths.where.tempFolder);
+  if (!privateFolder.empty()) where.tempFolder = privateFolder;
+
   std::string problem;
-  const int loaded = RunStartup(paths.where, out, err, &problem);
+  const int loaded = RunStartup(where, out, err, &problem);
   if (loaded != 0) {
     ui::ShowOkBox(nullptr, problem, DisplayName(), ui::BoxIcon::kExclamation);
     return loaded;
   }
 
+  const std::string& toolFolder =
+      paths.toolFolder.empty() ? paths.where.moduleFolder : paths.toolFolder;
   ui::MainDlg window({TheAppSettings(), TheProfileTable(), CurrentBranding(), DisplayName(),
-                      SharedMemoryName(), paths.where.moduleFolder, paths.where.tempFolder});
+                      SharedMemoryName(), toolFolder, where.tempFolder,
+                      paths.where.moduleFolder, paths.where.settingsFolder});
+  std::unique_ptr<InstanceChannel> channel;
+  if (lock == InstanceLock::Result::kAcquired) {
+    channel = std::make_unique<InstanceChannel>(
+        InstanceSocketPath(lockPath),
+        [&window](const std::string& path) { window.OpenFromOutside(path); });
+  }
   if (beforeRun) beforeRun(window);
-  window.exec();
+  // A normal window, not a modal one: the desktop treats it as the program's main window.
+  QEventLoop loop;
+  QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+  window.show();
+  if (!paths.fileToOpen.empty()) {
+    const std::string file = paths.fileToOpen;
+    QTimer::singleShot(0, &window, [&window, file] { window.OpenFromOutside(file); });
+  }
+  loop.exec();
   return 0;
 }
 

@@ -18,14 +18,16 @@ inline constexpr char kAlreadyRunningText[] = "The program had already launched!
 inline constexpr const char* kMediaComponents[] = {"ZorbRM.so", "ZorbQT.so"};
 
 struct StartupPaths {
-  SettingsLocation where;    // the program's folder and the temporary folder
+  SettingsLocation where;    // the program's data, the temporary and the settings folder
   std::string systemFolder;  // the media components live here; no trailing '/'
+  std::string toolFolder;    // tools, player and icons; empty: where.moduleFolder
+  std::string fileToOpen;    // a video named on the command line (absolute); empty: none
 };
 
 StartupPaths ProgramStartupPaths();
 
 // Returns the process exit status. `beforeRun`, when set, sees the window before it runs
-// (tests drive it from there).
+// (tests drive it from there). A second start hands its file to the running copy.
 int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& err,
                    const std::function<void(ui::MainDlg&)>& beforeRun = {});
 

@@ -9,6 +9,7 @@
 #include "core/database_key.h"
 #include "core/paths.h"
 #include "core/profile_database.h"
+#include "platform/folders.h"
 
 namespace quillet {
 
@@ -22,7 +23,17 @@ ProfileTable& TheProfileTable() {
   return table;
 }
 
-SettingsLocation ProgramLocation() { return {GetModuleFolder(), GetTempFolder()}; }
+ProgramLayout ProgramLayoutHere() {
+  const ProgramLayout layout =
+      ResolveProgramLayout(GetModuleFolder(), platform::UserConfigFolder());
+  PrepareSettingsFolder(layout);
+  return layout;
+}
+
+SettingsLocation ProgramLocation() {
+  const ProgramLayout layout = ProgramLayoutHere();
+  return {layout.dataFolder, GetTempFolder(), layout.settingsFolder};
+}
 
 int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err,
                std::string* problem) {
@@ -70,7 +81,7 @@ int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& e
 
   out << CurrentBranding().productName << ": start-up done. " << settings.ProfileCount
       << " output format profiles loaded; settings from " << where.SettingsPath() << ".\n"
-      << std::flush;  // seen at once by whoever watches the start (a launcher's log)
+      << std::flush;  // whoever reads it through a pipe sees it while the window runs
   return 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
+#include "core/program_layout.h"
 
 namespace quillet {
 
@@ -19,7 +20,11 @@ ProfileTable& TheProfileTable();
 int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err,
                std::string* problem = nullptr);
 
-// The program's own folder and the temporary folder.
+// Where this running program's parts are, with the settings folder made when it is the
+// user's.
+ProgramLayout ProgramLayoutHere();
+
+// The program's data folder, the temporary folder and the settings folder.
 SettingsLocation ProgramLocation();
 
 }  // namespace quillet

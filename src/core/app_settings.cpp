@@ -67,6 +67,9 @@ const ChoiceKey kChoiceKeys[] = {
     {"custom_height", &ProfileChoice::custom_height},
 };
 
+// How a copy is cut (0 exact, 1 at key frames); written for copy profiles only.
+constexpr char kCopyCutKey[] = "copy_cut";
+
 std::string IntText(int value) { return FormatText("%d", value); }
 
 std::string CutText(std::string_view text, std::size_t bufferBytes) {
@@ -75,7 +78,19 @@ std::string CutText(std::string_view text, std::size_t bufferBytes) {
 
 }  // namespace
 
-AppSettings::AppSettings() : OutputFolder(platform::HomeFolder() + "OutputFolder/") {}
+AppSettings::AppSettings() : OutputFolder(DefaultOutputFolder()) {}
+
+std::string SettingsLocation::SettingsReadPath() const {
+  const std::string own = SettingsPath();
+  const std::string beside = moduleFolder + kSettingsFileName;
+  if (own == beside || PathExists(own) || !PathExists(beside)) return own;
+  return beside;
+}
+
+std::string DefaultOutputFolder() {
+  const std::string videos = platform::UserVideosFolder();
+  return videos.empty() ? platform::HomeFolder() + "OutputFolder/" : videos + "Quillet/";
+}
 
 LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
                                 AppSettings& settings, ProfileTable& table,
@@ -97,7 +112,7 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
   platform::RemoveStaleSaveFiles(where.SettingsPath(), kStaleSaveFileSeconds);
   // An unreadable settings file reads as a missing one: every value takes its default.
   platform::IniDocument ini;
-  ini.LoadFile(where.SettingsPath());
+  ini.LoadFile(where.SettingsReadPath());
 
   const AppSettings defaults;
   for (const MainKey& k : kMainKeys) {
@@ -123,6 +138,8 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
     for (const ChoiceKey& k : kChoiceKeys) {
       choice.*k.field = ini.ReadInt(section, k.key, defaultChoice.*k.field);
     }
+    const int cut = ini.ReadInt(section, kCopyCutKey, defaultChoice.copy_cut);
+    choice.copy_cut = cut == 0 || cut == 1 ? cut : defaultChoice.copy_cut;
   }
   return LoadSettingsResult::kLoaded;
 }
@@ -144,6 +161,10 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
     const std::string& section = ProfileNameAt(settings.ProfileNames, i);
     if (!choice || section.empty()) break;
     for (const ChoiceKey& k : kChoiceKeys) ini.WriteText(section, k.key, IntText(choice->*k.field));
+    // Only profiles that copy have a way of cutting the copy.
+    const OutputProfile* profile = table.ProfileAt(i);
+    if (profile && IsOriginalProfile(*profile))
+      ini.WriteText(section, kCopyCutKey, IntText(choice->copy_cut));
   }
   return ini.SaveAtomically(settingsPath, whyNot);
 }

@@ -40,8 +40,12 @@ struct AppSettings {
   std::vector<std::string> ProfileNames;
   int ProfileCount = 0;
 
-  AppSettings();  // OutputFolder defaults to ~/OutputFolder/
+  AppSettings();  // OutputFolder: DefaultOutputFolder()
 };
+
+// The user's videos folder with a "Quillet/" subfolder, or ~/OutputFolder/ when the desktop
+// names no videos folder.
+std::string DefaultOutputFolder();
 
 // The main window's state that is stored when one of its handlers runs.
 struct WindowChoices {
@@ -63,9 +67,15 @@ struct WindowChoices {
 
 // Where start-up finds the program's files.
 struct SettingsLocation {
-  std::string moduleFolder;  // ends in '/'
-  std::string tempFolder;    // ends in '/'
-  std::string SettingsPath() const { return moduleFolder + kSettingsFileName; }
+  std::string moduleFolder;    // the profile database; ends in '/'
+  std::string tempFolder;      // ends in '/'
+  std::string settingsFolder;  // the settings file; empty: moduleFolder
+  std::string SettingsPath() const {
+    return (settingsFolder.empty() ? moduleFolder : settingsFolder) + kSettingsFileName;
+  }
+  // The file start-up reads: the settings file, or while there is none yet, a settings file
+  // beside the profile database (what a portable copy left, or a site's defaults).
+  std::string SettingsReadPath() const;
 };
 
 enum class LoadSettingsResult { kLoaded, kDatabaseUnreadable, kPlainCopyFailed };

@@ -93,16 +93,6 @@ std::string NormalizeOutputFolder(const std::string& folder, const std::string& 
   return absolute;
 }
 
-std::string DoubleBackslashes(const std::string& path) {
-  std::string out;
-  out.reserve(path.size() * 2);
-  for (const char c : path) {
-    out += c;
-    if (c == '\\') out += '\\';
-  }
-  return out;
-}
-
 bool IsWindowsMajor5() { return platform::SystemMajorVersion() == 5; }
 bool IsWindowsMajor6() { return platform::SystemMajorVersion() == 6; }
 

@@ -22,7 +22,6 @@ std::string FolderOfPath(const std::string& path);  // up to and including the l
 // An output folder as clip names need it: absolute (a relative one, or one starting with
 // "~/", is taken inside `homeFolder`, which ends in '/') and ending in '/'. Empty stays empty.
 std::string NormalizeOutputFolder(const std::string& folder, const std::string& homeFolder);
-std::string DoubleBackslashes(const std::string& path);
 
 bool IsWindowsMajor5();
 bool IsWindowsMajor6();

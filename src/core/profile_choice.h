@@ -20,8 +20,10 @@ struct ProfileChoice {
   std::int32_t audio_sample = 0;
   std::int32_t custom_width = 0;
   std::int32_t custom_height = 0;
+  // Copy profiles only: 0 cuts a copy exactly at the marked frames, 1 at key frames.
+  std::int32_t copy_cut = 0;
 };
-static_assert(sizeof(ProfileChoice) == 13 * sizeof(std::int32_t));
+static_assert(sizeof(ProfileChoice) == 14 * sizeof(std::int32_t));
 static_assert(offsetof(ProfileChoice, video_letterbox) == 24);
 static_assert(offsetof(ProfileChoice, custom_height) == 48);
 

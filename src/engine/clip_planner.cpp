@@ -1,5 +1,7 @@
 #include "engine/clip_planner.h"
 
+#include <string>
+
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "core/whole_number.h"
@@ -66,7 +68,7 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
 }
 
 std::string MakeClipPath(const SplitRequest& request, const std::string& fileExtname,
-                         const std::string& profileShortname, int clipIndex) {
+                         const std::string& profileShortname, int clipIndex, int clipCount) {
   const std::string& source = request.sourcePath;
   const std::size_t slash = source.rfind('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -81,12 +83,17 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
       profileShortname.find("original") != std::string::npos ? sourceExtension : fileExtname;
   const std::string& folder = request.outputFolder;
 
+  int width = 1;
+  if (request.splitMode != kSplitEveryMegabytes && clipCount >= 10) {
+    width = static_cast<int>(std::to_string(clipCount).size());
+  }
   auto plainName = [&](int index) {
-    return FormatText("%s%s_clip%d%s", folder.c_str(), stem.c_str(), index, extension.c_str());
+    return FormatText("%s%s_clip%0*d%s", folder.c_str(), stem.c_str(), width, index,
+                      extension.c_str());
   };
   auto countedName = [&](int index) {
-    return FormatText("%s%s_%d_clip%d%s", folder.c_str(), stem.c_str(), g_nNameCounter, index,
-                      extension.c_str());
+    return FormatText("%s%s_%d_clip%0*d%s", folder.c_str(), stem.c_str(), g_nNameCounter, width,
+                      index, extension.c_str());
   };
 
   if (clipIndex == 0) {

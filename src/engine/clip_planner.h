@@ -42,7 +42,10 @@ int CountClips(const SplitRequest& request);
 // Times of clip `clipIndex`; `rangePosition` is what the previous run left (megabyte mode).
 ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex, double rangePosition);
 
+// `clipCount` is the number of clips the job makes: from 10 on, clip numbers are padded with
+// zeros to its width so that the names sort in order. 0 (or the megabyte mode, whose count is
+// only a bound) pads nothing.
 std::string MakeClipPath(const SplitRequest& request, const std::string& fileExtname,
-                         const std::string& profileShortname, int clipIndex);
+                         const std::string& profileShortname, int clipIndex, int clipCount = 0);
 
 }  // namespace quillet

@@ -10,6 +10,7 @@
 #include "core/ascii_case.h"
 #include "core/format_text.h"
 #include "engine/command_line.h"
+#include "engine/copy_cut_mode.h"
 #include "protocol/decode_script.h"
 
 namespace quillet {
@@ -145,6 +146,9 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
     line += FormatText(" -ss %.1f -endpos %dmb", clip.startSeconds, clip.sizeLimitMB);
   } else {
     line += FormatText(" -ss %.1f -endpos %.1f", clip.startSeconds, clip.lengthSeconds);
+  }
+  if (IsOriginalProfile(profile)) {
+    line += FormatText(" -cut %s", CopyCutWord(CopyCutFromSetting(choice.copy_cut)));
   }
 
   const char* chosen = profile.command1;

@@ -21,8 +21,19 @@ void DiscImageBuilder::ShowError(const char* text) {
   ctx_.reporter.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
 }
 
-bool DiscImageBuilder::IsCancelled() const {
-  return LoadShared(ctx_.Block().cancelRequest) == 1;
+bool DiscImageBuilder::IsCancelled() const { return ctx_.record.CancelRequested(); }
+
+bool DiscImageBuilder::RunTool(const std::string& program, const std::string& arguments,
+                               int sliceMs) {
+  JobRecord::Run* run = ctx_.record.BeginRun();
+  if (!run) {
+    ShowError("Error!");
+    return false;
+  }
+  const bool started = ctx_.runner.LaunchTool(program, " -sfm " + run->Name() + arguments);
+  if (started) ctx_.runner.WaitForTool(sliceMs);
+  ctx_.record.EndRun(run, started);
+  return started;
 }
 
 int DiscImageBuilder::CheckDiscLabel() {
@@ -85,7 +96,7 @@ int DiscImageBuilder::MakeVcdImage() {
   if (!PathExists(ClipName())) return 0;
   description.sequenceFiles.push_back(ClipName());
 
-  const std::string descriptionPath = ctx_.tempFolder + "vcd.xml";
+  const std::string descriptionPath = ctx_.workFolder + "vcd.xml";
   if (description.WriteDescription(descriptionPath, ctx_.productName, ctx_.makerName) != 0 ||
       !PathExists(descriptionPath)) {
     ShowError("Failed to make VideoCD XML file.");
@@ -96,11 +107,9 @@ int DiscImageBuilder::MakeVcdImage() {
   ctx_.progress.ShowPhase(phase);
 
   const std::string arguments =
-      FormatText(" -sfm %s -x \"%s\" -c \"%s\" -b \"%s\" -p", ctx_.regionName.c_str(),
-                 Quoted(descriptionPath).c_str(), Quoted(cuePath).c_str(),
-                 Quoted(binPath).c_str());
-  if (!ctx_.runner.LaunchTool(ctx_.moduleFolder + kVcdToolName, arguments)) return 0;
-  ctx_.runner.WaitForTool(10);
+      FormatText(" -x \"%s\" -c \"%s\" -b \"%s\" -p", Quoted(descriptionPath).c_str(),
+                 Quoted(cuePath).c_str(), Quoted(binPath).c_str());
+  if (!RunTool(ctx_.moduleFolder + kVcdToolName, arguments, 10)) return 0;
 
   if (IsCancelled()) return 0;
   ::unlink(ClipName().c_str());
@@ -119,21 +128,17 @@ int DiscImageBuilder::MakeDvdImage() {
 
   std::string aspect(ListEntry(profile.video_aspect, c.video_aspect));
   aspect = aspect.substr(0, aspect.find('('));
-  std::string arguments =
-      FormatText(" -sfm %s -o \"%s\"", ctx_.regionName.c_str(), Quoted(imageBase_).c_str());
+  std::string arguments = FormatText(" -o \"%s\"", Quoted(imageBase_).c_str());
   arguments += FormatText(" -v %s+%dx%d+%s", c.video_tvtype == 0 ? "ntsc" : "pal",
                           NumberAt(profile.video_width, c.video_size),
                           NumberAt(profile.video_height, c.video_size), aspect.c_str());
   arguments += FormatText(" -a %s+en", LowerAscii(ListEntry(profile.audio_codec, c.audio_codec)).c_str());
   arguments += FormatText(" -f \"%s\"", Quoted(ClipName()).c_str());
-  if (!ctx_.runner.LaunchTool(program, arguments)) return 0;
-  ctx_.runner.WaitForTool(50);
+  if (!RunTool(program, arguments, 50)) return 0;
   if (IsCancelled()) return 0;
 
-  const std::string tableOfContents =
-      FormatText(" -sfm %s -T -o \"%s\"", ctx_.regionName.c_str(), Quoted(imageBase_).c_str());
-  if (!ctx_.runner.LaunchTool(program, tableOfContents)) return 0;
-  ctx_.runner.WaitForTool(50);
+  const std::string tableOfContents = FormatText(" -T -o \"%s\"", Quoted(imageBase_).c_str());
+  if (!RunTool(program, tableOfContents, 50)) return 0;
   if (IsCancelled()) return 0;
   ::unlink(ClipName().c_str());
   return 1;

@@ -28,6 +28,9 @@ class DiscImageBuilder {
  private:
   void ShowError(const char* text);
   bool IsCancelled() const;
+  // Runs `program` with " -sfm NAME" and `arguments` on a record of its own, waiting in
+  // slices of `sliceMs`. False when it could not be started (a message has been shown).
+  bool RunTool(const std::string& program, const std::string& arguments, int sliceMs);
   const std::string& ClipName() const { return ctx_.progress.ClipName(); }
 
   JobContext& ctx_;

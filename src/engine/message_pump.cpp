@@ -9,14 +9,9 @@ namespace quillet {
 
 MessagePipe::MessagePipe() {
   int fds[2];
+  // Close-on-exec at both ends: only the tools get the write end, placed there on purpose
+  // by the runner; a shutdown command or a viewer the window starts gets neither.
   if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  // The tools post to the write end, so it must survive their exec; the read end is ours.
-  const int flags = fcntl(fds[1], F_GETFD);
-  if (flags < 0 || fcntl(fds[1], F_SETFD, flags & ~FD_CLOEXEC) != 0) {
-    close(fds[0]);
-    close(fds[1]);
-    return;
-  }
   readFd_ = fds[0];
   writeFd_ = fds[1];
 }

@@ -11,13 +11,17 @@ namespace quillet {
 
 class MessagePipe {
  public:
-  MessagePipe();   // opens the pipe: read end close-on-exec, write end inheritable
+  MessagePipe();   // opens the pipe, both ends close-on-exec
   ~MessagePipe();  // closes both ends
   MessagePipe(const MessagePipe&) = delete;
   MessagePipe& operator=(const MessagePipe&) = delete;
 
   bool IsOpen() const { return readFd_ >= 0; }
-  std::uint32_t WindowHandle() const;  // the write end's descriptor number
+  // The write end's descriptor number: the handle this process posts to.
+  std::uint32_t WindowHandle() const;
+  int WriteFd() const { return writeFd_; }
+  // The handle a tool started by the runner posts to (the runner puts the write end there).
+  static std::uint32_t ToolHandle() { return kToolPipeDescriptor; }
   int ReadFd() const { return readFd_; }  // for poll()
   // Takes one whole record without blocking; false when none is waiting.
   bool Take(PostedMessage& record);

@@ -1,6 +1,18 @@
 #include "engine/split_job.h"
 
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
 #include "core/paths.h"
+#include "platform/private_folder.h"
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
 #include "engine/disc_image_builder.h"
@@ -11,6 +23,12 @@ namespace {
 constexpr int kEncoderWaitSliceMs = 50;
 constexpr double kBytesPerMegabyte = 1048576.0;
 
+std::int64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<std::int64_t>(size);
+}
+
 }  // namespace
 
 void SplitJobDriver::Tell(const char* text) {
@@ -20,7 +38,7 @@ void SplitJobDriver::Tell(const char* text) {
 void SplitJobDriver::OnStopSplitting() {
   if (ctx_.reporter.ShowMessage(kStopQuestionText, "Warning", MessageButtons::kOkCancel) ==
       MessageAnswer::kOk) {
-    StoreShared(ctx_.Block().cancelRequest, 1);
+    ctx_.record.RequestCancel();
   }
 }
 
@@ -44,18 +62,24 @@ void SplitJobDriver::Run(const Job& job) {
                               MessageButtons::kOk);
     return;
   }
-  if (!ctx_.statusMap.IsOpen()) return Tell("Error!");
 
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();
   clipCount_ = CountClips(request);
+
+  // The job's working files and the tools' logs live in a folder of the job's own, gone with
+  // the job unless the job failed.
+  platform::JobFolder folder;
+  keptWorkFolder_.clear();
+  ctx_.workFolder = folder.Create(ctx_.tempFolder) ? folder.Path() : ctx_.tempFolder;
+  ctx_.runner.SetLogFolder(ctx_.workFolder);
 
   ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
   clipList_.clear();
 
   StatusBlock& block = ctx_.Block();
   StoreShared(block.jobFlag, 1);
-  block.hwndNotify = ctx_.pump.Pipe().WindowHandle();
+  block.hwndNotify = kToolPipeDescriptor;
   StoreShared(block.cancelRequest, 0);
   StoreShared(block.resultCode, kToolFailed);
   StoreShared(block.cpuUsage, job.cpuUsage);
@@ -66,29 +90,44 @@ void SplitJobDriver::Run(const Job& job) {
   const bool finished = RunClips(job) &&
                         (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
   ctx_.progress.SetBusy(false);
+  if (finished) lastResult_ = LoadShared(block.resultCode);
+  const bool keep = lastResult_ != kToolDone && lastResult_ != kToolCancelled;
+  if ((keep || ctx_.keepWorkFolder) && !folder.Path().empty()) {
+    folder.Keep();
+    keptWorkFolder_ = folder.Path();
+  }
   if (!finished) return;
-  lastResult_ = LoadShared(block.resultCode);
   ShowOutcome(*profile);
 }
 
 bool SplitJobDriver::RunClips(const Job& job) {
   const OutputProfile& profile = *job.Profile();
   const SplitRequest request = job.Request();
+  // Clips of N MB follow each other: each starts where the last one ended.
+  const int limit = std::min(job.parallelTools, clipCount_);
+  if (limit > 1 && request.splitMode != kSplitEveryMegabytes) return RunClipsAtOnce(job, limit);
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
-  EncoderCommandBuilder builder(CommandInputs::From(job, ctx_.regionName, ctx_.tempFolder));
 
   for (int i = 0; i < clipCount_; ++i) {
     const std::string clipPath =
-        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i);
+        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
     ctx_.progress.SetClip(i, clipPath);
     clipList_.push_back(clipPath);
 
     ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
     clip.outputPath = clipPath;
+    JobRecord::Run* run = ctx_.record.BeginRun();
+    if (!run) {
+      Tell("Error!");
+      return false;
+    }
+    EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
-    if (!ctx_.runner.LaunchTool(toolPath, commandLine)) return false;
-    ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
+    const bool started = ctx_.runner.LaunchTool(toolPath, commandLine);
+    if (started) ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
+    ctx_.record.EndRun(run, started);
+    if (!started) return false;
 
     const bool done = LoadShared(block.resultCode) == kToolDone;
     if (done) {
@@ -96,8 +135,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end,
-                              static_cast<std::int64_t>(GetFileSize32(clipPath))});
+      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end, FileBytes(clipPath)});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
@@ -110,6 +148,119 @@ bool SplitJobDriver::RunClips(const Job& job) {
   return true;
 }
 
+namespace {
+
+// One clip's tool while several run.
+struct RunningClip {
+  int index = 0;
+  std::string path;
+  ClipJob clip;
+  JobRecord::Run* run = nullptr;
+  std::unique_ptr<MessagePipe> pipe;
+  pid_t pid = -1;
+  int pidFd = -1;
+};
+
+}  // namespace
+
+bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
+  const OutputProfile& profile = *job.Profile();
+  const SplitRequest request = job.Request();
+  StatusBlock& block = ctx_.Block();
+  const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
+  std::vector<RunningClip> running;
+  int next = 0;
+  int outcome = kToolDone;
+  bool startFailed = false;
+  bool stopStarting = false;
+
+  auto drain = [&](RunningClip& r) {
+    PostedMessage record;
+    while (r.pipe->Take(record)) {
+      if (record.message == WM_TOOL_PROGRESS) {
+        ctx_.progress.OnClipProgress(r.index, r.path, record.wParam, record.lParam);
+      }
+    }
+  };
+
+  while (true) {
+    while (!stopStarting && static_cast<int>(running.size()) < limit && next < clipCount_) {
+      if (ctx_.record.CancelRequested()) {
+        outcome = kToolCancelled;
+        stopStarting = true;
+        break;
+      }
+      RunningClip r;
+      r.index = next;
+      // Named in clip order, so the first clip's name decides the names of the others.
+      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next);
+      r.clip = PlanClip(request, clipCount_, next, 0.0);
+      r.clip.outputPath = r.path;
+      r.run = ctx_.record.BeginRun();
+      r.pipe = std::make_unique<MessagePipe>();
+      if (!r.run || !r.pipe->IsOpen()) {
+        if (r.run) ctx_.record.EndRun(r.run, false);
+        Tell("Error!");
+        startFailed = stopStarting = true;
+        break;
+      }
+      StoreShared(r.run->Block().resultCode, kToolFailed);
+      EncoderCommandBuilder builder(CommandInputs::From(job, r.run->Name(), ctx_.workFolder));
+      std::string logPath;
+      r.pid = ctx_.runner.StartTool(toolPath, builder.BuildCommandLine(r.clip, request.splitMode),
+                                    r.pipe->WriteFd(), logPath);
+      if (r.pid < 0) {
+        ctx_.record.EndRun(r.run, false);
+        ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+        startFailed = stopStarting = true;
+        break;
+      }
+      r.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, r.pid, 0));
+      clipList_.push_back(r.path);
+      if (next == 0) ctx_.progress.SetClip(0, r.path);
+      running.push_back(std::move(r));
+      ++next;
+    }
+    ctx_.progress.SetClipsRunning(static_cast<int>(running.size()));
+    if (running.empty()) break;
+
+    std::vector<pollfd> watched;
+    for (const RunningClip& r : running) {
+      watched.push_back({r.pidFd, POLLIN, 0});
+      watched.push_back({r.pipe->ReadFd(), POLLIN, 0});
+    }
+    ::poll(watched.data(), watched.size(), kEncoderWaitSliceMs);
+    for (RunningClip& r : running) drain(r);
+    ctx_.pump.PumpMessages();
+
+    for (auto it = running.begin(); it != running.end();) {
+      const pid_t reaped = ::waitpid(it->pid, nullptr, WNOHANG);
+      if (reaped != it->pid && !(reaped < 0 && errno == ECHILD)) {
+        ++it;
+        continue;
+      }
+      drain(*it);
+      const int result = LoadShared(it->run->Block().resultCode);
+      ctx_.record.EndRun(it->run, false);
+      if (it->pidFd >= 0) ::close(it->pidFd);
+      if (result == kToolDone) {
+        ctx_.progress.ClipFinished(it->index);
+        ctx_.reporter.ClipMade({it->index, it->path, it->clip.startSeconds,
+                                it->clip.startSeconds + it->clip.lengthSeconds,
+                                FileBytes(it->path)});
+      } else {
+        // The first clip that did not succeed decides the job's outcome; no new clip starts,
+        // and those running finish.
+        if (outcome == kToolDone) outcome = result;
+        stopStarting = true;
+      }
+      it = running.erase(it);
+    }
+  }
+  if (clipCount_ > 0 && !startFailed) StoreShared(block.resultCode, outcome);
+  return !startFailed;
+}
+
 bool SplitJobDriver::RunDiscStep(const Job& job) {
   DiscImageBuilder discs(ctx_, job);
   for (std::size_t k = 0; k < clipList_.size(); ++k) {
@@ -118,6 +269,16 @@ bool SplitJobDriver::RunDiscStep(const Job& job) {
     ctx_.progress.ClipFinished(static_cast<int>(k));
   }
   return true;
+}
+
+std::string SplitJobDriver::LastLogLine() const {
+  std::ifstream in(LastLogPath());
+  std::string line;
+  std::string last;
+  while (std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") != std::string::npos) last = line;
+  }
+  return last;
 }
 
 void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {

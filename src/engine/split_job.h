@@ -35,11 +35,19 @@ class SplitJobDriver {
   // The outcome of the last job that ran its tools: 0 done, 1 failed, 2 cancelled, ...; -1
   // when it stopped at a check or a tool could not start.
   int LastResult() const { return lastResult_; }
+  // The folder of the last job when it was kept (the job failed): its tools' logs are there.
+  const std::string& KeptWorkFolder() const { return keptWorkFolder_; }
+  // The log of the last tool run of the last job, and its last line that is not empty.
+  const std::string& LastLogPath() const { return ctx_.runner.LastLogPath(); }
+  std::string LastLogLine() const;
 
  private:
   void Tell(const char* text);
   // False when the encoder tool could not be started.
   bool RunClips(const Job& job);
+  // Several clips at once, each tool on a record and a pipe of its own (modes whose clips do
+  // not depend on each other). False when a tool could not be started.
+  bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
 
@@ -49,6 +57,7 @@ class SplitJobDriver {
   bool lastJobCompleted_ = false;
   int lastResult_ = -1;
   std::function<void(bool)> onJobEnded_;
+  std::string keptWorkFolder_;
 };
 
 }  // namespace quillet

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/command_line.h"
+#include "protocol/posted_message.h"
 
 extern char** environ;
 
@@ -36,10 +37,11 @@ int OpenLog(const std::string& path) {
   return fd;
 }
 
-// Spawns `argv` with its own session, stdin from /dev/null and stdout and stderr into
-// `logFd` (or /dev/null when there is no log). Returns posix_spawn's error number.
+// Spawns `argv` with its own session and exactly four descriptors: stdin from /dev/null,
+// stdout and stderr into `logFd` (or /dev/null when there is no log), and the message pipe's
+// write end `pipeFd` as kToolPipeDescriptor. Returns posix_spawn's error number.
 int Spawn(const std::string& program, const std::vector<std::string>& args, int logFd,
-          pid_t& pid) {
+          int pipeFd, pid_t& pid) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -58,6 +60,10 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, int 
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
   }
+  const int toolPipe = static_cast<int>(kToolPipeDescriptor);
+  if (pipeFd >= 0) posix_spawn_file_actions_adddup2(&actions, pipeFd, toolPipe);
+  // Nothing else of ours reaches a tool, whatever a library may have left inheritable.
+  posix_spawn_file_actions_addclosefrom_np(&actions, pipeFd >= 0 ? toolPipe + 1 : toolPipe);
 
   // A tool must not inherit the window's blocked or ignored signals, and its own session
   // keeps terminal signals (Ctrl+C in a launching terminal) away from it.
@@ -109,7 +115,7 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
   if (logFd < 0) logPath_.clear();
 
   pid_t pid = -1;
-  const int error = Spawn(toolPath, args, logFd, pid);
+  const int error = Spawn(toolPath, args, logFd, pump_.Pipe().WriteFd(), pid);
   if (logFd >= 0) close(logFd);
   if (error != 0) {
     if (!logPath_.empty()) unlink(logPath_.c_str());
@@ -122,6 +128,26 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
   // notices the end after each slice.
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   return 1;
+}
+
+pid_t ToolRunner::StartTool(const std::string& toolPath, const std::string& commandLine,
+                            int pipeFd, std::string& logPath) {
+  std::vector<std::string> args{toolPath};
+  for (std::string& arg : SplitCommandLine(commandLine)) args.push_back(std::move(arg));
+  static unsigned runCounter = 0;
+  logPath = logFolder_ + "quillet-" + BaseName(toolPath) + "-" + std::to_string(getpid()) +
+            "-p" + std::to_string(++runCounter) + ".log";
+  const int logFd = OpenLog(logPath);
+  if (logFd < 0) logPath.clear();
+  pid_t pid = -1;
+  const int error = Spawn(toolPath, args, logFd, pipeFd, pid);
+  if (logFd >= 0) close(logFd);
+  if (error != 0) {
+    if (!logPath.empty()) unlink(logPath.c_str());
+    logPath.clear();
+    return -1;
+  }
+  return pid;
 }
 
 void ToolRunner::WaitForTool(int sliceMilliseconds) {

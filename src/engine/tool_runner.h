@@ -23,6 +23,14 @@ class ToolRunner {
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
 
+  // Starts a tool as LaunchTool does, but with `pipeFd` as its message pipe, its log at a
+  // fresh path in the log folder (returned in `logPath`), and no message when it cannot
+  // start; the caller waits for it. -1 when it did not start.
+  pid_t StartTool(const std::string& toolPath, const std::string& commandLine, int pipeFd,
+                  std::string& logPath);
+  // Where the logs of later runs go; ends in '/'.
+  void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
+
  private:
   JobReporter& reporter_;
   MessagePump& pump_;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 
 namespace quillet::platform {
 
@@ -44,6 +45,39 @@ std::string HomeFolder() {
   }
   if (folder.back() != '/') folder += '/';
   return folder;
+}
+
+std::string UserConfigFolder() {
+  const char* env = std::getenv("XDG_CONFIG_HOME");
+  std::string folder = (env != nullptr && env[0] == '/') ? env : HomeFolder() + ".config";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string UserVideosFolder() {
+  // The file is shell syntax, but only two forms are valid in it: "$HOME/sub" and "/abs".
+  std::ifstream in(UserConfigFolder() + "user-dirs.dirs");
+  const std::string home = HomeFolder();
+  std::string line;
+  std::string folder;
+  while (std::getline(in, line)) {
+    const std::string key = "XDG_VIDEOS_DIR=\"";
+    const std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos || line.compare(start, key.size(), key) != 0) continue;
+    const std::size_t open = start + key.size();
+    const std::size_t close = line.find('"', open);
+    if (close == std::string::npos) continue;
+    std::string value = line.substr(open, close - open);
+    if (value.rfind("$HOME", 0) == 0) {
+      value = home + value.substr(value.size() > 5 && value[5] == '/' ? 6 : 5);
+    } else if (value.empty() || value.front() != '/') {
+      continue;
+    }
+    folder = value;  // the last assignment wins, as in the shell
+  }
+  if (folder.empty()) return {};
+  if (folder.back() != '/') folder += '/';
+  return folder == home ? std::string() : folder;
 }
 
 }  // namespace quillet::platform

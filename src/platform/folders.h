@@ -16,4 +16,13 @@ std::string SystemLibraryFolder();
 // The user's home folder ($HOME, else the password database), ending in '/'.
 std::string HomeFolder();
 
+// Where the user's programs keep their settings: $XDG_CONFIG_HOME when it is an absolute
+// path, else ~/.config/; ends in '/'.
+std::string UserConfigFolder();
+
+// The user's videos folder as the desktop's user-dirs.dirs names it (XDG_VIDEOS_DIR, in the
+// folder above), ending in '/'; empty when none is named or it is the home folder itself,
+// which is how the desktop says "no such folder".
+std::string UserVideosFolder();
+
 }  // namespace quillet::platform

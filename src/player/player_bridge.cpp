@@ -148,10 +148,10 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
     ResetAfterFailedLoad();
     return false;
   }
-  params_.x = kVideoAreaX;
-  params_.y = kVideoAreaY;
-  params_.width = kVideoAreaWidth;
-  params_.height = kVideoAreaHeight;
+  params_.x = areaX_;
+  params_.y = areaY_;
+  params_.width = areaWidth_;
+  params_.height = areaHeight_;
   params_.command = kPlayerOpen;
   params_.hwndParent = ctx_.pump.Pipe().WindowHandle();
   StoreLoadResult(params_, 0);
@@ -227,6 +227,21 @@ void PlayerBridge::OnWindowMoved() {
   if (library_ == nullptr) return;
   auto move = reinterpret_cast<PlayerMoveEntry>(dlsym(library_, kPlayerMoveEntryName));
   if (move != nullptr) move();
+}
+
+void PlayerBridge::SetVideoArea(int x, int y, int width, int height) {
+  if (x == areaX_ && y == areaY_ && width == areaWidth_ && height == areaHeight_) return;
+  areaX_ = x;
+  areaY_ = y;
+  areaWidth_ = width;
+  areaHeight_ = height;
+  if (library_ == nullptr) return;
+  // The player reads its place from the record; the move entry puts its picture there.
+  params_.x = x;
+  params_.y = y;
+  params_.width = width;
+  params_.height = height;
+  OnWindowMoved();
 }
 
 void PlayerBridge::SendPlayerCommand(std::int32_t command) {

@@ -31,7 +31,8 @@ inline constexpr char kNoRangeText[] = "00:00:00.0 <--------> 00:00:00.0 =  00:0
 inline constexpr int kDecodeAuto = 0;
 inline constexpr int kDecodeDirectOnly = 1;
 
-// The video area over the placeholder picture, in window pixels.
+// The video area over the placeholder picture at the window's default size, in window
+// pixels; the window moves it as it grows (SetVideoArea).
 inline constexpr int kVideoAreaX = 12;
 inline constexpr int kVideoAreaY = 96;
 inline constexpr int kVideoAreaWidth = 420;
@@ -77,6 +78,9 @@ class PlayerBridge {
   void StopPlayback();
   void OnHiddenButton(int controlId);  // 1022 and 1023
   void OnWindowMoved();
+  // Where the player's picture goes in the window (window pixels); a loaded player is moved
+  // there at once, later loads start there.
+  void SetVideoArea(int x, int y, int width, int height);
 
   void SendPlayerCommand(std::int32_t command);
   void WaitPlayerDone();
@@ -100,6 +104,10 @@ class PlayerBridge {
   PlayerEntry entry_ = nullptr;
   bool waiting_ = false;
   std::string pendingPath_;  // asked for during a wait; opened when it is over
+  int areaX_ = kVideoAreaX;
+  int areaY_ = kVideoAreaY;
+  int areaWidth_ = kVideoAreaWidth;
+  int areaHeight_ = kVideoAreaHeight;
 };
 
 }  // namespace quillet

@@ -12,17 +12,6 @@ namespace {
 // Fixed, so every video and every clip reuses (and replaces) the same file.
 constexpr char kScriptTag[] = "qdsrc";
 
-// The script names the path with every backslash doubled (the script's string escape).
-std::string DoubledBackslashes(const std::string& path) {
-  std::string out;
-  out.reserve(path.size() * 2);
-  for (const char c : path) {
-    out += c;
-    if (c == '\\') out += '\\';
-  }
-  return out;
-}
-
 bool WriteWholeFile(const std::string& path, const std::string& data) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
@@ -40,6 +29,16 @@ bool WriteWholeFile(const std::string& path, const std::string& data) {
 
 }  // namespace
 
+std::string DoubleBackslashes(const std::string& path) {
+  std::string out;
+  out.reserve(path.size() * 2);
+  for (const char c : path) {
+    out += c;
+    if (c == '\\') out += '\\';
+  }
+  return out;
+}
+
 std::string DecodeScriptPath(const std::string& tempFolder) {
   return tempFolder + "temp_0000_" + kScriptTag + ".aok";
 }
@@ -56,7 +55,7 @@ int WriteDecodeScript(const std::string& videoPath, const std::string& tempFolde
     return 0;
   }
 
-  const std::string text = "DirectShowSource(\"" + DoubledBackslashes(videoPath) +
+  const std::string text = "DirectShowSource(\"" + DoubleBackslashes(videoPath) +
                            "\",fps=30.0,convertfps=true)\n"
                            "Subtitle(\" \",size=12,x=-1,y=-1)";
 

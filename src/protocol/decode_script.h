@@ -5,6 +5,9 @@
 
 namespace quillet {
 
+// The script's string escape: every backslash doubled.
+std::string DoubleBackslashes(const std::string& path);
+
 // The script's path: the temporary folder, "temp_0000_", a five-character tag, ".aok".
 std::string DecodeScriptPath(const std::string& tempFolder);
 

@@ -9,6 +9,10 @@ namespace quillet {
 inline constexpr std::uint32_t WM_TOOL_PROGRESS = 0x720;
 inline constexpr std::uint32_t WM_PLAYER_NOTIFY = 0x72b;
 
+// The descriptor a tool finds the window's message pipe on. A tool is started with exactly
+// its standard input, output and error and this one; the record's hwndNotify names it.
+inline constexpr std::uint32_t kToolPipeDescriptor = 3;
+
 struct PostedMessage {
   std::uint32_t message;
   std::uint32_t wParam;

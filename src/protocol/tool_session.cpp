@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <fcntl.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +25,13 @@ bool ToolSession::Open(const std::string& regionName, std::string& error) {
     error = "cannot open the status record " + SharedObjectName(regionName) + ": " +
             std::strerror(errno);
     return false;
+  }
+  // The window's pipe is the tool's alone: the helpers it starts (ffmpeg, vcdxbuild,
+  // dvdauthor) must not hold it open or write into it.
+  const int notify = static_cast<int>(block_->hwndNotify);
+  if (notify > 2) {
+    const int flags = ::fcntl(notify, F_GETFD);
+    if (flags >= 0) ::fcntl(notify, F_SETFD, flags | FD_CLOEXEC);
   }
   return true;
 }

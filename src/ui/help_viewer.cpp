@@ -1,6 +1,8 @@
 #include "ui/help_viewer.h"
 
+#include <QPointer>
 #include <QStandardPaths>
+#include <QTextBrowser>
 #include <QUrl>
 
 #include "ui/kit/url_opener.h"
@@ -11,6 +13,23 @@ namespace {
 
 enum class Lookup { kNotYet, kFound, kMissing };
 Lookup g_viewerLookup = Lookup::kNotYet;
+QPointer<QTextBrowser> g_helpWindow;
+
+// One help window for the whole run, brought back to the front when asked again.
+void ShowOwnHelp(const QUrl& page) {
+  if (g_helpWindow == nullptr) {
+    g_helpWindow = new QTextBrowser;
+    g_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
+    g_helpWindow->setWindowTitle(QStringLiteral("Help"));
+    // Links to other pages stay inside; addresses on the web go to whatever can open them.
+    g_helpWindow->setOpenExternalLinks(true);
+    g_helpWindow->resize(760, 560);
+  }
+  g_helpWindow->setSource(page);
+  g_helpWindow->show();
+  g_helpWindow->raise();
+  g_helpWindow->activateWindow();
+}
 
 }  // namespace
 
@@ -19,10 +38,15 @@ void ShowHelp(const std::string& topicPath) {
     g_viewerLookup =
         QStandardPaths::findExecutable("xdg-open").isEmpty() ? Lookup::kMissing : Lookup::kFound;
   }
-  if (g_viewerLookup == Lookup::kMissing) return;
-  OpenUrl(QUrl::fromLocalFile(FromStd(topicPath)), nullptr);
+  const QUrl page = QUrl::fromLocalFile(FromStd(topicPath));
+  if (g_viewerLookup == Lookup::kFound && OpenUrl(page, nullptr)) return;
+  ShowOwnHelp(page);
 }
 
+QWidget* OwnHelpWindow() { return g_helpWindow.data(); }
+
 void ForgetHelpViewerLookup() { g_viewerLookup = Lookup::kNotYet; }
+
+void AssumeNoHelpViewer() { g_viewerLookup = Lookup::kMissing; }
 
 }  // namespace quillet::ui

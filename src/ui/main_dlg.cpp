@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -16,8 +17,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QUrl>
 
+#include "core/format_text.h"
+#include "engine/job_progress_text.h"
 #include "protocol/decode_script.h"
 #include "ui/kit/color_label.h"
 #include "ui/kit/color_slider.h"
@@ -26,11 +30,13 @@
 #include "ui/kit/icon_library.h"
 #include "ui/kit/local_path.h"
 #include "ui/kit/message_box.h"
+#include "ui/kit/url_opener.h"
 #include "ui/kit/num_edit.h"
 #include "ui/kit/num_spin_ctrl.h"
 #include "ui/kit/program_resources.h"
 #include "ui/main_window_ids.h"
 #include "ui/qt_text.h"
+#include "ui/video_area.h"
 
 namespace quillet::ui {
 namespace {
@@ -41,8 +47,9 @@ const QColor kTimeLabelColour(20, 20, 255);
 
 MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       ctx_(std::move(context)),
+      m_statusMap(ctx_.sharedMemoryName),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
       pump_([] { QCoreApplication::processEvents(QEventLoop::AllEvents); }, pipe_),
@@ -57,11 +64,9 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
            ctx_.tempFolder,
            ctx_.displayName,
            DefaultCaption(),
-           ctx_.sharedMemoryName,
            ctx_.product.productName,
            ctx_.product.makerName},
       driver_(job_) {
-  m_statusMap.Open(ctx_.sharedMemoryName);
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
   bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, pump_, state_, settings_,
@@ -95,7 +100,13 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   SetUpTimelineScale();
   SetTimelineSelection(0, 0);
   ConnectHandlers();
+  CreateShortcuts();
   InitialiseFromSettings();
+  ConnectJobSummary();
+  connect(videoArea_, &VideoArea::pictureMoved, this, &MainDlg::PlacePlayer);
+  connect(videoArea_, &VideoArea::doubleClicked, this, &MainDlg::ToggleFullScreen);
+  // The keys of the video work from the start.
+  m_sliderTimeline->setFocus();
 }
 
 MainDlg::~MainDlg() {
@@ -106,7 +117,10 @@ MainDlg::~MainDlg() {
   pipeNotifier_ = nullptr;
 }
 
-std::string MainDlg::SettingsPath() const { return ctx_.programFolder + kSettingsFileName; }
+std::string MainDlg::SettingsPath() const {
+  return (ctx_.settingsFolder.empty() ? ctx_.programFolder : ctx_.settingsFolder) +
+         kSettingsFileName;
+}
 
 void MainDlg::InitialiseFromSettings() {
   state_.m_nSplitMode = settings_.SplitMode;
@@ -179,6 +193,19 @@ void MainDlg::TellSettingsNotSaved(const std::string& whyNot) {
 
 MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& caption,
                                    MessageButtons buttons) {
+  // The end of a job also says what it made and where, and leads there.
+  if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
+    const int clips = clipsMade_;
+    const std::string folder = state_.m_strOutputFolder;
+    const std::string told =
+        text + FormatText("\n%d %s made in %s\n", clips, clips == 1 ? "clip was" : "clips were",
+                          folder.c_str());
+    if (ShowMessageBox({this, told, caption, BoxButtons::kOkOpenFolder, BoxIcon::kInformation}) ==
+        BoxAnswer::kOpenFolder) {
+      OpenUrl(QUrl::fromLocalFile(FromStd(folder)), nullptr);
+    }
+    return MessageAnswer::kOk;
+  }
   const BoxAnswer answer = ShowMessageBox(
       {this, text, caption, buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel,
        BoxIcon::kNone});
@@ -205,7 +232,10 @@ void MainDlg::LockJobControls(bool busy) {
   for (int id : kLockedWhileBusy) EnableControl(id, !busy);
 }
 
+void MainDlg::ClipMade(const ClipReport&) { ++clipsMade_; }
+
 void MainDlg::JobStarted(int) {
+  clipsMade_ = 0;
   state_.m_bBusy = 1;
   m_progress->setRange(0, kProgressRange);
   m_progress->setValue(0);
@@ -221,14 +251,20 @@ void MainDlg::JobEnded() {
 }
 
 void MainDlg::ShowProgress(const JobProgress& progress) {
-  SetControlText(control::kPhaseLabel, progress.phaseText);
-  m_progress->setValue(progress.position);
-  SetControlText(control::kTimeLabel, progress.timeText);
+  // The window speaks of the whole job: which clip of how many, one bar for all of it, and
+  // about how long it still needs.
+  const bool countKnown = state_.m_nSplitMode != kSplitEveryMegabytes;
+  SetControlText(control::kPhaseLabel, JobStepText(progress, countKnown));
+  m_progress->setValue(progress.jobPosition);
+  SetControlText(control::kTimeLabel, JobTimeText(progress));
 }
 
 void MainDlg::ShowPhase(const std::string& text) { SetControlText(control::kPhaseLabel, text); }
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
+  // The range text changes with the marks, and the source with a load: the typed mark
+  // fields and the job's summary follow.
+  if (controlId == control::kRangeLabel || controlId == control::kSourceField) ShowMarkFields();
   QWidget* widget = FindControl(this, controlId);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(FromStd(text));
@@ -281,6 +317,7 @@ void MainDlg::SetUpTimelineScale() {
   m_sliderTimeline->AddTick(1);
   m_sliderTimeline->setPageStep(1);
   m_sliderTimeline->setRange(0, kTimelineScale);
+  RefreshKeyFrameTicks();
 }
 
 // --- Window events ---------------------------------------------------------------------------
@@ -309,6 +346,53 @@ void MainDlg::dropEvent(QDropEvent* event) {
 void MainDlg::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   bridge_->OnWindowMoved();
+}
+
+void MainDlg::PlacePlayer() {
+  // The player's picture covers the video area, wherever the layout has put it; the player
+  // keeps the picture's shape inside it.
+  const QRect area(videoArea_->mapTo(this, QPoint(0, 0)), videoArea_->size());
+  bridge_->SetVideoArea(area.x(), area.y(), area.width(), area.height());
+}
+
+void MainDlg::OpenFromOutside(const std::string& path) {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+  if (state_.m_bBusy || bridge_->IsWaiting()) return;
+  SaveChoices();
+  LoadVideo(path);
+}
+
+void MainDlg::ToggleFullScreen() {
+  const bool full = !isFullScreen();
+  for (QWidget* part : {toolbar_, rightColumn_, static_cast<QWidget*>(progressGroup_)}) {
+    part->setVisible(!full);
+  }
+  QTimer::singleShot(0, this, &MainDlg::PlacePlayer);
+  if (full) {
+    maximizedBeforeFullScreen_ = isMaximized();
+    showFullScreen();
+  } else if (maximizedBeforeFullScreen_) {
+    showMaximized();
+  } else {
+    showNormal();
+  }
+}
+
+void MainDlg::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  PlacePlayer();
+}
+
+void MainDlg::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Leaving full screen by the window manager brings the rest of the window back.
+  if (event->type() == QEvent::WindowStateChange && !isFullScreen() && !toolbar_->isVisible()) {
+    for (QWidget* part : {toolbar_, rightColumn_, static_cast<QWidget*>(progressGroup_)}) {
+      part->show();
+    }
+  }
 }
 
 }  // namespace quillet::ui

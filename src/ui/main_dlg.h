@@ -1,11 +1,14 @@
 #pragma once
 // The main window: the video, the timeline and its marks, the splitting mode, the output
-// settings and the job's progress in one fixed-size dialog. It holds the state that the
-// engine and the player bridge share and implements their window interfaces.
+// settings and the job's progress. A normal resizable window in which the video grows; it
+// holds the state that the engine and the player bridge share and implements their window
+// interfaces.
 #include <QDialog>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
@@ -15,7 +18,7 @@
 #include "engine/split_job.h"
 #include "engine/splitter_state.h"
 #include "engine/tool_runner.h"
-#include "protocol/shared_map.h"
+#include "engine/job_record.h"
 #include "ui/job_control_ids.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
@@ -23,6 +26,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -37,6 +41,19 @@ class ColorLabel;
 class ColorSlider;
 class IconButton;
 class IconLibrary;
+class MainDlg;
+class TimeField;
+class VideoArea;
+
+// A key of the window and what it does.
+struct WindowShortcut {
+  const char* keys;  // as QKeySequence reads them
+  const char* what;
+  std::function<void(MainDlg&)> run;
+};
+
+// The engine's word for a job that made all its clips.
+inline constexpr char kJobCompleteText[] = "   Mission complete!    \n";
 
 struct MainDlgContext {
   AppSettings& settings;
@@ -44,8 +61,10 @@ struct MainDlgContext {
   ProductInfo product;
   std::string displayName;       // caption of the program's own boxes
   std::string sharedMemoryName;  // the status record's name
-  std::string programFolder;     // tools, player, icons and help live here; ends in '/'
+  std::string programFolder;     // tools, player and icons live here; ends in '/'
   std::string tempFolder;        // ends in '/'
+  std::string dataFolder{};      // help; empty: programFolder
+  std::string settingsFolder{};  // the settings file; empty: programFolder
 };
 
 class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
@@ -59,6 +78,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                             MessageButtons buttons) override;
   void JobStarted(int clipCount) override;
+  void ClipMade(const ClipReport& clip) override;
   void JobEnded() override;
   void ShowProgress(const JobProgress& progress) override;
   void ShowPhase(const std::string& text) override;
@@ -77,6 +97,15 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
 
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);
+  // A file named on the command line or handed over by a second start: the window comes to
+  // the front and opens it as a drop does.
+  void OpenFromOutside(const std::string& path);
+
+  // Full screen shows the video and its timeline only.
+  void ToggleFullScreen();
+
+  // The window's keys, each with what it does.
+  static const std::vector<WindowShortcut>& Shortcuts();
 
   // For the program's checks and tests: the state the window shares with the engine.
   const SplitterState& State() const { return state_; }
@@ -97,6 +126,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Construction.
@@ -110,6 +141,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void SetUpButtons();
   void ConnectHandlers();
   void InitialiseFromSettings();
+  void PlacePlayer();
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
@@ -135,6 +167,26 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnSettings();
   void OnOutputFolder();
   void OfferShutdown();
+
+  // Keys, seeking and typed marks.
+  void CreateShortcuts();
+  bool CanSeek() const;
+  void TogglePlay();
+  void StepFrame(bool forward);
+  void SeekBy(double seconds);
+  void SeekToSeconds(double seconds);
+  void SeekToPosition(int position);
+  void OnTimelineAction(int action);
+  void OnMarkTyped(bool start, double seconds);
+  void ShowMarkFields();
+
+  // Ticks at the source's key frames for the stream-copy profile.
+  void RefreshKeyFrameTicks();
+
+  // What Split will make.
+  double EstimatedKilobitsPerSecond() const;
+  void UpdateJobSummary();
+  void ConnectJobSummary();
 
   // Timeline and marks.
   double ThumbSeconds() const;
@@ -163,7 +215,10 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   AppSettings& settings_;
   ProfileTable& profiles_;
 
-  SharedMap m_statusMap;
+  // Owned in this order: the job's records, the message pipe and its pump, the tool runner
+  // and the progress display, then the job driver that uses them all. Members are destroyed
+  // in reverse, so the driver goes first and the pipe outlives everything that posts to it.
+  JobRecord m_statusMap;
   SplitterState state_;
   MessagePipe pipe_;
   MessagePump pump_;
@@ -216,6 +271,18 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   QLineEdit* outputField_ = nullptr;
   QLineEdit* discLabelField_ = nullptr;
   QLabel* placeholder_ = nullptr;
+  QLabel* jobSummary_ = nullptr;
+  TimeField* markStartField_ = nullptr;
+  TimeField* markEndField_ = nullptr;
+  VideoArea* videoArea_ = nullptr;
+  QWidget* toolbar_ = nullptr;
+  QWidget* videoColumn_ = nullptr;
+  QWidget* rightColumn_ = nullptr;
+  QGroupBox* filesGroup_ = nullptr;
+  QGroupBox* splitModeGroup_ = nullptr;
+  QGroupBox* outputGroup_ = nullptr;
+  QGroupBox* progressGroup_ = nullptr;
+  QGroupBox* timelineGroup_ = nullptr;
   QLabel* sizeLabel_ = nullptr;       // 1072
   QLabel* frameRateLabel_ = nullptr;  // 1069
   QRadioButton* modeButtons_[4] = {};
@@ -224,6 +291,11 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   int m_nLastFormat = 0;
   int m_nPlayStateAtSeek = 0;
   int m_bSeeking = 0;
+  bool maximizedBeforeFullScreen_ = false;
+  int clipsMade_ = 0;  // by the job that runs or ran last
+  std::string keyFrameSource_;   // the video keyFrameTimes_ belong to
+  std::vector<double> keyFrameTimes_;
+  std::string keyFrameProbing_;  // the video being probed now
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;
   // Profiles whose aspect the user picked in this run; the others follow the source's shape.

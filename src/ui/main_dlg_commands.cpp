@@ -119,7 +119,9 @@ void MainDlg::OnExit() {
   done(QDialog::Rejected);
 }
 
-void MainDlg::OnHelp() { ShowHelp(ctx_.programFolder + kHelpTopic); }
+void MainDlg::OnHelp() {
+  ShowHelp((ctx_.dataFolder.empty() ? ctx_.programFolder : ctx_.dataFolder) + kHelpTopic);
+}
 
 void MainDlg::OnHome() { OpenUrl(QUrl(FromStd(ctx_.product.homepageUrl)), nullptr); }
 

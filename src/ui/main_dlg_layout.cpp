@@ -1,13 +1,17 @@
-// The main window's controls, each at its place from the window's layout in dialog units.
+// The main window's controls in layouts: the arrangement of the window's original design at
+// its default size (936 x 638), with the video growing when the window does.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "ui/kit/color_label.h"
 #include "ui/kit/color_slider.h"
@@ -19,215 +23,363 @@
 #include "ui/kit/program_resources.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
+#include "ui/time_field.h"
+#include "ui/video_area.h"
 
 namespace quillet::ui {
 namespace {
 
+// Sizes in dialog units, as the original design gives them.
+constexpr int kRightColumnDlu = 275;
+constexpr int kGapDlu = 6;
+
 template <typename W>
-W* Place(W* widget, int id, int x, int y, int width, int height) {
+W* Named(W* widget, int id) {
   if (id != 0) SetControlId(widget, id);
-  widget->setGeometry(DluRect(x, y, width, height));
   return widget;
 }
 
-QLabel* StaticText(QWidget* parent, const char* text, int x, int y, int width, int height) {
-  auto* label = new QLabel(QString::fromUtf8(text), parent);
-  label->setGeometry(DluRect(x, y, width, height + 2));
+template <typename W>
+W* Sized(W* widget, int id, int width, int height) {
+  Named(widget, id);
+  widget->setFixedSize(DluX(width), DluY(height));
+  return widget;
+}
+
+QLabel* StaticText(const char* text, int id = 0) {
+  auto* label = Named(new QLabel(QString::fromUtf8(text)), id);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }
 
-void EtchedLine(QWidget* parent, int x, int y, int width, int height) {
-  auto* line = new QFrame(parent);
-  line->setFrameShape(width == 1 ? QFrame::VLine : QFrame::HLine);
+QFrame* EtchedLine(bool vertical) {
+  auto* line = new QFrame;
+  line->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  QRect area = DluRect(x, y, width, height);
-  // A one-unit line would be two pixels wide; the etched look needs exactly that.
-  line->setGeometry(area);
+  if (vertical) line->setFixedHeight(DluY(30));
+  return line;
 }
 
-QGroupBox* Frame(QWidget* parent, const char* title, int x, int y, int width, int height) {
-  auto* group = new QGroupBox(QString::fromUtf8(title), parent);
-  group->setGeometry(DluRect(x, y, width, height));
-  group->lower();
-  return group;
-}
-
-QComboBox* DropDownList(QWidget* parent, int id, int x, int y, int width) {
-  auto* box = Place(new QComboBox(parent), id, x, y, width, 12);
+QComboBox* DropDownList(int id) {
+  auto* box = Named(new QComboBox, id);
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  box->setMinimumContentsLength(6);
   box->setMaxVisibleItems(20);
+  box->setFixedHeight(DluY(12) + 2);
   return box;
 }
 
-QLineEdit* ReadOnlyField(QWidget* parent, int id, int x, int y, int width, int height) {
-  auto* field = Place(new QLineEdit(parent), id, x, y, width, height);
+QLineEdit* ReadOnlyField(int id) {
+  auto* field = Named(new QLineEdit, id);
   field->setReadOnly(true);
+  field->setFixedHeight(DluY(14));
   return field;
+}
+
+void Tight(QLayout* layout) {
+  layout->setContentsMargins(0, 0, 0, 0);
 }
 
 }  // namespace
 
 void MainDlg::CreateControls() {
-  setFixedSize(DluX(kWindowWidthDlu), DluY(kWindowHeightDlu));
+  setMinimumSize(DluX(400), DluY(300));
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(DluX(7), DluY(2), DluX(7), DluY(4));
+  root->setSpacing(DluY(2));
   CreateToolbar();
+  root->addWidget(toolbar_);
+
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(DluX(kGapDlu));
   CreateVideoArea();
+  middle->addWidget(videoColumn_, 1);
+
+  rightColumn_ = new QWidget;
+  rightColumn_->setMinimumWidth(DluX(kRightColumnDlu));
+  rightColumn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  auto* right = new QVBoxLayout(rightColumn_);
+  Tight(right);
+  right->setSpacing(DluY(4));
   CreateFilesGroup();
+  right->addWidget(filesGroup_);
   CreateSplitModeGroup();
+  right->addWidget(splitModeGroup_);
   CreateOutputSettingsGroup();
+  right->addWidget(outputGroup_);
+  right->addStretch(1);
+  middle->addWidget(rightColumn_, 0);
+  root->addLayout(middle, 1);
+
   CreateProgressGroup();
+  root->addWidget(progressGroup_);
+  resize(DluX(kWindowWidthDlu), DluY(kWindowHeightDlu));
 }
 
 void MainDlg::CreateToolbar() {
-  auto toolbarButton = [this](int id, const char* caption, int x) {
-    auto* button = Place(new IconButton(this), id, x, 2, 42, 40);
+  toolbar_ = new QWidget;
+  auto* column = new QVBoxLayout(toolbar_);
+  Tight(column);
+  column->setSpacing(DluY(2));
+  auto* row = new QHBoxLayout;
+  row->setSpacing(DluX(16));
+  auto toolbarButton = [](int id, const char* caption) {
+    auto* button = Sized(new IconButton, id, 42, 40);
     button->setText(QString::fromUtf8(caption));
     return button;
   };
-  m_btnOpen = toolbarButton(id::kOpen, "&Open", 7);
-  m_btnSplit = toolbarButton(id::kSplit, "&Split", 65);
-  m_btnSettings = toolbarButton(id::kSettings, "Se&ttings", 123);
-  m_btnAbout = toolbarButton(id::kAbout, "A&bout", 235);
-  m_btnHome = toolbarButton(id::kHome, "Ho&me", 293);
-  m_btnHelp = toolbarButton(id::kHelp, "&Help", 351);
-  m_btnExit = toolbarButton(id::kExit, "E&xit", 411);
-  EtchedLine(this, 115, 9, 1, 30);
-  EtchedLine(this, 402, 8, 1, 30);
-  EtchedLine(this, 7, 44, 519, 1);
+  m_btnOpen = toolbarButton(id::kOpen, "&Open");
+  m_btnSplit = toolbarButton(id::kSplit, "&Split");
+  m_btnSettings = toolbarButton(id::kSettings, "Se&ttings");
+  m_btnAbout = toolbarButton(id::kAbout, "A&bout");
+  m_btnHome = toolbarButton(id::kHome, "Ho&me");
+  m_btnHelp = toolbarButton(id::kHelp, "&Help");
+  m_btnExit = toolbarButton(id::kExit, "E&xit");
+  auto nearby = [](QHBoxLayout* layout, QWidget* widget) {
+    layout->addSpacing(DluX(8) - layout->spacing());
+    layout->addWidget(widget);
+  };
+  row->addWidget(m_btnOpen);
+  row->addWidget(m_btnSplit);
+  nearby(row, EtchedLine(true));
+  nearby(row, m_btnSettings);
+  row->addStretch(70);
+  row->addWidget(m_btnAbout);
+  row->addWidget(m_btnHome);
+  row->addWidget(m_btnHelp);
+  nearby(row, EtchedLine(true));
+  nearby(row, m_btnExit);
+  row->addStretch(73);
+  column->addLayout(row);
+  column->addWidget(EtchedLine(false));
 }
 
 void MainDlg::CreateVideoArea() {
-  placeholder_ = Place(new QLabel(this), control::kPlaceholderPicture, 7, 51, 240, 149);
-  placeholder_->setGeometry(kVideoAreaX, kVideoAreaY, kVideoAreaWidth, kVideoAreaHeight);
-  placeholder_->setPixmap(PlaceholderPicture().scaled(placeholder_->size(),
-                                                      Qt::IgnoreAspectRatio,
-                                                      Qt::SmoothTransformation));
-  placeholder_->setAlignment(Qt::AlignCenter);
+  videoColumn_ = new QWidget;
+  auto* column = new QVBoxLayout(videoColumn_);
+  Tight(column);
+  column->setSpacing(DluY(2));
+  videoArea_ = new VideoArea;
+  placeholder_ = videoArea_->Placeholder();
+  column->addWidget(videoArea_, 1);
 
-  auto timeLabel = [this](int id, int x) {
-    auto* label = Place(new ColorLabel(this), id, x, 202, 34, 8);
+  auto timeLabel = [](int id) {
+    auto* label = Named(new ColorLabel, id);
     label->setText(kZeroTimeText);
+    label->setFixedHeight(DluY(8) + 2);
     return label;
   };
-  m_lblTimelineStart = timeLabel(id::kTimelineStartLabel, 7);
-  m_lblPosition = timeLabel(control::kPositionLabel, 118);
+  auto* times = new QHBoxLayout;
+  m_lblTimelineStart = timeLabel(id::kTimelineStartLabel);
+  m_lblPosition = timeLabel(control::kPositionLabel);
   m_lblPosition->setAlignment(Qt::AlignCenter);
-  m_lblDuration = timeLabel(control::kDurationLabel, 213);
+  m_lblDuration = timeLabel(control::kDurationLabel);
   m_lblDuration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  times->addWidget(m_lblTimelineStart, 1);
+  times->addWidget(m_lblPosition, 1);
+  times->addWidget(m_lblDuration, 1);
+  column->addLayout(times);
 
-  Frame(this, "", 7, 212, 240, 71);
-  m_lblRange = Place(new ColorLabel(this), control::kRangeLabel, 22, 223, 209, 8);
+  timelineGroup_ = new QGroupBox;
+  timelineGroup_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* inside = new QVBoxLayout(timelineGroup_);
+  inside->setContentsMargins(DluX(7), DluY(6), DluX(7), DluY(3));
+  inside->setSpacing(0);
+  m_lblRange = Named(new ColorLabel, control::kRangeLabel);
   m_lblRange->setAlignment(Qt::AlignCenter);
   m_lblRange->setText(kNoRangeText);
-  m_sliderTimeline = Place(new ColorSlider(this), control::kTimeline, 14, 235, 226, 29);
+  inside->addWidget(m_lblRange);
+  m_sliderTimeline = Named(new ColorSlider, control::kTimeline);
   m_sliderTimeline->setTickPosition(QSlider::TicksAbove);
+  m_sliderTimeline->setFixedHeight(DluY(29));
+  inside->addWidget(m_sliderTimeline);
 
-  auto playerButton = [this](int id, int x) {
-    return Place(new IconButton(this), id, x, 263, 14, 14);
-  };
-  m_btnPlay = playerButton(control::kPlayButton, 22);
-  m_btnPause = playerButton(control::kPauseButton, 43);
-  m_btnStopPlay = playerButton(control::kStopPlayButton, 64);
-  m_btnPlayerCmd8 = playerButton(control::kFrameBackwardButton, 83);
-  m_btnPlayerCmd7 = playerButton(control::kFrameForwardButton, 102);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(DluX(7));
+  auto playerButton = [](int id) { return Sized(new IconButton, id, 14, 14); };
+  m_btnPlay = playerButton(control::kPlayButton);
+  m_btnPause = playerButton(control::kPauseButton);
+  m_btnStopPlay = playerButton(control::kStopPlayButton);
+  m_btnPlayerCmd8 = playerButton(control::kFrameBackwardButton);
+  m_btnPlayerCmd7 = playerButton(control::kFrameForwardButton);
   m_btnPlayerCmd8->hide();
   m_btnPlayerCmd7->hide();
-  m_btnMarkStart = playerButton(id::kMarkStart, 160);
-  m_btnMarkEnd = playerButton(id::kMarkEnd, 190);
-  m_btnClearMark = playerButton(id::kClearMark, 220);
+  m_btnMarkStart = playerButton(id::kMarkStart);
+  m_btnMarkEnd = playerButton(id::kMarkEnd);
+  m_btnClearMark = playerButton(id::kClearMark);
+  buttons->addSpacing(DluX(8));
+  for (QWidget* button : {static_cast<QWidget*>(m_btnPlay), static_cast<QWidget*>(m_btnPause),
+                          static_cast<QWidget*>(m_btnStopPlay),
+                          static_cast<QWidget*>(m_btnPlayerCmd8),
+                          static_cast<QWidget*>(m_btnPlayerCmd7)}) {
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  buttons->addWidget(m_btnMarkStart);
+  buttons->addSpacing(DluX(16) - buttons->spacing());
+  buttons->addWidget(m_btnMarkEnd);
+  buttons->addSpacing(DluX(16) - buttons->spacing());
+  buttons->addWidget(m_btnClearMark);
+  inside->addLayout(buttons);
+
+  // The marks as times, to type or to step frame by frame.
+  auto* marks = new QHBoxLayout;
+  marks->setSpacing(DluX(3));
+  markStartField_ = Named(new TimeField, id::kMarkStartField);
+  markEndField_ = Named(new TimeField, id::kMarkEndField);
+  marks->addWidget(new QLabel(QStringLiteral("Start:")));
+  marks->addWidget(markStartField_);
+  marks->addStretch(1);
+  marks->addWidget(new QLabel(QStringLiteral("End:")));
+  marks->addWidget(markEndField_);
+  inside->addSpacing(DluY(2));
+  inside->addLayout(marks);
+  column->addWidget(timelineGroup_);
 }
 
 void MainDlg::CreateFilesGroup() {
-  Frame(this, "", 253, 47, 275, 46);
-  StaticText(this, "Source File:", 264, 59, 46, 8);
-  sourceField_ = ReadOnlyField(this, control::kSourceField, 313, 56, 192, 14);
-  m_btnBrowseSource = Place(new IconButton(this), id::kBrowseSource, 506, 55, 18, 16);
-  StaticText(this, "Output Folder:", 264, 77, 46, 8);
-  outputField_ = ReadOnlyField(this, id::kOutputField, 313, 74, 192, 14);
-  m_btnBrowseOutput = Place(new IconButton(this), id::kBrowseOutput, 506, 73, 18, 16);
+  filesGroup_ = new QGroupBox;
+  auto* grid = new QGridLayout(filesGroup_);
+  grid->setContentsMargins(DluX(10), DluY(6), DluX(3), DluY(5));
+  grid->setHorizontalSpacing(DluX(2));
+  grid->setVerticalSpacing(DluY(2));
+  sourceField_ = ReadOnlyField(control::kSourceField);
+  m_btnBrowseSource = Sized(new IconButton, id::kBrowseSource, 18, 16);
+  outputField_ = ReadOnlyField(id::kOutputField);
+  m_btnBrowseOutput = Sized(new IconButton, id::kBrowseOutput, 18, 16);
+  grid->addWidget(StaticText("Source File:"), 0, 0);
+  grid->addWidget(sourceField_, 0, 1);
+  grid->addWidget(m_btnBrowseSource, 0, 2);
+  grid->addWidget(StaticText("Output Folder:"), 1, 0);
+  grid->addWidget(outputField_, 1, 1);
+  grid->addWidget(m_btnBrowseOutput, 1, 2);
+  grid->setColumnMinimumWidth(0, DluX(46));
+  grid->setColumnStretch(1, 1);
 }
 
 void MainDlg::CreateSplitModeGroup() {
-  Frame(this, "Splitting Mode", 253, 97, 275, 83);
+  splitModeGroup_ = new QGroupBox(QStringLiteral("Splitting Mode"));
+  auto* rows = new QVBoxLayout(splitModeGroup_);
+  rows->setContentsMargins(DluX(12), DluY(5), DluX(7), DluY(4));
+  rows->setSpacing(DluY(4));
   struct ModeRow {
     int id;
     const char* text;
-    int x, y, width;
   };
-  const ModeRow rows[] = {
-      {control::kModeOneBlock, "Split the marked range into one block. ", 272, 110, 164},
-      {control::kModeClips, "Split the marked range into ", 272, 127, 97},
-      {control::kModeSeconds, "Split the marked range every ", 272, 144, 104},
-      {control::kModeMegabytes, "Split the marked range every ", 272, 161, 106},
+  const ModeRow modes[] = {
+      {control::kModeOneBlock, "Split the marked range into one block. "},
+      {control::kModeClips, "Split the marked range into "},
+      {control::kModeSeconds, "Split the marked range every "},
+      {control::kModeMegabytes, "Split the marked range every "},
   };
   for (int i = 0; i < 4; ++i) {
-    modeButtons_[i] = Place(new QRadioButton(QString::fromUtf8(rows[i].text), this), rows[i].id,
-                            rows[i].x, rows[i].y, rows[i].width, 10);
+    modeButtons_[i] = Named(new QRadioButton(QString::fromUtf8(modes[i].text)), modes[i].id);
+    modeButtons_[i]->setFixedHeight(DluY(12));
   }
 
-  auto numberField = [this](int editId, int x, int y, int width, CNumEdit*& edit,
-                            CNumSpinCtrl*& spin, int spinId, double high) {
-    edit = Place(new CNumEdit(this), editId, x, y, width, 12);
-    spin = new CNumSpinCtrl(this);
+  auto numberField = [this](int editId, int width, CNumEdit*& edit, CNumSpinCtrl*& spin,
+                            int spinId, double high) {
+    edit = Sized(new CNumEdit, editId, width, 12);
+    spin = new CNumSpinCtrl(splitModeGroup_);
     SetControlId(spin, spinId);
     spin->SetBuddy(edit);
     spin->SetRange(1, high);
     spin->SetDelta(1);
     spin->AlignToBuddy();
   };
-  numberField(control::kClipsField, 372, 126, 26, m_editClips, m_spinClips, id::kClipsSpin, 99);
-  numberField(control::kSecondsField, 378, 143, 34, m_editSeconds, m_spinSeconds,
-              id::kSecondsSpin, 36000);
-  numberField(control::kMegabytesField, 378, 159, 34, m_editMB, m_spinMB, id::kMegabytesSpin,
-              2048);
-  Place(new QLabel("clips.", this), control::kClipsUnit, 401, 128, 25, 8);
-  Place(new QLabel("seconds.", this), control::kSecondsUnit, 416, 146, 33, 8);
-  Place(new QLabel("MB.", this), control::kMegabytesUnit, 419, 160, 12, 8);
+  numberField(control::kClipsField, 26, m_editClips, m_spinClips, id::kClipsSpin, 99);
+  numberField(control::kSecondsField, 34, m_editSeconds, m_spinSeconds, id::kSecondsSpin, 36000);
+  numberField(control::kMegabytesField, 34, m_editMB, m_spinMB, id::kMegabytesSpin, 2048);
+  QLabel* units[] = {Named(new QLabel("clips."), control::kClipsUnit),
+                     Named(new QLabel("seconds."), control::kSecondsUnit),
+                     Named(new QLabel("MB."), control::kMegabytesUnit)};
+  CNumEdit* edits[] = {m_editClips, m_editSeconds, m_editMB};
+
+  rows->addWidget(modeButtons_[0]);
+  for (int i = 0; i < 3; ++i) {
+    auto* row = new QHBoxLayout;
+    row->setSpacing(DluX(3));
+    row->addWidget(modeButtons_[i + 1]);
+    row->addWidget(edits[i]);
+    row->addWidget(units[i]);
+    row->addStretch(1);
+    rows->addLayout(row);
+  }
+  jobSummary_ = Named(new QLabel, id::kJobSummaryLabel);
+  jobSummary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  jobSummary_->setForegroundRole(QPalette::PlaceholderText);
+  rows->addWidget(jobSummary_);
 }
 
 void MainDlg::CreateOutputSettingsGroup() {
-  Frame(this, "Output Settings", 253, 186, 275, 97);
-  StaticText(this, "Output Format:", 260, 200, 54, 8);
-  m_cmbOutputFormat = DropDownList(this, control::kOutputFormatList, 316, 198, 205);
+  outputGroup_ = new QGroupBox(QStringLiteral("Output Settings"));
+  auto* grid = new QGridLayout(outputGroup_);
+  grid->setContentsMargins(DluX(7), DluY(5), DluX(7), DluY(4));
+  grid->setHorizontalSpacing(DluX(3));
+  grid->setVerticalSpacing(DluY(3));
 
-  StaticText(this, "Video Quality:", 260, 216, 54, 8);
-  m_cmbVideoQuality = DropDownList(this, control::kVideoQualityList, 316, 214, 85);
-  sizeLabel_ = StaticText(this, "Width/Height:", 405, 216, 46, 8);
-  SetControlId(sizeLabel_, id::kSizeLabel);
-  m_cmbVideoSize = DropDownList(this, control::kVideoSizeList, 452, 214, 69);
-  discLabelField_ = Place(new QLineEdit(this), control::kDiscLabelField, 452, 214, 69, 12);
+  m_cmbOutputFormat = DropDownList(control::kOutputFormatList);
+  m_cmbVideoQuality = DropDownList(control::kVideoQualityList);
+  sizeLabel_ = StaticText("Width/Height:", id::kSizeLabel);
+  m_cmbVideoSize = DropDownList(control::kVideoSizeList);
+  discLabelField_ = Named(new QLineEdit, control::kDiscLabelField);
+  discLabelField_->setFixedHeight(DluY(12) + 2);
   discLabelField_->hide();
-
-  frameRateLabel_ = StaticText(this, "FrameRate:", 260, 232, 54, 8);
-  SetControlId(frameRateLabel_, id::kFrameRateLabel);
-  m_cmbFrameRate = DropDownList(this, control::kFrameRateList, 316, 230, 85);
-  m_cmbTvType = DropDownList(this, control::kTvTypeList, 316, 230, 85);
+  frameRateLabel_ = StaticText("FrameRate:", id::kFrameRateLabel);
+  m_cmbFrameRate = DropDownList(control::kFrameRateList);
+  m_cmbTvType = DropDownList(control::kTvTypeList);
   m_cmbTvType->hide();
-  StaticText(this, "Aspect Ratio:", 405, 232, 46, 8);
-  m_cmbAspect = DropDownList(this, control::kAspectList, 452, 230, 69);
-
-  StaticText(this, "Audio Quality:", 260, 248, 54, 8);
-  m_cmbAudioQuality = DropDownList(this, control::kAudioQualityList, 316, 246, 85);
-
-  m_chkLetterBox = Place(new QCheckBox("Add letter box to keep aspect ratio", this),
-                         control::kLetterBoxCheck, 260, 266, 150, 10);
-  auto* advanced = Place(new QPushButton("Advanced...", this), control::kAdvancedButton, 466,
-                         263, 55, 14);
+  m_cmbAspect = DropDownList(control::kAspectList);
+  m_cmbAudioQuality = DropDownList(control::kAudioQualityList);
+  m_chkLetterBox =
+      Named(new QCheckBox("Add letter box to keep aspect ratio"), control::kLetterBoxCheck);
+  auto* advanced = Sized(new QPushButton("Advanced..."), control::kAdvancedButton, 55, 14);
   advanced->setAutoDefault(false);
+
+  grid->addWidget(StaticText("Output Format:"), 0, 0);
+  grid->addWidget(m_cmbOutputFormat, 0, 1, 1, 3);
+  grid->addWidget(StaticText("Video Quality:"), 1, 0);
+  grid->addWidget(m_cmbVideoQuality, 1, 1);
+  grid->addWidget(sizeLabel_, 1, 2);
+  // The disc label takes the size list's place for disc images; one of them is hidden.
+  grid->addWidget(m_cmbVideoSize, 1, 3);
+  grid->addWidget(discLabelField_, 1, 3);
+  grid->addWidget(frameRateLabel_, 2, 0);
+  grid->addWidget(m_cmbFrameRate, 2, 1);
+  grid->addWidget(m_cmbTvType, 2, 1);
+  grid->addWidget(StaticText("Aspect Ratio:"), 2, 2);
+  grid->addWidget(m_cmbAspect, 2, 3);
+  grid->addWidget(StaticText("Audio Quality:"), 3, 0);
+  grid->addWidget(m_cmbAudioQuality, 3, 1);
+  grid->addWidget(m_chkLetterBox, 4, 0, 1, 3);
+  grid->addWidget(advanced, 4, 3, Qt::AlignRight);
+  grid->setColumnStretch(1, 85);
+  grid->setColumnStretch(3, 69);
 }
 
 void MainDlg::CreateProgressGroup() {
-  Frame(this, "Progress", 7, 289, 521, 47);
-  m_progress = Place(new QProgressBar(this), control::kProgressBar, 13, 307, 474, 14);
+  progressGroup_ = new QGroupBox(QStringLiteral("Progress"));
+  auto* grid = new QGridLayout(progressGroup_);
+  grid->setContentsMargins(DluX(6), DluY(5), DluX(5), DluY(3));
+  grid->setHorizontalSpacing(DluX(3));
+  grid->setVerticalSpacing(DluY(2));
+  m_progress = Named(new QProgressBar, control::kProgressBar);
+  m_progress->setFixedHeight(DluY(14));
   m_progress->setTextVisible(false);
   m_progress->setRange(0, 0x7fff);
   m_progress->setValue(0);
-  auto* stop = Place(new QPushButton("Stop", this), control::kStopButton, 490, 307, 33, 14);
+  auto* stop = Sized(new QPushButton("Stop"), control::kStopButton, 33, 14);
   stop->setAutoDefault(false);
   stop->setEnabled(false);
-  Place(new QLabel(this), control::kPhaseLabel, 13, 323, 290, 8);
-  auto* time = Place(new QLabel(this), control::kTimeLabel, 314, 323, 173, 8);
+  auto* phase = Named(new QLabel, control::kPhaseLabel);
+  auto* time = Named(new QLabel, control::kTimeLabel);
   time->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid->addWidget(m_progress, 0, 0, 1, 2);
+  grid->addWidget(stop, 0, 2);
+  grid->addWidget(phase, 1, 0);
+  grid->addWidget(time, 1, 1);
+  grid->setColumnStretch(0, 290);
+  grid->setColumnStretch(1, 173);
 }
 
 void MainDlg::SetUpButtons() {

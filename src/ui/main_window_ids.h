@@ -21,6 +21,9 @@ inline constexpr int kMegabytesSpin = 1038;
 inline constexpr int kTimelineStartLabel = 1040;
 inline constexpr int kFrameRateLabel = 1069;
 inline constexpr int kSizeLabel = 1072;
+inline constexpr int kJobSummaryLabel = 1090;  // what Split will make
+inline constexpr int kMarkStartField = 1091;   // the start mark as a typed time
+inline constexpr int kMarkEndField = 1092;
 
 }  // namespace quillet::ui::id
 

@@ -47,6 +47,7 @@ void MainDlg::ShowMarkedRange() {
   } else {
     SetTimelineSelection(0, 0);
   }
+  ShowMarkFields();
   UpdateControlsFromMembers();
 }
 
@@ -70,6 +71,7 @@ void MainDlg::OnClearMark() {
   state_.m_dMarkEnd = state_.m_dDuration;
   SetTimelineSelection(0, kTimelineScale);
   m_lblRange->setText(RangeText(state_.m_dMarkStart, state_.m_dMarkEnd));
+  ShowMarkFields();
 }
 
 void MainDlg::OnTimelineScroll(int position) {

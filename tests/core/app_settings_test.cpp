@@ -47,7 +47,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
   Load();
   EXPECT_EQ(settings.ProfileCount, 3);
   EXPECT_EQ(settings.ProfileNames, (std::vector<std::string>{"Phone", "DVD Disc", "DVD Image"}));
-  EXPECT_EQ(settings.OutputFolder, platform::HomeFolder() + "OutputFolder/");
+  EXPECT_EQ(settings.OutputFolder, DefaultOutputFolder());
   EXPECT_EQ(settings.AddFilesInitDir, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
   EXPECT_EQ(settings.DiscLabel, "MyDisc");
   EXPECT_EQ(settings.OutputFormat, 0);
@@ -353,6 +353,40 @@ TEST_F(SettingsTest, OutputFolderIsMadeAbsoluteAndEndsInASlash) {
     Load();
     EXPECT_EQ(settings.OutputFolder, c.loaded) << c.stored;
   }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+// How a copy is cut is kept per copy profile; other profiles get no such key, and a value no
+// list could show reads as the exact cut.
+TEST_F(SettingsTest, CopyCutIsKeptForCopyProfilesOnly) {
+  const std::string plain = temp.Write(
+      "copy.ini", "[Phone]\nprofile_shortname=nokia-3gp\n"
+                  "[Original]\nprofile_shortname=generic-original\n"
+                  "[Original Two]\nprofile_shortname=generic-original\n");
+  ASSERT_EQ(ScrambleFile(plain, kKey, module.File(kDatabaseFileName)), ScrambleResult::kDone);
+  const std::string path = WriteSettings("[Original Two]\ncopy_cut=5\n");
+  Load();
+  EXPECT_EQ(table.ChoiceAt(1)->copy_cut, 0);
+  EXPECT_EQ(table.ChoiceAt(2)->copy_cut, 0);
+  table.ChoiceAt(1)->copy_cut = 1;
+  ASSERT_TRUE(SaveSettings(settings, table, path));
+  const std::string text = ReadWholeFile(path);
+  EXPECT_NE(text.find("custom_height=0\ncopy_cut=1\n"), std::string::npos) << text;
+  const std::size_t phone = text.find("[Phone]");
+  ASSERT_NE(phone, std::string::npos);
+  EXPECT_EQ(text.substr(phone, text.find("[Original]") - phone).find("copy_cut"),
+            std::string::npos);
+
+  AppSettings reloaded;
+  ProfileTable reloadedTable;
+  ASSERT_EQ(LoadSettings(where, kKey, reloaded, reloadedTable), LoadSettingsResult::kLoaded);
+  EXPECT_EQ(reloadedTable.ChoiceAt(1)->copy_cut, 1);
+  EXPECT_EQ(reloadedTable.ChoiceAt(2)->copy_cut, 0);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system_version.h"
+#include "protocol/decode_script.h"
 #include "temp_folder.h"
 
 namespace quillet {

@@ -207,5 +207,33 @@ TEST_F(MakeClipPathTest, LongPathIsNotCut) {
             r.outputFolder + std::string(250, 'h') + "_clip0.avi");
 }
 
+TEST_F(MakeClipPathTest, NumbersArePaddedToTheCountsWidthFromTenClipsOn) {
+  struct Case {
+    int splitMode;
+    int clipCount;
+    int clipIndex;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kSplitIntoClips, 9, 3, "holiday_clip3.avi"},
+      {kSplitIntoClips, 10, 3, "holiday_clip03.avi"},
+      {kSplitEverySeconds, 120, 7, "holiday_clip007.avi"},
+      {kSplitEverySeconds, 120, 119, "holiday_clip119.avi"},
+      {kSplitEveryMegabytes, 99, 3, "holiday_clip3.avi"},  // 99 is only a bound there
+  };
+  for (const Case& c : cases) {
+    SplitRequest r = Job("/in/holiday.mpg");
+    r.splitMode = c.splitMode;
+    MakeClipPath(r, ".avi", "avi", 0, c.clipCount);  // the first name sets the job's counter
+    EXPECT_EQ(MakeClipPath(r, ".avi", "avi", c.clipIndex, c.clipCount), out_ + c.expected)
+        << c.clipCount << " clips, clip " << c.clipIndex;
+  }
+  // A taken first name moves the padded names to the next counter like the plain ones.
+  MakeFile("holiday_clip00.avi");
+  const SplitRequest r = Job("/in/holiday.mpg");
+  EXPECT_EQ(MakeClipPath(r, ".avi", "avi", 0, 12), out_ + "holiday_1_clip00.avi");
+  EXPECT_EQ(MakeClipPath(r, ".avi", "avi", 11, 12), out_ + "holiday_1_clip11.avi");
+}
+
 }  // namespace
 }  // namespace quillet

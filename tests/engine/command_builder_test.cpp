@@ -316,6 +316,34 @@ TEST(CommandBuilderTest, TimeWindowDependsOnTheMode) {
   }
 }
 
+// Copy profiles tell the tool how to cut the copy, after the time window; others do not.
+TEST(CommandBuilderTest, CopyProfilesSayHowTheCopyIsCut) {
+  struct Case {
+    const char* shortname;
+    int copyCut;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"generic-original", 0, " -ss 1.0 -endpos 2.0 -cut exact T"},
+      {"generic-original", 1, " -ss 1.0 -endpos 2.0 -cut keyframe T"},
+      {"generic-original", 7, " -ss 1.0 -endpos 2.0 -cut exact T"},
+      {"generic-mp4", 1, " -ss 1.0 -endpos 2.0 T"},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.SetShortname(c.shortname);
+    scene.SetCommands("T");
+    scene.choice.copy_cut = c.copyCut;
+    ClipJob clip;
+    clip.startSeconds = 1;
+    clip.lengthSeconds = 2;
+    clip.outputPath = "/o.avi";
+    EXPECT_EQ(scene.Build(clip),
+              std::string(" -sfm R \"/videos/in.avi\"") + c.expected + " -o \"/o.avi\"")
+        << c.shortname << " " << c.copyCut;
+  }
+}
+
 TEST(CommandBuilderTest, WholeLine) {
   Scene scene;
   scene.regionName = "My_Tool";

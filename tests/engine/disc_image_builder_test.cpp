@@ -38,6 +38,7 @@ class DiscImageTest : public JobFixture {
   void SetUp() override {
     JobFixture::SetUp();
     for (const char* tool : {kVcdToolName, kDvdToolName}) SetToolOptions(tool, "");
+    ctx.keepWorkFolder = true;  // to read the description the VCD tool was given
   }
   void TearDown() override {
     for (const char* tool : {kEncoderToolName, kVcdToolName, kDvdToolName}) {
@@ -133,13 +134,13 @@ TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
     for (int i = 0; i < 3; ++i) {
       const std::string base = out.File(folders[i]);
       EXPECT_TRUE(std::filesystem::is_directory(base)) << base;
-      EXPECT_EQ(std::vector<std::string>(runs[i].begin() + 1, runs[i].end()),
-                (std::vector<std::string>{"-sfm", ctx.regionName, "-x", temp.File("vcd.xml"), "-c",
+      EXPECT_EQ(WithRunName(std::vector<std::string>(runs[i].begin() + 1, runs[i].end())),
+                (std::vector<std::string>{"-sfm", "RUN", "-x", driver.KeptWorkFolder() + "vcd.xml", "-c",
                                           base + "/VideoCD.cue", "-b", base + "/VideoCD.bin",
                                           "-p"}));
       EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[i])) << "clip removed once imaged";
     }
-    const std::string description = ReadWholeFile(temp.File("vcd.xml"));
+    const std::string description = ReadWholeFile(driver.KeptWorkFolder() + "vcd.xml");
     EXPECT_NE(description.find("<volume-id>MyDisc</volume-id>"), std::string::npos);
     const bool svcd = std::string(shortname) == "disc-svcdimg";
     EXPECT_NE(description.find(svcd ? "class=\"svcd\"" : "class=\"vcd\""), std::string::npos);
@@ -157,11 +158,11 @@ TEST_F(DiscImageTest, DvdImageRunsTheToolTwice) {
   const std::string base = out.File("MyDisc");
   const auto runs = ReadRuns(Log(kDvdToolName));
   ASSERT_EQ(runs.size(), 2u);
-  EXPECT_EQ(std::vector<std::string>(runs[0].begin() + 1, runs[0].end()),
-            (std::vector<std::string>{"-sfm", ctx.regionName, "-o", base, "-v", "pal+720x480+4:3",
+  EXPECT_EQ(WithRunName(std::vector<std::string>(runs[0].begin() + 1, runs[0].end())),
+            (std::vector<std::string>{"-sfm", "RUN", "-o", base, "-v", "pal+720x480+4:3",
                                       "-a", "ac3+en", "-f", driver.ClipList()[0]}));
-  EXPECT_EQ(std::vector<std::string>(runs[1].begin() + 1, runs[1].end()),
-            (std::vector<std::string>{"-sfm", ctx.regionName, "-T", "-o", base}));
+  EXPECT_EQ(WithRunName(std::vector<std::string>(runs[1].begin() + 1, runs[1].end())),
+            (std::vector<std::string>{"-sfm", "RUN", "-T", "-o", base}));
   EXPECT_TRUE(std::filesystem::is_directory(base + "/VIDEO_TS"));
   EXPECT_TRUE(std::filesystem::is_directory(base + "/AUDIO_TS"));
   EXPECT_EQ(progress.DiscStepTotal(), 1u);  // 1500000 bytes: one whole megabyte

@@ -24,13 +24,12 @@ class JobFixture : public ::testing::Test {
       : pump([this] { reporter.ProcessEvents(); }, pipe),
         runner(reporter, pump, temp.path()),
         progress(reporter),
-        ctx{reporter,      statusMap,       pump,           runner,   progress,
-            module.path(), temp.path(),     "Test Splitter", "quillet", RegionName(),
-            "Quillet",     "Quillet Software"},
+        ctx{reporter,      record,      pump,           runner,   progress,
+            module.path(), temp.path(), "Test Splitter", "quillet", "Quillet",
+            "Quillet Software"},
         driver(ctx) {}
 
   void SetUp() override {
-    ASSERT_TRUE(statusMap.Open(ctx.regionName));
     pump.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
       ++progressRecords;
       progress.OnToolProgress(kind, value);
@@ -45,6 +44,7 @@ class JobFixture : public ::testing::Test {
     SaveWindowChoices(choices, settings, table, module.File(kSettingsFileName));
     if (state.m_bBusy) return;
     job = CurrentJob();
+    job.parallelTools = parallelTools;
     driver.Run(job);
   }
   Job CurrentJob() const { return JobFromWindow(state, settings, table); }
@@ -110,6 +110,18 @@ class JobFixture : public ::testing::Test {
     return p;
   }
 
+  // A tool's arguments with the name of its run's record (after -sfm) checked and replaced
+  // by "RUN": every run has a name of its own, made from the program's name.
+  std::vector<std::string> WithRunName(std::vector<std::string> args) const {
+    const std::string prefix = record.BaseName() + "-" + std::to_string(::getpid()) + "-";
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+      if (args[i] != "-sfm") continue;
+      EXPECT_EQ(args[i + 1].rfind(prefix, 0), 0u) << args[i + 1];
+      args[i + 1] = "RUN";
+    }
+    return args;
+  }
+
   std::vector<std::string> MessageTexts() const {
     std::vector<std::string> texts;
     for (const auto& m : reporter.messages) texts.push_back(m.text);
@@ -126,7 +138,7 @@ class JobFixture : public ::testing::Test {
   Job job;
   AppSettings settings;
   ProfileTable table;
-  SharedMap statusMap;
+  JobRecord record{RegionName()};
   MessagePipe pipe;
   MessagePump pump;
   ToolRunner runner;
@@ -134,6 +146,7 @@ class JobFixture : public ::testing::Test {
   JobContext ctx;
   SplitJobDriver driver;
   int progressRecords = 0;
+  int parallelTools = 1;  // clips encoded at once
 };
 
 }  // namespace quillet::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "engine/command_line.h"
 #include "job_fixture.h"
@@ -91,17 +92,17 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
 
   const std::vector<std::string> argv = ReadArgv(argvPath);  // the last clip's run
   ASSERT_GE(argv.size(), 9u);
-  EXPECT_EQ(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8),
-            (std::vector<std::string>{"-sfm", ctx.regionName, "/videos/holiday trip.mpg", "-ss",
+  EXPECT_EQ(WithRunName(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8)),
+            (std::vector<std::string>{"-sfm", "RUN", videos.File("holiday trip.mpg"), "-ss",
                                       "30.0", "-endpos", "10.0"}));
   EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
 
-  const StatusBlock& block = *statusMap.Block();
+  const StatusBlock& block = record.Block();
   EXPECT_EQ(block.jobFlag, 1);
   EXPECT_EQ(block.cpuUsage, 2);
   EXPECT_EQ(block.cancelRequest, 0);
   EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
-  EXPECT_EQ(block.hwndNotify, pipe.WindowHandle());
+  EXPECT_EQ(block.hwndNotify, kToolPipeDescriptor);
   EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
   EXPECT_FALSE(reporter.busy);
 }
@@ -172,7 +173,7 @@ TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
   EXPECT_EQ(reporter.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
   EXPECT_EQ(reporter.messages[0].caption, "Warning");
   EXPECT_EQ(reporter.messages[0].buttons, MessageButtons::kOkCancel);
-  EXPECT_EQ(statusMap.Block()->resultCode, 2);
+  EXPECT_EQ(record.Block().resultCode, 2);
   EXPECT_EQ(driver.ClipList().size(), 1u);
   EXPECT_FALSE(reporter.busy);
 }
@@ -180,7 +181,7 @@ TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
 TEST_F(SplitJobTest, StopAnsweredWithCancelChangesNothing) {
   reporter.answer = MessageAnswer::kCancel;
   driver.OnStopSplitting();
-  EXPECT_EQ(statusMap.Block()->cancelRequest, 0);
+  EXPECT_EQ(record.Block().cancelRequest, 0);
 }
 
 TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
@@ -211,6 +212,63 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
     for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);
   }
+}
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet {
+namespace {
+
+using quillet::testing::JobFixture;
+
+class ParallelClipsTest : public JobFixture {};
+
+TEST_F(ParallelClipsTest, ClipsRunAtOnceEachOnItsOwnRecord) {
+  const std::string argvLog = temp.File("runs");
+  UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv-log \"" + argvLog + "\"");
+  parallelTools = 3;
+  StartSplitting();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"   Mission complete!    \n"});
+  ASSERT_EQ(driver.ClipList().size(), 3u);
+  for (const auto& clip : driver.ClipList()) EXPECT_TRUE(std::filesystem::exists(clip)) << clip;
+  EXPECT_EQ(reporter.clips.size(), 3u);
+  // Three runs, three different record names.
+  std::set<std::string> names;
+  const std::string text = ReadWholeFile(argvLog);
+  for (std::size_t at = text.find("-sfm"); at != std::string::npos; at = text.find("-sfm", at + 1)) {
+    names.insert(text.substr(at + 5, text.find('\0', at + 5) - at - 5));
+  }
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(reporter.clipCountShown, 3);
+}
+
+TEST_F(ParallelClipsTest, StopStopsEveryRunningClip) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-wait-cancel");
+  parallelTools = 3;
+  bool asked = false;
+  reporter.onEvents = [&] {
+    if (reporter.busy && !asked && driver.ClipList().size() == 3) {
+      asked = true;
+      driver.OnStopSplitting();
+    }
+  };
+  StartSplitting();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kStopQuestionText});
+  EXPECT_EQ(driver.LastResult(), 2);
+  EXPECT_FALSE(reporter.busy);
+}
+
+TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
+  UseProfile(0, "generic-mp4", ".mp4", "-fake-bytes 1048576 -fake-advance 10");
+  parallelTools = 4;
+  state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
+  state.m_dMegabytesValue = choices.megabytesValue = 1.0;
+  state.m_dMarkStart = 0;
+  state.m_dMarkEnd = 32;
+  StartSplitting();
+  EXPECT_EQ(driver.ClipList().size(), 3u);  // each clip started where the last one ended
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ class ToolRunnerTest : public ::testing::Test {
     ASSERT_TRUE(pipe_.IsOpen());
     ASSERT_TRUE(map_.Open(region_));
     block_ = map_.Block();
-    block_->hwndNotify = pipe_.WindowHandle();
+    block_->hwndNotify = pipe_.ToolHandle();
     block_->resultCode = kToolFailed;
   }
 

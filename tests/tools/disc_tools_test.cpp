@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,7 +142,7 @@ class WindowSide {
     EXPECT_TRUE(pipe_.IsOpen());
     EXPECT_TRUE(map_.Open(region_));
     StatusBlock& block = Block();
-    block.hwndNotify = pipe_.WindowHandle();
+    block.hwndNotify = pipe_.ToolHandle();
     block.jobFlag = 1;
     StoreShared(block.cancelRequest, 0);
     pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
@@ -151,6 +152,12 @@ class WindowSide {
 
   const std::string& Region() const { return region_; }
   StatusBlock& Block() { return *map_.Block(); }
+  // What a process's descriptor shows for the window's message pipe.
+  std::string PipeLink() const {
+    struct stat info {};
+    ::fstat(pipe_.ReadFd(), &info);
+    return "pipe:[" + std::to_string(info.st_ino) + "]";
+  }
 
   // Runs the tool and returns the result code it left. The code is set to 1 before every run
   // (not only at job start), so a run that writes none cannot pass on an earlier run's 0.
@@ -383,6 +390,67 @@ TEST(DiscToolCancel, StopDuringVcdxbuildRemovesThePartialImage) {
       << side.Log();
   EXPECT_FALSE(fs::exists(fs::symlink_status(bin)));
   EXPECT_FALSE(fs::exists(cue));
+}
+
+// The processes whose parent is `parent` and whose name is `name`.
+std::vector<pid_t> ChildrenNamed(pid_t parent, const std::string& name) {
+  std::vector<pid_t> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = ReadWholeFile("/proc/" + pid + "/stat");
+    const std::size_t open = stat.find('(');
+    const std::size_t close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    int ppid = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &ppid) != 2) continue;
+    if (ppid == parent && stat.substr(open + 1, close - open - 1) == name) {
+      found.push_back(std::stoi(pid));
+    }
+  }
+  return found;
+}
+
+// Descriptor number to what it is open on ("pipe:[123]", a path).
+std::map<int, std::string> Descriptors(pid_t pid) {
+  std::map<int, std::string> fds;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+    fds[std::stoi(entry.path().filename().string())] = fs::read_symlink(entry.path(), ignored).string();
+  }
+  return fds;
+}
+
+TEST(DiscToolDescriptors, TheToolHasThePipeAndItsHelperHasNot) {
+  if (auto missing = Missing({{"ffmpeg", "ffmpeg"}, {"vcdxbuild", "vcdimager"}}); !missing.empty()) {
+    GTEST_SKIP() << missing;
+  }
+  TempFolder temp;
+  WindowSide side(temp);
+  const std::string description = WriteDescription(temp, MakeClip(temp, "ntsc-vcd"), false);
+  const std::string folder = ImageFolder(temp, false);
+  HeldFifo stuckBin(folder + "/VideoCD.bin");  // keeps vcdxbuild running until stopped
+  std::map<int, std::string> toolFds;
+  std::map<int, std::string> helperFds;
+  side.window.onEvents = [&] {
+    if (!helperFds.empty()) return;
+    for (pid_t tool : ChildrenNamed(::getpid(), "vcdimage")) {
+      for (pid_t helper : ChildrenNamed(tool, "vcdxbuild")) {
+        toolFds = Descriptors(tool);
+        helperFds = Descriptors(helper);
+      }
+    }
+    if (!helperFds.empty()) StoreShared(side.Block().cancelRequest, 1);
+  };
+  side.Run(QUILLET_vcdimage_PATH,
+           VcdArguments(side.Region(), description, folder + "/VideoCD.cue", folder + "/VideoCD.bin"),
+           kVcdSlice);
+  ASSERT_FALSE(helperFds.empty()) << "vcdxbuild was never seen running";
+  EXPECT_EQ(toolFds[3], side.PipeLink());
+  for (const auto& [fd, target] : helperFds) {
+    EXPECT_NE(target, side.PipeLink()) << "vcdxbuild holds the message pipe as " << fd;
+  }
 }
 
 TEST(DiscToolCancel, StopDuringDvdauthorLeavesNoPartialTitleSet) {

@@ -170,7 +170,7 @@ class ProfileEncodeTest : public quillet::testing::JobFixture {
   std::vector<std::string> CommandFor(int profile, const std::string& output) {
     settings.OutputFormat = profile;
     EncoderCommandBuilder builder(CommandInputs::From(
-        JobFromWindow(state, settings, table), ctx.regionName, temp.path()));
+        JobFromWindow(state, settings, table), "R", temp.path()));
     ClipJob clip;
     clip.startSeconds = state.m_dMarkStart;
     clip.lengthSeconds = state.m_dMarkEnd - state.m_dMarkStart;
@@ -353,7 +353,7 @@ TEST_F(ProfileEncodeTest, MegabyteClipsFillTheirSizeAndFollowEachOther) {
     // The clips follow each other through the status record (which counts the pictures'
     // time; a file's duration may add an audio tail of a few milliseconds); the job stops
     // once less than two seconds of the range are left.
-    EXPECT_NEAR(statusMap.Block()->rangePosition, covered, 0.04 * clips.size());
+    EXPECT_NEAR(record.Block().rangePosition, covered, 0.04 * clips.size());
     EXPECT_GE(covered, 22.0 - 2.0);
     EXPECT_LE(covered, 22.0 + 0.1);
   }

@@ -335,6 +335,16 @@ TEST(ParseRequestTest, ReadsTheWindowsCommandLine) {
   EXPECT_EQ(r.input, "-in.avi");  // the word after the region name, whatever it looks like
   EXPECT_EQ(r.sizeLimitMiB, 700u);
   EXPECT_EQ(r.lengthSeconds, 0.0);
+  EXPECT_EQ(r.cut, "");
+
+  for (const char* cut : {"keyframe", "exact"}) {
+    ASSERT_TRUE(ParseRequest(Words(std::string("-sfm R in -ss 1 -endpos 2 -cut ") + cut +
+                                   " -ovc copy -oac copy -o out"),
+                             r, error))
+        << error;
+    EXPECT_EQ(r.cut, cut);
+    EXPECT_EQ(r.templateWords, Words("-ovc copy -oac copy"));
+  }
 }
 
 // A template value equal to one of the wrapper's options stays with its option.
@@ -368,6 +378,9 @@ TEST(ParseRequestTest, RefusesUnusableCommandLines) {
       {"-sfm R in -ss 1 -endpos 0mb -o out", "-endpos"},
       {"-sfm R in -ss 1 -endpos -5mb -o out", "-endpos"},
       {"-sfm R in -ss 1 -endpos 99999999999mb -o out", "-endpos"},
+      {"-sfm R in -ss 1 -endpos 2 -cut fast -o out", "-cut fast"},
+      {"-sfm R in -ss 1 -endpos 2 -cut -o out", "-cut"},
+      {"-sfm R in -ss 1 -endpos 2 -cut exact -cut exact -o out", "twice"},
   };
   for (const Case& c : cases) {
     VaduRequest r;

@@ -2,6 +2,7 @@
 // ffmpeg in the test's folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -172,6 +173,8 @@ class Window {
   Window()
       : name_("QuilletVaduTest_" + std::to_string(::getpid()) + "_" + std::to_string(++count_)) {
     EXPECT_TRUE(map_.Open(name_));
+    // The tool is started here without the runner, so it inherits the write end as it is.
+    ::fcntl(pipe_.WriteFd(), F_SETFD, 0);
     StatusBlock& b = Block();
     b.hwndNotify = pipe_.WindowHandle();
     StoreShared(b.resultCode, kUnwritten);

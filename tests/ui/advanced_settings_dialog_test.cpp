@@ -139,6 +139,27 @@ TEST_F(AdvancedSettingsDialogTest, OriginalProfileKeepsVolumeOnOriginalAndOkLeav
   EXPECT_EQ(profiles.ChoiceAt(kOriginal)->video_codec, 1);
 }
 
+// The copy profile offers how its copy is cut, preset from its choice; OK stores it, Cancel
+// does not; other profiles have no such list.
+TEST_F(AdvancedSettingsDialogTest, CopyCutIsOfferedForTheCopyProfile) {
+  profiles.ChoiceAt(kOriginal)->copy_cut = 1;
+  for (const bool ok : {false, true}) {
+    auto dialog = Open(kOriginal);
+    EXPECT_TRUE(VisibleLabels(*dialog).contains("Copy Cut:"));
+    QComboBox* cut = List(*dialog, kCopyCutListId);
+    ASSERT_NE(cut, nullptr);
+    ASSERT_EQ(cut->count(), 2);
+    EXPECT_EQ(cut->currentIndex(), 1);
+    cut->setCurrentIndex(0);
+    Press(*dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    EXPECT_EQ(profiles.ChoiceAt(kOriginal)->copy_cut, ok ? 0 : 1);
+  }
+  for (const int other : {kPlain, kDvdImage}) {
+    auto dialog = Open(other);
+    EXPECT_EQ(List(*dialog, kCopyCutListId), nullptr) << other;
+  }
+}
+
 TEST_F(AdvancedSettingsDialogTest, DiscVariantShowsTvTypeEntriesAndChapterOnlyForDvdImage) {
   struct Case {
     int slot;

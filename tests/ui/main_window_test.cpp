@@ -1,6 +1,8 @@
 // The main window without a video: its controls, the output settings panel, the commands
 // that do not need a video, and what it leaves in the settings file.
 #include <QDialogButtonBox>
+#include <QStandardPaths>
+#include <QTextBrowser>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -19,7 +21,18 @@ using ui::DluRect;
 TEST_F(MainWindowTest, StartsWithTheLayoutTextsAndTooltipsOfAFreshRun) {
   EXPECT_EQ(window->windowTitle(), "Quillet");
   EXPECT_EQ(window->size(), QSize(ui::DluX(535), ui::DluY(340)));
-  EXPECT_EQ(Control(control::kPlaceholderPicture)->geometry(), QRect(12, 96, 420, 280));
+  // At the default size the layouts put every control near its place in the original
+  // arrangement: the same size, a few pixels off at most.
+  auto inWindow = [this](const QWidget* widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  };
+  auto near = [](const QRect& a, const QRect& b, int slack) {
+    return std::abs(a.x() - b.x()) <= slack && std::abs(a.y() - b.y()) <= slack &&
+           std::abs(a.width() - b.width()) <= slack && std::abs(a.height() - b.height()) <= slack;
+  };
+  const QRect picture = inWindow(Control(control::kPlaceholderPicture));
+  EXPECT_TRUE(near(picture, QRect(12, 96, 420, 280), 24))
+      << picture.x() << "," << picture.y() << " " << picture.width() << "x" << picture.height();
   EXPECT_TRUE(window->HasIconLibrary());
 
   struct Button {
@@ -49,8 +62,11 @@ TEST_F(MainWindowTest, StartsWithTheLayoutTextsAndTooltipsOfAFreshRun) {
     auto* button = Control<QAbstractButton>(b.id);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text().toStdString(), b.caption) << b.id;
-    EXPECT_EQ(button->toolTip().toStdString(), b.tip) << b.id;
-    EXPECT_EQ(button->geometry(), b.place) << b.id;
+    // Buttons with a key also name it in their tooltip.
+    EXPECT_EQ(button->toolTip().toStdString().rfind(b.tip, 0), 0u) << b.id;
+    EXPECT_EQ(button->size(), b.place.size()) << b.id;
+    EXPECT_TRUE(near(inWindow(button), b.place, 40))
+        << b.id << " at " << inWindow(button).x() << "," << inWindow(button).y();
     EXPECT_TRUE(button->isVisible()) << b.id;
     auto* iconButton = qobject_cast<ui::IconButton*>(button);
     ASSERT_NE(iconButton, nullptr) << b.id;
@@ -316,6 +332,42 @@ TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {
   const std::string help = "file://" + module.path() + "help/Overview/Overview.htm";
   EXPECT_EQ(opened, (std::vector<std::string>{help, help, "https://quillet.example.org/"}));
   EXPECT_EQ(aboutTitle, "About Quillet");
+}
+
+TEST_F(MainWindowTest, HelpOpensInAWindowOfItsOwnWithoutABrowser) {
+  struct Case {
+    bool browserFound;
+    bool browserTakesIt;
+    bool ownWindow;
+  };
+  const Case cases[] = {{false, false, true}, {true, false, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    delete ui::OwnHelpWindow();
+    int asked = 0;
+    ui::SetUrlOpenerHook([&](const QUrl&, std::string*) {
+      ++asked;
+      return c.browserTakesIt;
+    });
+    if (c.browserFound) {
+      ui::ForgetHelpViewerLookup();
+    } else {
+      ui::AssumeNoHelpViewer();
+    }
+    Click(ui::id::kHelp);
+    ui::SetUrlOpenerHook({});
+    EXPECT_EQ(asked, c.browserFound && !QStandardPaths::findExecutable("xdg-open").isEmpty() ? 1 : 0);
+    if (!c.browserFound || !c.browserTakesIt || QStandardPaths::findExecutable("xdg-open").isEmpty()) {
+      auto* own = qobject_cast<QTextBrowser*>(ui::OwnHelpWindow());
+      ASSERT_NE(own, nullptr);
+      EXPECT_TRUE(own->isVisible());
+      EXPECT_EQ(own->source().toLocalFile().toStdString(),
+                module.path() + "help/Overview/Overview.htm");
+    } else {
+      EXPECT_EQ(ui::OwnHelpWindow(), nullptr);
+    }
+  }
+  delete ui::OwnHelpWindow();
+  ui::ForgetHelpViewerLookup();
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 #include <QFileDialog>
 #include <QMimeData>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTimer>
 #include <filesystem>
 
 #include "main_window_fixture.h"
 #include "player/player_test_support.h"
+#include "ui/kit/url_opener.h"
 
 namespace quillet::testing {
 namespace {
@@ -209,9 +211,45 @@ TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
   PickProfile("generic-mpeg1");
   Control<QRadioButton>(control::kModeClips)->setChecked(true);
   Control<ui::CNumEdit>(control::kClipsField)->SetValue(3);
+  std::vector<std::string> opened;
+  ui::SetUrlOpenerHook([&opened](const QUrl& url, std::string*) {
+    opened.push_back(url.toLocalFile().toStdString());
+    return true;
+  });
+  boxes.answers.push_back(ui::BoxAnswer::kOpenFolder);
+  // What the progress shows while the job runs.
+  std::vector<std::string> steps;
+  std::vector<std::string> times;
+  std::vector<int> bar;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (!window->State().m_bBusy) return;
+    steps.push_back(Text(control::kPhaseLabel));
+    times.push_back(Text(control::kTimeLabel));
+    bar.push_back(Control<QProgressBar>(control::kProgressBar)->value());
+  });
+  watch.start(10);
   Click(ui::id::kSplit);
+  watch.stop();
+  ui::SetUrlOpenerHook({});
 
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n"});
+  ASSERT_FALSE(steps.empty());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    if (!steps[i].empty()) {
+      EXPECT_EQ(steps[i].rfind("clip ", 0), 0u) << steps[i];
+      EXPECT_NE(steps[i].find(" of 3: holiday trip_clip"), std::string::npos) << steps[i];
+    }
+    if (!times[i].empty()) EXPECT_EQ(times[i].rfind("Elapsed Time:", 0), 0u) << times[i];
+    // One bar for the whole job: it never runs back for the next clip.
+    if (i > 0) EXPECT_GE(bar[i], bar[i - 1]) << i;
+  }
+
+  // The end says how many clips were made and where, and its button opens that folder.
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n\n3 clips were made in " +
+                                                    out.path() + "\n"});
+  EXPECT_EQ(boxes.boxes[0].buttons, ui::BoxButtons::kOkOpenFolder);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], out.path());
   EXPECT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_clip0.mpg",
                                                      "holiday trip_clip1.mpg",
                                                      "holiday trip_clip2.mpg"}));
@@ -230,7 +268,8 @@ TEST_F(MainWindowVideoTest, SplitsWithTheOriginalProfileByCopying) {
   Control<ui::CNumEdit>(control::kClipsField)->SetValue(2);
   Click(ui::id::kSplit);
 
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n\n2 clips were made in " +
+                                                    out.path() + "\n"});
   EXPECT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_clip0.mp4",
                                                      "holiday trip_clip1.mp4"}));
   for (const std::string& clip : ClipsOnDisk()) {
@@ -315,7 +354,10 @@ TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
                       shutDown ? 3000 : 200),
               shutDown);
   }
-  EXPECT_EQ(boxes.Texts(), std::vector<std::string>(3, "   Mission complete!    \n"));
+  ASSERT_EQ(boxes.Texts().size(), 3u);
+  for (const std::string& text : boxes.Texts()) {
+    EXPECT_EQ(text.rfind("   Mission complete!    \n\n", 0), 0u) << text;
+  }
 }
 
 }  // namespace

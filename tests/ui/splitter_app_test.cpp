@@ -4,11 +4,15 @@
 
 #include <QAbstractButton>
 #include <QTimer>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "app/instance_channel.h"
 #include "app/splitter_app.h"
 #include "core/database_key.h"
 #include "core/profile_database.h"
@@ -41,10 +45,24 @@ class SplitterAppTest : public ::testing::Test {
   }
   void TearDown() override { platform::OverrideSystemMajorVersion(std::nullopt); }
 
-  int Run(const std::function<void(ui::MainDlg&)>& beforeRun) {
+  int Run(const std::function<void(ui::MainDlg&)>& beforeRun, const std::string& file = {}) {
     std::string folder = system.path();
     folder.pop_back();
-    return RunSplitterApp({{module.path(), temp.path()}, folder}, out, err, beforeRun);
+    return RunSplitterApp({{module.path(), temp.path()}, folder, {}, file}, out, err,
+                          beforeRun);
+  }
+
+  // Runs the window's events until a message box was shown, for at most ten seconds.
+  void WaitForABox() {
+    QElapsedTimer clock;
+    clock.start();
+    while (boxes.boxes.empty() && clock.elapsed() < 10000) QApplication::processEvents();
+  }
+
+  // A file the window refuses as too small, so its message names the file that arrived.
+  std::string TinyFile() { return temp.Write("tiny.mp4", "too small"); }
+  static std::string RefusedText(const std::string& path) {
+    return "    Fail in load the file:" + path + "\n\n    Unsupported  file!\n";
   }
 
   // Presses Exit as soon as the window runs.
@@ -133,6 +151,53 @@ TEST_F(SplitterAppTest, StartUpRefusalsShowABoxThatSaysWhatAndWhere) {
     EXPECT_NE(boxes.boxes[0].text.find(database), std::string::npos) << boxes.boxes[0].text;
     EXPECT_EQ(boxes.boxes[0].caption, "Test Splitter");
   }
+}
+
+TEST_F(SplitterAppTest, OpensTheFileNamedOnTheCommandLine) {
+  const std::string file = TinyFile();
+  EXPECT_EQ(Run(
+                [this](ui::MainDlg& window) {
+                  QTimer::singleShot(0, &window, [this, &window] {
+                    WaitForABox();
+                    ui::FindControl<QAbstractButton>(&window, ui::id::kExit)->click();
+                  });
+                },
+                file),
+            0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, RefusedText(file));
+}
+
+TEST_F(SplitterAppTest, ASecondStartHandsItsFileToTheRunningWindow) {
+  const std::string file = TinyFile();
+  const std::string socket = InstanceSocketPath(InstanceLockPath("Test Splitter", temp.path()));
+  bool handed = false;
+  std::thread second;
+  EXPECT_EQ(Run([&](ui::MainDlg& window) {
+              QTimer::singleShot(0, &window, [&] {
+                // The second start runs beside the first, as another process would.
+                second = std::thread([&] { handed = HandFileToRunningCopy(socket, file); });
+                WaitForABox();
+                second.join();
+                ui::FindControl<QAbstractButton>(&window, ui::id::kExit)->click();
+              });
+            }),
+            0);
+  EXPECT_TRUE(handed);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, RefusedText(file));
+  // The door closes with the window.
+  EXPECT_FALSE(std::filesystem::exists(socket));
+  EXPECT_FALSE(HandFileToRunningCopy(socket, file));
+}
+
+TEST_F(SplitterAppTest, ASecondStartWithAFileButNoDoorIsRefusedAsBefore) {
+  InstanceLock first;
+  ASSERT_EQ(first.Acquire(InstanceLockPath("Test Splitter", temp.path())),
+            InstanceLock::Result::kAcquired);
+  EXPECT_EQ(Run([](ui::MainDlg&) { ADD_FAILURE() << "a second window ran"; }, TinyFile()), 0);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "The program had already launched! ");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "engine/copy_cut_mode.h"
 #include "ui/dialogs/option_list.h"
 #include "ui/kit/control_id.h"
 
@@ -87,6 +88,15 @@ void AdvancedSettingsDialog::BuildControls() {
   m_cmbVolume = NewList(this, 1067);
   AddRow(grid, new QLabel(QStringLiteral("Audio Volume:"), this), m_cmbVolume);
   for (const char* text : kVolumeTexts) m_cmbVolume->addItem(QString::fromLatin1(text));
+  if (!disc_ && profile_ != nullptr && IsOriginalProfile(*profile_)) {
+    m_cmbCopyCut = NewList(this, kCopyCutListId);
+    AddRow(grid, new QLabel(QStringLiteral("Copy Cut:"), this), m_cmbCopyCut);
+    for (const char* text : kCopyCutTexts) m_cmbCopyCut->addItem(QString::fromLatin1(text));
+    m_cmbCopyCut->setToolTip(QStringLiteral(
+        "Exact: the clip holds the marked frames; only the pictures up to the first key frame "
+        "and after the last are encoded again.\nKey frames: everything is copied and each clip "
+        "starts at the first key frame at or after its start."));
+  }
   if (disc_) {
     m_cmbChapter = NewList(this, 1073);
     m_lblChapter = new QLabel(QStringLiteral("DVD Chapter:"), this);
@@ -142,6 +152,8 @@ void AdvancedSettingsDialog::FillFromProfile() {
     // The original sound is copied, so no volume change can apply.
     m_cmbVolume->setCurrentIndex(kOriginalVolumeIndex);
     m_cmbVolume->setEnabled(false);
+    if (m_cmbCopyCut != nullptr)
+      m_cmbCopyCut->setCurrentIndex(static_cast<int>(CopyCutFromSetting(choice_->copy_cut)));
   } else {
     SelectIfPresent(m_cmbVolume, settings_.Volume);
   }
@@ -162,6 +174,7 @@ void AdvancedSettingsDialog::accept() {
     choice_->audio_codec = m_cmbAudioCodec->currentIndex();
     choice_->audio_sample = m_cmbSampleRate->currentIndex();
     if (!IsOriginalProfile(*profile_)) settings_.Volume = m_cmbVolume->currentIndex();
+    if (m_cmbCopyCut != nullptr) choice_->copy_cut = m_cmbCopyCut->currentIndex() == 1 ? 1 : 0;
     if (disc_ && HasKindMarker(*profile_, kind::kDvdImage)) {
       settings_.DVDChapter = m_cmbChapter->currentIndex();
     }

@@ -49,6 +49,12 @@ class AdvancedSettingsDialog : public QDialog {
   QComboBox* m_cmbVolume = nullptr;
   QLabel* m_lblChapter = nullptr;        // disc variant only
   QComboBox* m_cmbChapter = nullptr;     // disc variant only
+  QComboBox* m_cmbCopyCut = nullptr;     // copy profiles only
 };
+
+// How a copy profile cuts its copy, as the list shows it (index = CopyCutMode).
+inline constexpr int kCopyCutListId = 1090;
+inline constexpr const char* kCopyCutTexts[] = {"Exact (frames as marked)",
+                                                "Key frames (fast)"};
 
 }  // namespace quillet::ui

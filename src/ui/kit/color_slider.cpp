@@ -31,6 +31,15 @@ class ThumbStyle : public QProxyStyle {
       default: return QProxyStyle::pixelMetric(metric, option, widget);
     }
   }
+
+  // A click on the channel puts the thumb there (and starts a drag from there), instead of
+  // moving it one page towards the click.
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <utility>
 
 namespace quillet::ui {
@@ -32,7 +33,13 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
 
   QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.caption),
                   QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
+  QPushButton* openFolder = nullptr;
   switch (request.buttons) {
+    case BoxButtons::kOkOpenFolder:
+      openFolder = box.addButton(QStringLiteral("Open &Folder"), QMessageBox::ActionRole);
+      box.setStandardButtons(QMessageBox::Ok);
+      box.setDefaultButton(QMessageBox::Ok);
+      break;
     case BoxButtons::kOk:
       box.setStandardButtons(QMessageBox::Ok);
       break;
@@ -43,7 +50,9 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
   }
-  switch (box.exec()) {
+  const int result = box.exec();
+  if (openFolder != nullptr && box.clickedButton() == openFolder) return BoxAnswer::kOpenFolder;
+  switch (result) {
     case QMessageBox::Ok: return BoxAnswer::kOk;
     case QMessageBox::Yes: return BoxAnswer::kYes;
     case QMessageBox::No: return BoxAnswer::kNo;

@@ -9,9 +9,10 @@ class QWidget;
 
 namespace quillet::ui {
 
-enum class BoxButtons { kOk, kOkCancel, kYesNo };
+// kOkOpenFolder: OK and "Open Folder", for a box that tells where files were made.
+enum class BoxButtons { kOk, kOkCancel, kYesNo, kOkOpenFolder };
 enum class BoxIcon { kNone, kInformation, kExclamation, kQuestion };
-enum class BoxAnswer { kOk, kCancel, kYes, kNo };
+enum class BoxAnswer { kOk, kCancel, kYes, kNo, kOpenFolder };
 
 struct MessageBoxRequest {
   QWidget* owner = nullptr;  // none: the box has no owner window

@@ -56,4 +56,11 @@ QPixmap PlaceholderPicture() {
   return Render(ResourcePath(kPlaceholderPictureId), QSize(420, 280));
 }
 
+QPixmap PlaceholderPicture(QSize size, qreal devicePixelRatio) {
+  if (size.isEmpty() || devicePixelRatio <= 0) return QPixmap();
+  QPixmap pixmap = Render(ResourcePath(kPlaceholderPictureId), size * devicePixelRatio);
+  pixmap.setDevicePixelRatio(devicePixelRatio);
+  return pixmap;
+}
+
 }  // namespace quillet::ui

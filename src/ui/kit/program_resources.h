@@ -14,5 +14,7 @@ inline constexpr int kPlaceholderPictureId = 150;
 QIcon ProgramIcon(int id);
 // The dark panel shown where the video plays before one is opened (420 x 280).
 QPixmap PlaceholderPicture();
+// The same at `size` (device-independent pixels) drawn for `devicePixelRatio`.
+QPixmap PlaceholderPicture(QSize size, qreal devicePixelRatio);
 
 }  // namespace quillet::ui

@@ -1,0 +1,53 @@
+# Installing and packaging: `cmake --install build --prefix P` lays the program out as Linux
+# programs are; `cpack -G DEB` (run in the build folder) makes a Debian package of the same.
+
+set(_data_files
+  "${QUILLET_RUNTIME_DIR}/dsp_data.dll"
+  "${PROJECT_SOURCE_DIR}/data/app.ini"
+  "${PROJECT_SOURCE_DIR}/data/branding.ini")
+set(_read_only OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+
+install(TARGETS quillet RUNTIME DESTINATION ${QUILLET_INSTALL_BINDIR})
+if(TARGET quillet-split)
+  install(TARGETS quillet-split RUNTIME DESTINATION ${QUILLET_INSTALL_BINDIR})
+endif()
+install(TARGETS vadu vcdimage dvdimage RUNTIME DESTINATION ${QUILLET_INSTALL_TOOLDIR})
+install(TARGETS vplayer PirexIcons TemoIcons LIBRARY DESTINATION ${QUILLET_INSTALL_TOOLDIR})
+install(FILES ${_data_files} DESTINATION ${QUILLET_INSTALL_DATADIR} PERMISSIONS ${_read_only})
+install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/help" DESTINATION ${QUILLET_INSTALL_DATADIR}
+        FILE_PERMISSIONS ${_read_only}
+        DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                              WORLD_READ WORLD_EXECUTE)
+
+# The desktop's view of the program: menu entry, icons and software-centre description.
+install(FILES "${QUILLET_DESKTOP_DIR}/${QUILLET_APP_ID}.desktop"
+        DESTINATION share/applications PERMISSIONS ${_read_only})
+install(FILES "${QUILLET_DESKTOP_DIR}/${QUILLET_APP_ID}.metainfo.xml"
+        DESTINATION share/metainfo PERMISSIONS ${_read_only})
+install(FILES "${QUILLET_APP_ICON_SVG}" DESTINATION share/icons/hicolor/scalable/apps
+        RENAME ${QUILLET_APP_ID}.svg PERMISSIONS ${_read_only})
+foreach(_size ${QUILLET_APP_ICON_SIZES})
+  install(FILES "${QUILLET_DESKTOP_DIR}/icons/${_size}/${QUILLET_APP_ID}.png"
+          DESTINATION share/icons/hicolor/${_size}x${_size}/apps PERMISSIONS ${_read_only})
+endforeach()
+
+set(CPACK_PACKAGE_NAME quillet)
+set(CPACK_PACKAGE_VENDOR "Quillet Software")
+set(CPACK_PACKAGE_CONTACT "Quillet Software <support@quillet.example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video splitter: cuts one video into clips")
+# One quoted string: separate ones would be joined with ';' into the package's text.
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quillet opens a video, lets you mark a range on its timeline and cuts the range into one \
+clip, a number of equal clips, clips of so many seconds or of so many megabytes, in \
+formats for players, phones and VCD, SVCD and DVD discs.")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY quillet)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION video)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillet.example.org/")
+# Libraries the binaries link are found by dpkg-shlibdeps; these are what the program runs.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "ffmpeg, vcdimager, dvdauthor, fonts-liberation, xdg-utils, qt6-qpa-plugins")
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,169 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace quillet::cli {
+namespace {
+
+std::optional<double> Number(const std::string& text) {
+  double value = 0.0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+std::optional<int> WholeNumber(const std::string& text) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, value);
+  if (text.empty() || result.ec != std::errc() || result.ptr != end) return std::nullopt;
+  return value;
+}
+
+bool IsChoiceKey(const std::string& key) {
+  for (const char* k : kChoiceKeys) {
+    if (key == k) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<double> ParseTime(const std::string& text) {
+  double total = 0.0;
+  std::size_t start = 0;
+  int parts = 0;
+  while (true) {
+    const std::size_t colon = text.find(':', start);
+    const std::string piece = text.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    const bool last = colon == std::string::npos;
+    // Hours and minutes are whole numbers; only the seconds may have a fraction.
+    if (!last && !WholeNumber(piece)) return std::nullopt;
+    const std::optional<double> value = Number(piece);
+    if (!value || *value < 0) return std::nullopt;
+    if (parts > 0 && *value >= 60) return std::nullopt;
+    total = total * 60 + *value;
+    if (++parts > 3) return std::nullopt;
+    if (last) break;
+    start = colon + 1;
+  }
+  return total;
+}
+
+bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
+  int modes = 0;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = arg + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "-h" || arg == "--help") {
+      o.help = true;
+    } else if (arg == "--json") {
+      o.json = true;
+    } else if (arg == "--list-profiles") {
+      o.listProfiles = true;
+    } else if (arg == "--start" || arg == "--end") {
+      if (!value(v)) return false;
+      const auto t = ParseTime(v);
+      if (!t) {
+        error = arg + ": not a time: " + v + " (seconds or hh:mm:ss.fff)";
+        return false;
+      }
+      (arg == "--start" ? o.start : o.end) = *t;
+    } else if (arg == "--clips" || arg == "--every" || arg == "--every-mb") {
+      if (!value(v)) return false;
+      const auto n = WholeNumber(v);
+      const int high = arg == "--clips" ? 99 : arg == "--every" ? 36000 : 2048;
+      if (!n || *n < 1 || *n > high) {
+        error = arg + " takes a whole number from 1 to " + std::to_string(high) + ", not " + v;
+        return false;
+      }
+      o.splitMode = arg == "--clips" ? 1 : arg == "--every" ? 2 : 3;
+      o.modeValue = *n;
+      ++modes;
+    } else if (arg == "--profile") {
+      if (!value(o.profile)) return false;
+    } else if (arg == "--set") {
+      if (!value(v)) return false;
+      const std::size_t eq = v.find('=');
+      const std::string key = v.substr(0, eq);
+      const auto index = eq == std::string::npos ? std::nullopt : WholeNumber(v.substr(eq + 1));
+      if (!IsChoiceKey(key) || !index || *index < 0) {
+        error = "--set takes KEY=INDEX with KEY one of video-quality, video-size, frame-rate, "
+                "aspect, audio-quality, sample-rate: " + v;
+        return false;
+      }
+      o.choices[key] = *index;
+    } else if (arg == "-o" || arg == "--output-folder") {
+      if (!value(o.outputFolder)) return false;
+    } else if (arg == "--jobs") {
+      if (!value(v)) return false;
+      const auto n = WholeNumber(v);
+      if (!n || *n < 1 || *n > 64) {
+        error = "--jobs takes a whole number from 1 to 64, not " + v;
+        return false;
+      }
+      o.jobs = *n;
+    } else if (arg == "--cut") {
+      if (!value(o.cut)) return false;
+      if (o.cut != "keyframe" && o.cut != "exact") {
+        error = "--cut takes keyframe or exact, not " + o.cut;
+        return false;
+      }
+    } else if (arg == "--disc-label") {
+      if (!value(o.discLabel)) return false;
+    } else if (arg == "--") {
+      for (++i; i < args.size(); ++i) o.files.push_back(args[i]);
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      o.files.push_back(arg);
+    }
+  }
+  if (modes > 1) {
+    error = "give at most one of --clips, --every and --every-mb";
+    return false;
+  }
+  if (o.start && o.end && !(*o.start < *o.end)) {
+    error = "--start must come before --end";
+    return false;
+  }
+  if (!o.help && !o.listProfiles && o.files.empty()) {
+    error = "no FILE given";
+    return false;
+  }
+  return true;
+}
+
+std::string UsageText() {
+  return "Usage: quillet-split [OPTIONS] FILE...\n"
+         "Cuts each FILE into clips by the same rule.\n\n"
+         "  --start T, --end T      range; seconds or hh:mm:ss.fff; default the whole file\n"
+         "  --clips N               N equal clips\n"
+         "  --every S               a clip every S seconds\n"
+         "  --every-mb N            clips of N megabytes (default: one block)\n"
+         "  --profile NAME          a profile's short name or full name; default generic-original\n"
+         "  --set KEY=INDEX         video-quality, video-size, frame-rate, aspect, audio-quality,\n"
+         "                          sample-rate: an index into the profile's list (repeatable)\n"
+         "  -o, --output-folder DIR where the clips go; default the current folder\n"
+         "  --jobs N                clips encoded at once (default: the number of cores)\n"
+         "  --cut keyframe|exact    how a stream copy is cut\n"
+         "  --disc-label NAME       name of disc images (disc image profiles)\n"
+         "  --json                  one JSON object per line on stdout\n"
+         "  --list-profiles         short name, full name and group of every shown profile\n\n"
+         "Exit status: 0 done, 1 failed, 2 stopped.\n";
+}
+
+}  // namespace quillet::cli

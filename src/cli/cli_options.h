@@ -1,0 +1,40 @@
+#pragma once
+// The command line of quillet-split: what it asks for, read from argv without touching
+// anything else.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillet::cli {
+
+struct CliOptions {
+  std::vector<std::string> files;
+  std::optional<double> start;  // seconds
+  std::optional<double> end;
+  int splitMode = 0;            // one block unless --clips, --every or --every-mb
+  double modeValue = 0.0;
+  std::string profile = "generic-original";
+  std::map<std::string, int> choices;  // --set KEY=INDEX, by key
+  std::string outputFolder;            // empty: the current folder
+  int jobs = 0;                        // 0: the number of cores
+  bool json = false;
+  bool listProfiles = false;
+  std::string cut;                     // "keyframe", "exact" or empty
+  std::string discLabel = "Quillet";
+  bool help = false;
+};
+
+// The six choices that --set names, in the order the help lists them.
+inline constexpr const char* kChoiceKeys[] = {"video-quality", "frame-rate",    "video-size",
+                                              "aspect",        "audio-quality", "sample-rate"};
+
+// Seconds from "S", "S.fff", "M:SS(.fff)" or "H:MM:SS(.fff)"; nothing when malformed.
+std::optional<double> ParseTime(const std::string& text);
+
+// False, with the reason in `error`, when argv does not make sense.
+bool ParseOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+
+std::string UsageText();
+
+}  // namespace quillet::cli

@@ -1,0 +1,130 @@
+#include "cli/cli_reporter.h"
+
+#include <cstdlib>
+#include <functional>
+
+#include "core/format_text.h"
+
+namespace quillet::cli {
+namespace {
+
+// The program's message texts carry blanks and line breaks for a dialog box; a line of text
+// on a terminal wants neither at its ends.
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \n");
+  if (first == std::string::npos) return {};
+  const std::size_t last = text.find_last_not_of(" \n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string Clock(double seconds) {
+  const int s = static_cast<int>(seconds < 0 ? 0 : seconds + 0.5);
+  return FormatText("%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          out += FormatText("\\u%04x", c);
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+void CliReporter::ClearBar() {
+  if (!barShown_) return;
+  std::fputs("\r\033[K", stderr);
+  barShown_ = false;
+}
+
+MessageAnswer CliReporter::ShowMessage(const std::string& text, const std::string&,
+                                       MessageButtons buttons) {
+  const std::string line = Trimmed(text);
+  messages_.push_back(line);
+  if (json_) {
+    std::printf("{\"type\":\"message\",\"file\":%s,\"text\":%s}\n", JsonString(file_).c_str(),
+                JsonString(line).c_str());
+    std::fflush(stdout);
+  } else {
+    ClearBar();
+    std::fprintf(stderr, "%s: %s\n", file_.c_str(), line.c_str());
+  }
+  // The only question is Stop's "really cancel?", and a stop asked for on the command line
+  // is meant.
+  (void)buttons;
+  return MessageAnswer::kOk;
+}
+
+void CliReporter::JobStarted(int) {}
+
+void CliReporter::JobEnded() {
+  if (!json_) ClearBar();
+}
+
+void CliReporter::ShowProgress(const JobProgress& p) {
+  const double percent = p.jobPosition / 100.0;
+  if (json_) {
+    std::printf("{\"type\":\"progress\",\"file\":%s,\"clip\":%d,\"clips\":%d,\"clip_percent\":%.2f,"
+                "\"percent\":%.2f,\"elapsed\":%.1f,\"remaining\":%.1f}\n",
+                JsonString(file_).c_str(), p.clipNumber, p.clipCount, p.position / 100.0,
+                percent, p.elapsedSeconds, p.remainingSeconds);
+    std::fflush(stdout);
+    return;
+  }
+  if (!terminal_) return;
+  constexpr int kWidth = 30;
+  const int filled = static_cast<int>(kWidth * percent / 100.0);
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.resize(kWidth, '-');
+  std::fprintf(stderr, "\r\033[K[%s] %5.1f%%  clip %d of %d  %s elapsed%s", bar.c_str(), percent,
+               p.clipNumber, p.clipCount, Clock(p.elapsedSeconds).c_str(),
+               p.remainingSeconds >= 0 ? (", " + Clock(p.remainingSeconds) + " left").c_str() : "");
+  barShown_ = true;
+}
+
+void CliReporter::ShowPhase(const std::string& text) {
+  if (json_) {
+    std::printf("{\"type\":\"phase\",\"file\":%s,\"text\":%s}\n", JsonString(file_).c_str(),
+                JsonString(text).c_str());
+    std::fflush(stdout);
+  }
+}
+
+void CliReporter::ClipMade(const ClipReport& clip) {
+  clips_.push_back(clip);
+  if (json_) {
+    std::printf("{\"type\":\"clip\",\"file\":%s,\"path\":%s,\"start\":%.3f,\"end\":%.3f,"
+                "\"bytes\":%lld}\n",
+                JsonString(file_).c_str(), JsonString(clip.path).c_str(), clip.startSeconds,
+                clip.endSeconds, static_cast<long long>(clip.bytes));
+    std::fflush(stdout);
+  } else if (!terminal_) {
+    std::fprintf(stderr, "%s\n", clip.path.c_str());
+  }
+}
+
+void CliReporter::ProcessEvents() {
+  if (hook_) hook_();
+}
+
+void CliReporter::EndProcess(int) {
+  // A tool's fatal outcome: on the command line that is a failure like any other.
+  ClearBar();
+  std::fflush(stdout);
+  std::_Exit(1);
+}
+
+}  // namespace quillet::cli

@@ -1,0 +1,209 @@
+// quillet-split: the splitting engine on the command line. Each FILE is probed, cut by the
+// same rule with the same profile database as the window uses, and the clips are reported.
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/app_names.h"
+#include "cli/cli_options.h"
+#include "cli/cli_reporter.h"
+#include "cli/profile_lookup.h"
+#include "core/database_key.h"
+#include "core/paths.h"
+#include "core/profile_database.h"
+#include "core/program_layout.h"
+#include "engine/copy_cut_mode.h"
+#include "engine/job_record.h"
+#include "engine/media_probe.h"
+#include "engine/message_pump.h"
+#include "engine/progress_display.h"
+#include "engine/split_job.h"
+#include "engine/tool_runner.h"
+#include "platform/folders.h"
+#include "platform/private_folder.h"
+
+namespace {
+
+using namespace quillet;
+using engine::MediaFacts;
+using engine::ProbeMedia;
+using engine::kProbeBasic;
+
+std::atomic<bool> g_stopRequested{false};
+
+void OnStopSignal(int) { g_stopRequested = true; }
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitStopped = 2;
+
+std::string AbsoluteFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::string path = std::filesystem::absolute(folder.empty() ? "." : folder, ignored)
+                         .lexically_normal()
+                         .string();
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+int Fail(const std::string& text) {
+  std::fprintf(stderr, "quillet-split: %s\n", text.c_str());
+  return kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::CliOptions options;
+  std::string error;
+  if (!cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+    std::fprintf(stderr, "quillet-split: %s\n\n%s", error.c_str(), cli::UsageText().c_str());
+    return kExitFailed;
+  }
+  if (options.help) {
+    std::fputs(cli::UsageText().c_str(), stdout);
+    return kExitDone;
+  }
+
+  // An installed copy keeps its tools under lib/ and its data under share/; a build folder
+  // keeps both beside the program.
+  const ProgramLayout layout =
+      ResolveProgramLayout(GetModuleFolder(), platform::UserConfigFolder());
+  const std::string& moduleFolder = layout.toolFolder;
+  LoadAppNames(layout.dataFolder);
+  const std::string privateFolder = platform::PrivateFolder(GetTempFolder());
+  if (privateFolder.empty()) return Fail("no private folder for working files");
+
+  ProfileTable table;
+  std::vector<std::string> profileNames;
+  const DecodedDatabase decoded =
+      DecodeProfileDatabase(layout.dataFolder, privateFolder, kDatabaseKey, profileNames, table);
+  if (decoded.result != ScrambleResult::kDone) {
+    return Fail("cannot read the profile database " + decoded.databasePath);
+  }
+  if (options.listProfiles) {
+    cli::ListProfiles(table, static_cast<int>(profileNames.size()), options.json, std::cout);
+    return kExitDone;
+  }
+  const int profileIndex =
+      cli::FindProfile(table, static_cast<int>(profileNames.size()), options.profile);
+  if (profileIndex < 0) {
+    return Fail("no profile named " + options.profile + " (see --list-profiles)");
+  }
+  Job pattern;
+  pattern.profileIndex = profileIndex;
+  pattern.profile = std::make_shared<const OutputProfile>(*table.ProfileAt(profileIndex));
+  // The profile's first entries unless --set says otherwise; the window's saved choices are
+  // the window's, so a script gives the same clips whoever runs it.
+  pattern.choice = ProfileChoice{};
+  if (!cli::ApplyChoices(*pattern.profile, options.choices, pattern.choice, error)) {
+    return Fail(error);
+  }
+  if (options.cut == "keyframe") {
+    pattern.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
+  }
+  pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
+  pattern.splitMode = options.splitMode;
+  pattern.clipsValue = pattern.secondsValue = pattern.megabytesValue = options.modeValue;
+  pattern.outputFolder = AbsoluteFolder(options.outputFolder);
+  pattern.discLabel = options.discLabel;
+  pattern.parallelTools = options.jobs > 0
+                              ? options.jobs
+                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+  // Ctrl+C and a polite kill stop the job the way the window's Stop button does.
+  struct sigaction stop = {};
+  stop.sa_handler = OnStopSignal;
+  sigemptyset(&stop.sa_mask);
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &stop, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  cli::CliReporter reporter(options.json, ::isatty(STDERR_FILENO) == 1);
+  JobRecord record(SharedMemoryName());
+  MessagePipe pipe;
+  MessagePump pump([&reporter] { reporter.ProcessEvents(); }, pipe);
+  ToolRunner runner(reporter, pump, privateFolder);
+  ProgressDisplay progress(reporter);
+  JobContext context{reporter,     record,          pump,         runner,         progress,
+                     moduleFolder, privateFolder,   "quillet-split", "quillet-split",
+                     "Quillet",    "Quillet"};
+  SplitJobDriver driver(context);
+  pump.SetHandler(WM_TOOL_PROGRESS, [&](std::uint32_t kind, std::int64_t value) {
+    progress.OnToolProgress(kind, value);
+  });
+  reporter.SetEventHook([&] {
+    if (g_stopRequested && !record.CancelRequested()) record.RequestCancel();
+  });
+
+  int done = 0;
+  int failed = 0;
+  int stopped = 0;
+  int clips = 0;
+  for (const std::string& file : options.files) {
+    reporter.SetFile(file);
+    reporter.ClearFile();
+    const char* outcome = "failed";
+    if (g_stopRequested) {
+      outcome = "stopped";
+      ++stopped;
+    } else {
+      MediaFacts facts;
+      std::string probeError;
+      if (!ProbeMedia(file, kProbeBasic, facts, probeError) || facts.durationSeconds <= 0) {
+        reporter.ShowMessage("cannot read this video: " + probeError, "", MessageButtons::kOk);
+        ++failed;
+      } else {
+        Job job = pattern;
+        job.sourcePath = AbsoluteFolder(std::filesystem::path(file).parent_path().string()) +
+                         std::filesystem::path(file).filename().string();
+        job.source.durationSeconds = facts.durationSeconds;
+        job.source.videoWidth = facts.displayWidth > 0 ? facts.displayWidth : facts.codedWidth;
+        job.source.videoHeight = facts.displayHeight > 0 ? facts.displayHeight : facts.codedHeight;
+        job.source.frameRate = facts.frameRateDen > 0
+                                   ? static_cast<double>(facts.frameRateNum) / facts.frameRateDen
+                                   : facts.avgFrameRate;
+        job.markStart = options.start.value_or(0.0);
+        job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
+        driver.Run(job);
+        clips += static_cast<int>(reporter.Clips().size());
+        if (driver.LastResult() == kToolDone) {
+          outcome = "done";
+          ++done;
+        } else if (driver.LastResult() == kToolCancelled || g_stopRequested) {
+          outcome = "stopped";
+          ++stopped;
+        } else {
+          ++failed;
+          if (!driver.KeptWorkFolder().empty() && !driver.LastLogPath().empty()) {
+            reporter.ShowMessage("the tool's log: " + driver.LastLogPath(), "",
+                                 MessageButtons::kOk);
+          }
+        }
+      }
+    }
+    if (options.json) {
+      std::printf("{\"type\":\"file\",\"file\":%s,\"result\":\"%s\",\"clips\":%zu}\n",
+                  cli::JsonString(file).c_str(), outcome, reporter.Clips().size());
+      std::fflush(stdout);
+    }
+  }
+
+  const int status = stopped > 0 ? kExitStopped : failed > 0 ? kExitFailed : kExitDone;
+  if (options.json) {
+    std::printf("{\"type\":\"summary\",\"files\":%zu,\"done\":%d,\"failed\":%d,\"stopped\":%d,"
+                "\"clips\":%d,\"status\":%d}\n",
+                options.files.size(), done, failed, stopped, clips, status);
+  } else {
+    std::fprintf(stderr, "%zu file(s): %d done, %d failed, %d stopped; %d clip(s) made\n",
+                 options.files.size(), done, failed, stopped, clips);
+  }
+  return status;
+}

@@ -1,0 +1,355 @@
+// quillet-split end to end on videos made for the test: the modes, a batch, --json, the exit
+// statuses and a stop by Ctrl+C; and a window's job running beside it under the same name.
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <algorithm>
+
+#include "app/app_names.h"
+#include "core/database_key.h"
+#include "core/profile_database.h"
+#include "child_process.h"
+#include "engine/job_record.h"
+#include "engine/media_probe.h"
+#include "engine/progress_display.h"
+#include "engine/split_job.h"
+#include "engine/tool_runner.h"
+#include "fake_reporter.h"
+#include "run_program.h"
+#include "temp_folder.h"
+
+namespace quillet {
+namespace {
+
+using testing::RunCapture;
+using testing::TempFolder;
+
+// One line of --json output, flat: keys to their raw values (strings without quotes).
+using JsonLine = std::map<std::string, std::string>;
+
+JsonLine ParseJsonLine(const std::string& line) {
+  JsonLine fields;
+  std::size_t i = 0;
+  auto skip = [&] {
+    while (i < line.size() && (line[i] == ' ' || line[i] == ',' || line[i] == '{' || line[i] == '}'))
+      ++i;
+  };
+  auto string = [&] {
+    std::string out;
+    ++i;  // opening quote
+    while (i < line.size() && line[i] != '"') {
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        ++i;
+        out += line[i] == 'n' ? '\n' : line[i];
+      } else {
+        out += line[i];
+      }
+      ++i;
+    }
+    ++i;
+    return out;
+  };
+  while (true) {
+    skip();
+    if (i >= line.size() || line[i] != '"') break;
+    const std::string key = string();
+    if (i >= line.size() || line[i] != ':') break;
+    ++i;
+    if (line[i] == '"') {
+      fields[key] = string();
+    } else {
+      const std::size_t end = line.find_first_of(",}", i);
+      fields[key] = line.substr(i, end - i);
+      i = end;
+    }
+  }
+  return fields;
+}
+
+std::vector<JsonLine> JsonLines(const std::string& out, const std::string& type) {
+  std::vector<JsonLine> lines;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    const std::size_t end = out.find('\n', at);
+    const std::string line = out.substr(at, end - at);
+    at = end == std::string::npos ? out.size() : end + 1;
+    if (line.empty()) continue;
+    EXPECT_EQ(line.front(), '{') << line;
+    JsonLine parsed = ParseJsonLine(line);
+    if (parsed["type"] == type) lines.push_back(parsed);
+  }
+  return lines;
+}
+
+class QuilletSplitTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    media_ = new TempFolder;
+    for (int i = 0; i < 3; ++i) {
+      const std::string path = media_->File("v" + std::to_string(i) + ".mp4");
+      const auto made = RunCapture(
+          {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+           "testsrc2=size=160x120:rate=25:duration=" + std::to_string(4 + i), "-f", "lavfi",
+           "-i", "sine=frequency=440:duration=" + std::to_string(4 + i), "-c:v", "libx264",
+           "-preset", "ultrafast", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac",
+           "-shortest", path});
+      ASSERT_EQ(made.exitStatus, 0) << made.err;
+    }
+    media_->Write("damaged.mp4", std::string(4096, 'x'));
+  }
+  static void TearDownTestSuite() {
+    delete media_;
+    media_ = nullptr;
+  }
+  void SetUp() override {
+    // Every working file of the program stays in this test's folder.
+    ::mkdir(temp_.File("run").c_str(), 0700);
+    ::mkdir(temp_.File("tmp").c_str(), 0700);
+    ::mkdir(out_.c_str(), 0700);
+  }
+
+  std::vector<std::string> Environment() const {
+    return {"XDG_RUNTIME_DIR=" + temp_.File("run"), "TMPDIR=" + temp_.File("tmp")};
+  }
+
+  testing::RunOutput Split(std::vector<std::string> args) {
+    args.insert(args.begin(), QUILLET_RUNTIME_DIR "quillet-split");
+    testing::RunOutput result;
+    tools::ChildProcess child;
+    std::string error;
+    if (!child.Start(args, Environment(), error)) {
+      ADD_FAILURE() << error;
+      return result;
+    }
+    while (child.Poll(1000, [&](tools::ChildProcess::Stream s, std::string_view line) {
+      (s == tools::ChildProcess::kStdout ? result.out : result.err).append(line).append("\n");
+    })) {
+    }
+    result.exitStatus = child.Wait();
+    return result;
+  }
+
+  std::vector<std::string> OutputFiles() const {
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(out_)) {
+      files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
+  static std::string Video(int i) { return media_->File("v" + std::to_string(i) + ".mp4"); }
+
+  static inline TempFolder* media_ = nullptr;
+  TempFolder temp_;
+  std::string out_ = temp_.File("out/");
+};
+
+TEST_F(QuilletSplitTest, EachModeMakesItsClips) {
+  struct Case {
+    std::vector<std::string> mode;
+    std::size_t clips;
+  } cases[] = {
+      {{}, 1},
+      {{"--clips", "3"}, 3},
+      {{"--every", "2"}, 2},                              // 4 s in 2 s pieces
+      {{"--start", "1", "--end", "00:00:03.5", "--every", "1"}, 3},  // 1.0 .. 3.5: 3 clips
+      {{"--every-mb", "1"}, 1},                           // the whole small file fits
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(out_);
+    std::vector<std::string> args = c.mode;
+    args.insert(args.end(), {"--profile", "generic-mp4-h264", "--json", "-o", out_, Video(0)});
+    const auto run = Split(args);
+    SCOPED_TRACE(::testing::PrintToString(c.mode) + run.err);
+    EXPECT_EQ(run.exitStatus, 0);
+    const auto clips = JsonLines(run.out, "clip");
+    ASSERT_EQ(clips.size(), c.clips);
+    std::vector<std::string> reported;
+    for (const auto& clip : clips) {
+      reported.push_back(clip.at("path"));
+      EXPECT_GT(std::stoll(clip.at("bytes")), 0);
+      EXPECT_LT(std::stod(clip.at("start")), std::stod(clip.at("end")));
+    }
+    std::sort(reported.begin(), reported.end());
+    EXPECT_EQ(OutputFiles(), reported);
+    const auto summary = JsonLines(run.out, "summary");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0].at("status"), "0");
+  }
+}
+
+TEST_F(QuilletSplitTest, ABatchOfThreeWithOneSummary) {
+  const auto run = Split({"--clips", "2", "--profile", "generic-mp4-h264", "--json", "-o", out_,
+                          Video(0), Video(1), Video(2)});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(JsonLines(run.out, "clip").size(), 6u);
+  EXPECT_EQ(JsonLines(run.out, "file").size(), 3u);
+  const auto summary = JsonLines(run.out, "summary");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].at("files"), "3");
+  EXPECT_EQ(summary[0].at("done"), "3");
+  EXPECT_EQ(summary[0].at("clips"), "6");
+  EXPECT_EQ(OutputFiles().size(), 6u);
+  EXPECT_FALSE(JsonLines(run.out, "progress").empty());
+}
+
+TEST_F(QuilletSplitTest, ExitStatusSaysWhatHappened) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+  } cases[] = {
+      {"damaged input", {"--json", "-o", out_, media_->File("damaged.mp4")}, 1},
+      {"one damaged in a batch", {"-o", out_, Video(0), media_->File("damaged.mp4")}, 1},
+      {"missing file", {"-o", out_, media_->File("none.mp4")}, 1},
+      {"unknown profile", {"--profile", "no-such", Video(0)}, 1},
+      {"choice out of its list", {"--profile", "generic-mp4-h264", "--set", "aspect=99", Video(0)}, 1},
+      {"bad usage", {"--clips"}, 1},
+      {"help", {"--help"}, 0},
+  };
+  for (const auto& c : cases) {
+    const auto run = Split(c.args);
+    EXPECT_EQ(run.exitStatus, c.status) << c.name << "\n" << run.err;
+  }
+}
+
+TEST_F(QuilletSplitTest, ListsTheShownProfiles) {
+  const auto run = Split({"--list-profiles", "--json"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  std::map<std::string, JsonLine> byName;
+  std::size_t at = 0;
+  while (at < run.out.size()) {
+    const std::size_t end = run.out.find('\n', at);
+    JsonLine line = ParseJsonLine(run.out.substr(at, end - at));
+    at = end == std::string::npos ? run.out.size() : end + 1;
+    byName[line["short_name"]] = line;
+  }
+  ASSERT_TRUE(byName.count("generic-original"));
+  EXPECT_EQ(byName["generic-original"]["group"], "Generic");
+  EXPECT_FALSE(byName["generic-original"]["name"].empty());
+}
+
+TEST_F(QuilletSplitTest, CtrlCStopsAndRemovesThePartialClip) {
+  // Re-encoding at a real size with a slow preset: long enough to be stopped mid-clip.
+  const std::string slow = temp_.File("slow.mp4");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", slow});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  tools::ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({QUILLET_RUNTIME_DIR "quillet-split", "--profile", "generic-mp4-h264",
+                           "--set", "video-quality=0", "--json", "-o", out_, slow},
+                          Environment(), error))
+      << error;
+  std::string out;
+  bool signalled = false;
+  while (child.Poll(100, [&](tools::ChildProcess::Stream s, std::string_view line) {
+    if (s == tools::ChildProcess::kStdout) out.append(line).append("\n");
+  })) {
+    // Stopped once the encoder reports: the clip is being written.
+    if (!signalled && out.find("\"type\":\"progress\"") != std::string::npos) {
+      child.Signal(SIGINT);
+      signalled = true;
+    }
+  }
+  EXPECT_TRUE(signalled);
+  EXPECT_EQ(child.Wait(), 2);
+  EXPECT_TRUE(OutputFiles().empty()) << "the partial clip is removed";
+  const auto summary = JsonLines(out, "summary");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].at("stopped"), "1");
+}
+
+TEST_F(QuilletSplitTest, NoWorkingFileIsLeftInTheSharedFolders) {
+  const auto run = Split({"--clips", "2", "--profile", "generic-mp4-h264", "-o", out_, Video(0)});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  // The shared temporary folder stays empty; the private one holds no job's folder.
+  EXPECT_TRUE(std::filesystem::is_empty(temp_.File("tmp")));
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(temp_.File("run"))) {
+    EXPECT_TRUE(entry.is_directory()) << entry.path();
+  }
+  struct stat info {};
+  ASSERT_EQ(::stat(temp_.File("run/quillet").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// A job as the window runs it (in this process, the real encoder) while the command line
+// runs one under the same program name: each tool works on a record of its own.
+TEST_F(QuilletSplitTest, WindowJobAndCommandLineJobAtTheSameTime) {
+  const AppNames names = ReadAppNames(QUILLET_RUNTIME_DIR "app.ini");
+  testing::FakeReporter reporter;
+  JobRecord record(names.sharedMemoryName);
+  MessagePipe pipe;
+  MessagePump pump([&] { reporter.ProcessEvents(); }, pipe);
+  ToolRunner runner(reporter, pump, temp_.path());
+  ProgressDisplay progress(reporter);
+  JobContext ctx{reporter, record, pump, runner, progress, QUILLET_RUNTIME_DIR, temp_.File("run/"),
+                 "Quillet", "quillet", "Quillet", "Quillet"};
+  SplitJobDriver driver(ctx);
+  pump.SetHandler(WM_TOOL_PROGRESS,
+                  [&](std::uint32_t kind, std::int64_t value) { progress.OnToolProgress(kind, value); });
+
+  tools::ChildProcess child;
+  std::string error;
+  const std::string cliOut = temp_.File("cli/");
+  ASSERT_TRUE(child.Start({QUILLET_RUNTIME_DIR "quillet-split", "--clips", "3", "--profile",
+                           "generic-mp4-h264", "-o", cliOut, Video(2)},
+                          Environment(), error))
+      << error;
+
+  // The window's job is built from its own table, not the command line's.
+  Job job;
+  engine::MediaFacts facts;
+  ASSERT_TRUE(engine::ProbeMedia(Video(1), engine::kProbeBasic, facts, error)) << error;
+  ProfileTable table;
+  std::vector<std::string> profileNames;
+  ASSERT_EQ(DecodeProfileDatabase(QUILLET_RUNTIME_DIR, temp_.File("run/"), kDatabaseKey,
+                                  profileNames, table)
+                .result,
+            ScrambleResult::kDone);
+  for (int i = 0; i < static_cast<int>(profileNames.size()); ++i) {
+    if (table.ProfileAt(i) && std::string(table.ProfileAt(i)->profile_shortname) == "generic-mp4-h264") {
+      job.profile = std::make_shared<const OutputProfile>(*table.ProfileAt(i));
+      job.choice = ProfileChoice{};
+      job.profileIndex = i;
+    }
+  }
+  ASSERT_TRUE(job.profile);
+  job.sourcePath = Video(1);
+  job.source.durationSeconds = facts.durationSeconds;
+  job.source.videoWidth = facts.displayWidth;
+  job.source.videoHeight = facts.displayHeight;
+  job.source.frameRate = 25;
+  job.decodeEngine = 1;
+  job.markEnd = facts.durationSeconds;
+  job.splitMode = kSplitIntoClips;
+  job.clipsValue = 3;
+  job.outputFolder = out_;
+  driver.Run(job);
+
+  while (child.Poll(200, [](tools::ChildProcess::Stream, std::string_view) {})) {
+  }
+  EXPECT_EQ(child.Wait(), 0);
+  EXPECT_TRUE(driver.LastJobCompleted());
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0].text, "   Mission complete!    \n");
+  EXPECT_EQ(OutputFiles().size(), 3u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cliOut),
+                          std::filesystem::directory_iterator{}),
+            3);
+}
+
+}  // namespace
+}  // namespace quillet

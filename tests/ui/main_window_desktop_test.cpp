@@ -1,0 +1,346 @@
+// The main window as a desktop window: it grows and shrinks with its controls in place,
+// the player's picture follows the video area, and the keyboard, the timeline's channel and
+// typed times seek and mark. The player here is a recording stand-in.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/time_text.h"
+#include "run_program.h"
+#include "main_window_fixture.h"
+#include "ui/time_field.h"
+#include "ui/video_area.h"
+
+namespace quillet::testing {
+namespace {
+
+class DesktopWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    std::filesystem::remove(module.File("vplayer.so"));
+    std::filesystem::create_symlink(RECORDING_PLAYER, module.File("vplayer.so"));
+  }
+
+  // A file the stand-in opens as a video of 100 s.
+  void OpenVideo() {
+    const std::string path = temp.Write("clip.mp4", std::string(4096, 'v'));
+    window->LoadVideo(path);
+    QApplication::processEvents();
+    ASSERT_EQ(window->State().m_strSourcePath, path);
+    ClearLog();
+  }
+
+  std::vector<std::string> Log() {
+    std::vector<std::string> lines;
+    std::ifstream in(module.File("player.log"));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  void ClearLog() { std::filesystem::remove(module.File("player.log")); }
+
+  ui::VideoArea* Video() { return window->findChild<ui::VideoArea*>(); }
+
+  QRect InWindow(const QWidget* widget) {
+    return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+  }
+
+  void ResizeTo(int width, int height) {
+    window->resize(width, height);
+    QApplication::processEvents();
+  }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window.get(), static_cast<Qt::Key>(key), modifiers);
+    QApplication::processEvents();
+  }
+
+  int Thumb() { return Timeline()->sliderPosition(); }
+};
+
+TEST_F(DesktopWindowTest, IsANormalResizableWindowOfTheDefaultSize) {
+  EXPECT_EQ(window->size(), QSize(936, 638));
+  EXPECT_FALSE(window->isModal());
+  EXPECT_EQ(window->windowType(), Qt::Window);
+  EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_LT(window->minimumWidth(), 936);
+  EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+TEST_F(DesktopWindowTest, GrowsAndShrinksWithItsControlsInPlace) {
+  // Blocks of the window that must never overlap one another.
+  const std::vector<QWidget*> blocks = [this] {
+    std::vector<QWidget*> found{Video()};
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) found.push_back(group);
+    for (int id : {ui::id::kOpen, ui::id::kSplit, ui::id::kSettings, ui::id::kAbout,
+                   ui::id::kHome, ui::id::kHelp, ui::id::kExit}) {
+      found.push_back(Control(id));
+    }
+    return found;
+  }();
+  const QSize defaultPicture = Video()->PictureRect().size();
+
+  struct Size {
+    int width, height;
+    bool larger;
+  };
+  const Size sizes[] = {{936, 638, false}, {1600, 1000, true}, {936, 638, false}};
+  for (const Size& s : sizes) {
+    ResizeTo(s.width, s.height);
+    ASSERT_EQ(window->size(), QSize(s.width, s.height));
+    const QRect inside = window->rect();
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+      if (!control->isVisibleTo(window.get()) || control->isWindow()) continue;
+      EXPECT_TRUE(inside.contains(InWindow(control)))
+          << control->objectName().toStdString() << " at " << s.width << "x" << s.height;
+    }
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+        EXPECT_FALSE(InWindow(blocks[i]).intersects(InWindow(blocks[j])))
+            << blocks[i]->objectName().toStdString() << " / "
+            << blocks[j]->objectName().toStdString() << " at " << s.width << "x" << s.height;
+      }
+    }
+    const QRect picture = Video()->PictureRect();
+    // The placeholder keeps its 3:2 shape at every size.
+    EXPECT_NEAR(picture.width() * 2.0 / (picture.height() * 3.0), 1.0, 0.01);
+    if (s.larger) {
+      EXPECT_GT(picture.width(), defaultPicture.width() * 3 / 2);
+      EXPECT_GT(picture.height(), defaultPicture.height() * 3 / 2);
+    } else {
+      EXPECT_EQ(picture.size(), defaultPicture);
+    }
+  }
+}
+
+TEST_F(DesktopWindowTest, ThePlayersPictureFollowsTheVideoArea) {
+  OpenVideo();
+  ResizeTo(1600, 1000);
+  const QRect area = InWindow(Video());
+  const PlayerParams& params = window->Bridge().Params();
+  EXPECT_EQ(QRect(params.x, params.y, params.width, params.height), area);
+  const std::vector<std::string> log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "move " + std::to_string(area.x()) + " " + std::to_string(area.y()) +
+                            " " + std::to_string(area.width()) + " " +
+                            std::to_string(area.height()));
+}
+
+TEST(VideoAreaFit, KeepsThePicturesShapeCentred) {
+  struct Case {
+    QRect area;
+    int w, h;
+    QRect fitted;
+  };
+  const Case cases[] = {
+      {QRect(0, 0, 420, 280), 420, 280, QRect(0, 0, 420, 280)},
+      {QRect(0, 0, 420, 280), 16, 9, QRect(0, 22, 420, 236)},
+      {QRect(10, 10, 400, 400), 4, 3, QRect(10, 60, 400, 300)},
+      {QRect(0, 0, 1000, 300), 16, 9, QRect(233, 0, 533, 300)},
+      {QRect(0, 0, 300, 200), 0, 9, QRect(0, 0, 300, 200)},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ui::FitPicture(c.area, c.w, c.h), c.fitted) << c.w << ":" << c.h;
+  }
+}
+
+TEST_F(DesktopWindowTest, KeysPlayStepSeekAndMark) {
+  OpenVideo();
+  struct Case {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int thumbBefore;          // where the thumb is put first
+    std::string command;      // the last command the player got ("" for none)
+    int thumbAfter;           // -1: unchanged
+  };
+  // One second is 100 positions of the video's 10000.
+  const Case cases[] = {
+      {Qt::Key_Space, Qt::NoModifier, 0, "1 ", -1},
+      {Qt::Key_Right, Qt::NoModifier, 5000, "7 ", -1},
+      {Qt::Key_Left, Qt::NoModifier, 5000, "8 ", -1},
+      {Qt::Key_Right, Qt::ShiftModifier, 5000, "4 5100", 5100},
+      {Qt::Key_Left, Qt::ShiftModifier, 5000, "4 4900", 4900},
+      {Qt::Key_Right, Qt::ControlModifier, 5000, "4 6000", 6000},
+      {Qt::Key_Left, Qt::ControlModifier, 5000, "4 4000", 4000},
+      {Qt::Key_Left, Qt::ControlModifier, 300, "4 0", 0},
+      {Qt::Key_Home, Qt::NoModifier, 5000, "4 0", 0},
+      {Qt::Key_End, Qt::NoModifier, 5000, "4 10000", 10000},
+  };
+  for (const Case& c : cases) {
+    window->SetTimelinePosition(c.thumbBefore);
+    ClearLog();
+    Key(c.key, c.modifiers);
+    const std::vector<std::string> log = Log();
+    ASSERT_FALSE(log.empty()) << c.key;
+    // The stand-in logs the record's seek position with every command.
+    const std::string last = log.back();
+    EXPECT_EQ(last.substr(0, c.command.size()), c.command) << c.key << " " << c.modifiers;
+    EXPECT_EQ(Thumb(), c.thumbAfter < 0 ? c.thumbBefore : c.thumbAfter) << c.key;
+  }
+  // Space plays and pauses in turn.
+  Key(Qt::Key_Space);
+  EXPECT_EQ(window->Bridge().Params().playState, 1);
+  Key(Qt::Key_Space);
+  EXPECT_EQ(window->Bridge().Params().playState, 0);
+
+  struct MarkCase {
+    int key;
+    int thumb;
+    double start, end;
+  };
+  const MarkCase marks[] = {
+      {Qt::Key_I, 2500, 25.0, 100.0},
+      {Qt::Key_O, 7500, 25.0, 75.0},
+      {Qt::Key_BracketLeft, 1000, 10.0, 75.0},
+      {Qt::Key_BracketRight, 9000, 10.0, 90.0},
+  };
+  for (const MarkCase& m : marks) {
+    window->SetTimelinePosition(m.thumb);
+    Key(m.key);
+    EXPECT_NEAR(window->State().m_dMarkStart, m.start, 0.001) << m.key;
+    EXPECT_NEAR(window->State().m_dMarkEnd, m.end, 0.001) << m.key;
+  }
+  // The marks come from the thumb as the mark buttons take them: a hair under each time.
+  EXPECT_EQ(Text(control::kRangeLabel), "00:00:09.9 <--------> 00:01:29.9 = 00:01:19.9");
+
+  Key(Qt::Key_F11);
+  EXPECT_TRUE(window->isFullScreen());
+  EXPECT_TRUE(Video()->isVisible());
+  EXPECT_FALSE(Control(ui::id::kOpen)->isVisible());
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(window->isFullScreen());
+  EXPECT_TRUE(Control(ui::id::kOpen)->isVisible());
+}
+
+TEST_F(DesktopWindowTest, ShortcutsAreListedAndShownInTooltips) {
+  std::vector<std::string> keys;
+  for (const ui::WindowShortcut& s : ui::MainDlg::Shortcuts()) keys.push_back(s.keys);
+  for (const char* key : {"Space", "I", "O", "[", "]", "Left", "Right", "Shift+Left",
+                          "Shift+Right", "Ctrl+Left", "Ctrl+Right", "Home", "End", "F11"}) {
+    EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+  }
+  const struct {
+    int id;
+    const char* tip;
+  } tips[] = {
+      {control::kPlayButton, "Play (Space)"},
+      {control::kPauseButton, "Pause (Space)"},
+      {ui::id::kMarkStart, "Mark Start Point (I or [)"},
+      {ui::id::kMarkEnd, "Mark End Point (O or ])"},
+  };
+  for (const auto& t : tips) EXPECT_EQ(Control(t.id)->toolTip().toStdString(), t.tip);
+}
+
+TEST_F(DesktopWindowTest, KeysDoNothingWithoutAVideo) {
+  for (int key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_End, Qt::Key_I}) Key(key);
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(Thumb(), 0);
+  EXPECT_EQ(window->State().m_dMarkStart, 0.0);
+}
+
+TEST_F(DesktopWindowTest, AClickOnTheChannelAndTheSlidersKeysSeekThere) {
+  OpenVideo();
+  ui::ColorSlider* slider = Timeline();
+  const int y = slider->ThumbRect().center().y();
+  const int left = slider->ThumbRect().center().x();
+  const int right = slider->width() - left;  // the thumb's centre at the far end
+  const int x = left + (right - left) * 3 / 4;
+  QTest::mouseClick(slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+  QApplication::processEvents();
+  EXPECT_NEAR(Thumb(), 7500, 60);
+  const std::vector<std::string> log = Log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "4 " + std::to_string(Thumb()));
+  // The position label shows where the click went.
+  EXPECT_EQ(Text(control::kPositionLabel), FormatTimeText(Thumb() * 100.0 * 0.0001));
+
+  // The slider's own keys move the thumb and the video with it.
+  slider->setFocus();
+  ClearLog();
+  const int before = Thumb();
+  QTest::keyClick(slider, Qt::Key_PageUp);
+  QApplication::processEvents();
+  EXPECT_NE(Thumb(), before);
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back(), "4 " + std::to_string(Thumb()));
+}
+
+TEST_F(DesktopWindowTest, TypedTimesSetTheMarksAndStepByFrames) {
+  OpenVideo();
+  auto* start = Control<ui::TimeField>(ui::id::kMarkStartField);
+  auto* end = Control<ui::TimeField>(ui::id::kMarkEndField);
+  EXPECT_EQ(start->text().toStdString(), "00:00:00.000");
+  EXPECT_EQ(end->text().toStdString(), "00:01:40.000");
+
+  struct Case {
+    ui::TimeField* field;
+    const char* typed;
+    double start, end;
+    const char* shown;  // what the field then shows
+  };
+  const Case cases[] = {
+      {start, "00:00:12.340", 12.34, 100.0, "00:00:12.340"},
+      {end, "1:05.5", 12.34, 65.5, "00:01:05.500"},
+      {start, "70", 70.0, 100.0, "00:01:10.000"},  // past the end: the end goes to the end
+      {end, "00:00:05", 0.0, 5.0, "00:00:05.000"},  // before the start: the start goes to 0
+      {start, "00:75:00", 0.0, 5.0, "00:00:00.000"},  // no time: the field goes back
+      {end, "9:00:00", 0.0, 100.0, "00:01:40.000"},   // beyond the video: its end
+  };
+  for (const Case& c : cases) {
+    c.field->setFocus();
+    c.field->selectAll();
+    QTest::keyClicks(c.field, c.typed);
+    QTest::keyClick(c.field, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_NEAR(window->State().m_dMarkStart, c.start, 1e-9) << c.typed;
+    EXPECT_NEAR(window->State().m_dMarkEnd, c.end, 1e-9) << c.typed;
+    EXPECT_EQ(c.field->text().toStdString(), c.shown) << c.typed;
+  }
+
+  // Up and Down step the mark one frame (25 per second) and show that frame.
+  end->setFocus();
+  ClearLog();
+  QTest::keyClick(end, Qt::Key_Down);
+  QTest::keyClick(end, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_NEAR(window->State().m_dMarkEnd, 100.0 - 0.08, 1e-9);
+  EXPECT_EQ(end->text().toStdString(), "00:01:39.920");
+  ASSERT_FALSE(Log().empty());
+  EXPECT_EQ(Log().back(), "4 9992");
+  EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:01:39.9 = 00:01:39.9");
+}
+
+TEST_F(DesktopWindowTest, TheCopyProfileShowsTheSourcesKeyFramesOnTheTimeline) {
+  // Four seconds with a key frame every second; the stand-in player calls it 100 s long, so
+  // a second is 100 positions.
+  const std::string video = temp.File("keys.mp4");
+  const RunOutput made = RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=size=160x120:rate=25:duration=4", "-c:v", "libx264", "-g", "25",
+       "-keyint_min", "25", "-sc_threshold", "0", "-pix_fmt", "yuv420p", video});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+
+  PickProfile("generic-original");
+  window->LoadVideo(video);
+  QElapsedTimer clock;
+  clock.start();
+  while (Timeline()->ExtraTicks().size() < 5 && clock.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
+  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1, 0, 100, 200, 300}));
+
+  // Another profile re-encodes: no key-frame ticks, only the scale's own.
+  PickProfile("generic-avi");
+  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1}));
+  PickProfile("generic-original");
+  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1, 0, 100, 200, 300}));
+}
+
+}  // namespace
+}  // namespace quillet::testing
