@@ -90,6 +90,7 @@ SizeRunResult RunSizeLimited(const SizeRunRequest& request, const EncodeFunction
     result.durationSeconds = duration;
     const bool reachedEnd =
         size < stop || duration >= request.rangeRemaining - kEndToleranceSeconds;
+    result.reachedEnd = reachedEnd;
     if (reachedEnd || size + kShortfallAllowed >= limit) return result;
 
     // The limit is whole mebibytes, so every filler's granularity (even sizes for AVI, whole

@@ -33,6 +33,7 @@ struct SizeRunRequest {
 struct SizeRunResult {
   int resultCode = 1;            // 0 done, 1 failed, 2 cancelled
   double durationSeconds = 0.0;  // playing time of the clip written
+  bool reachedEnd = false;       // the clip holds the rest of the range
   std::string error;
   std::string note;              // for the log: why a finished clip was left unpadded
 };

@@ -579,6 +579,10 @@ std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
   std::vector<std::string> args = videoOptions;
   std::vector<std::string> filters = videoFilters;
   if (thirtyFps && !videoCopy) filters.insert(filters.begin(), "fps=30");
+  // A new rate by the filter: each output frame shows the source frame nearest its time, so
+  // the picture stays within half a frame of the sound (-r alone keeps the first frames and
+  // drifts by more than a frame).
+  if (!frameRate.empty() && !videoCopy) filters.push_back("fps=" + frameRate);
   if (!filters.empty()) {
     std::string chain;
     for (const std::string& f : filters) chain += (chain.empty() ? "" : ",") + f;

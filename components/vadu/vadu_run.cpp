@@ -540,6 +540,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return code;
   };
   double duration = 0.0;
+  bool reachedEnd = false;
 
   if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy) {
     // A copy cut by length: at key frames, or exactly with its seams encoded again.
@@ -620,6 +621,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
     if (!result.note.empty()) log << "vadu: " << result.note << '\n';
     duration = result.durationSeconds;  // probed by the size run once the file was final
+    // The job stops once the position reaches the range's length: a clip that holds the rest
+    // of the range says so exactly, whatever its probed length.
+    reachedEnd = result.reachedEnd;
   }
 
   if (watch.Cancelled()) return fail(kToolCancelled);
@@ -628,7 +632,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
         << "be damaged, or the start lies past its end)\n";
     return fail(kToolFailed);
   }
-  block.rangePosition += duration;
+  block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
   progress.Done();
   return kToolDone;
 }

@@ -1,5 +1,6 @@
 #include "engine/clip_planner.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/format_text.h"
@@ -22,10 +23,13 @@ int CountClips(const SplitRequest& request) {
       const int n = TruncateToInt(request.secondsValue);
       if (n < 1) return 0;  // the integer division below needs at least one second
       const double length = request.markEnd - request.markStart;
+      if (!(length > 0.0)) return 0;  // a reversed or empty range makes nothing
       int clips = TruncateToInt(length) / n;
-      // A remainder of any size, even a fraction of a second, gets a clip of its own.
-      if (length - static_cast<double>(clips) * n > 0.0) ++clips;
-      return clips < 0 ? 0 : clips;  // a reversed range makes nothing
+      // A remainder gets a clip of its own unless it is too short to be worth one; then
+      // the last clip runs to the end mark.
+      if (length - static_cast<double>(clips) * n >= kShortestRemainderSeconds || clips == 0)
+        ++clips;
+      return clips;
     }
     case kSplitEveryMegabytes:
       return 99;  // an upper bound; the job stops once the range is used up
@@ -52,7 +56,10 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
                               : request.secondsValue;
       job.startSeconds = s + clipIndex * step;
       double end = job.startSeconds + step;
-      if (end > e) end = e;  // rounding must never carry the last clip past the mark
+      // The last clip ends on the mark itself: never past it, and never short of it when a
+      // small remainder joined it. The tool puts each bound on the first frame at or after
+      // it, so clip k + 1 begins with the frame after clip k's last.
+      if (end > e || clipIndex == clipCount - 1) end = e;
       job.lengthSeconds = end - job.startSeconds;
       break;
     }
@@ -83,31 +90,31 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
       profileShortname.find("original") != std::string::npos ? sourceExtension : fileExtname;
   const std::string& folder = request.outputFolder;
 
-  int width = 1;
-  if (request.splitMode != kSplitEveryMegabytes && clipCount >= 10) {
-    width = static_cast<int>(std::to_string(clipCount).size());
-  }
-  auto plainName = [&](int index) {
-    return FormatText("%s%s_clip%0*d%s", folder.c_str(), stem.c_str(), width, index,
-                      extension.c_str());
-  };
-  auto countedName = [&](int index) {
-    return FormatText("%s%s_%d_clip%0*d%s", folder.c_str(), stem.c_str(), g_nNameCounter, width,
-                      index, extension.c_str());
+  // clip07 sorts before clip10 in every file list. A size-limited job does not know how many
+  // clips it makes (its count is only a bound), so its numbers stay unpadded.
+  const bool knownCount = request.splitMode != kSplitEveryMegabytes;
+  const int width =
+      knownCount && clipCount >= 10 ? static_cast<int>(std::to_string(clipCount).size()) : 1;
+  auto name = [&](int counter, int index) {
+    return counter == 0 ? FormatText("%s%s_clip%0*d%s", folder.c_str(), stem.c_str(), width,
+                                     index, extension.c_str())
+                        : FormatText("%s%s_%d_clip%0*d%s", folder.c_str(), stem.c_str(), counter,
+                                     width, index, extension.c_str());
   };
 
   if (clipIndex == 0) {
-    // Only the first name of a job looks for a free slot; the rest of the job follows it so
-    // that all clips of one job share the same counter.
+    // The first name of a job picks the counter for all of them: the first one under which
+    // none of the job's names exists yet.
     g_nNameCounter = 0;
-    std::string path = plainName(0);
-    while (PathExists(path)) {
-      ++g_nNameCounter;
-      path = countedName(0);
-    }
-    return path;
+    const auto anyTaken = [&] {
+      for (int i = 0; i < std::max(clipCount, 1); ++i) {
+        if (PathExists(name(g_nNameCounter, i))) return true;
+      }
+      return false;
+    };
+    while (anyTaken()) ++g_nNameCounter;
   }
-  return g_nNameCounter == 0 ? plainName(clipIndex) : countedName(clipIndex);
+  return name(g_nNameCounter, clipIndex);
 }
 
 }  // namespace quillet

@@ -32,6 +32,10 @@ struct ClipJob {
   std::string outputPath;
 };
 
+// A last clip of "every N seconds" shorter than this is no clip of its own: it joins the
+// clip before it (a camera's 60.032 s file cut every 30 s makes two clips, not three).
+inline constexpr double kShortestRemainderSeconds = 0.25;
+
 // Shared by the names of one job: set when clip 0 is named, reused for the later clips.
 extern int g_nNameCounter;
 
@@ -42,9 +46,10 @@ int CountClips(const SplitRequest& request);
 // Times of clip `clipIndex`; `rangePosition` is what the previous run left (megabyte mode).
 ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex, double rangePosition);
 
-// `clipCount` is the number of clips the job makes: from 10 on, clip numbers are padded with
-// zeros to its width so that the names sort in order. 0 (or the megabyte mode, whose count is
-// only a bound) pads nothing.
+// The file of clip `clipIndex` out of `clipCount`. Naming clip 0 picks the first counter
+// under which no name of the whole job is taken, so a job never writes over anything; a job
+// of 10 or more clips pads the clip numbers with zeros to the count's width (not the
+// size-limited mode, whose count is only a bound).
 std::string MakeClipPath(const SplitRequest& request, const std::string& fileExtname,
                          const std::string& profileShortname, int clipIndex, int clipCount = 0);
 

@@ -142,10 +142,12 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
   std::string line =
       FormatText(" -sfm %s \"%s\"", in_.regionName.c_str(), EscapeQuoted(input).c_str());
 
+  // Microseconds: a clip's bounds must fall between the same two frames as planned (tenths
+  // of a second repeat or lose a frame at every boundary).
   if (splitMode == kSplitEveryMegabytes) {
-    line += FormatText(" -ss %.1f -endpos %dmb", clip.startSeconds, clip.sizeLimitMB);
+    line += FormatText(" -ss %.6f -endpos %dmb", clip.startSeconds, clip.sizeLimitMB);
   } else {
-    line += FormatText(" -ss %.1f -endpos %.1f", clip.startSeconds, clip.lengthSeconds);
+    line += FormatText(" -ss %.6f -endpos %.6f", clip.startSeconds, clip.lengthSeconds);
   }
   if (IsOriginalProfile(profile)) {
     line += FormatText(" -cut %s", CopyCutWord(CopyCutFromSetting(choice.copy_cut)));

@@ -117,6 +117,9 @@ bool SplitJobDriver::RunClips(const Job& job) {
 
     ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
     clip.outputPath = clipPath;
+    // A tool that ends without a word of its own (killed, crashed) must not pass for the
+    // previous clip's success.
+    StoreShared(block.resultCode, kToolFailed);
     JobRecord::Run* run = ctx_.record.BeginRun();
     if (!run) {
       Tell("Error!");
@@ -141,7 +144,8 @@ bool SplitJobDriver::RunClips(const Job& job) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
       const double size = GetFileSize32(clipPath);
       const bool cameOutShort = size < request.megabytesValue * kBytesPerMegabyte - 1024.0;
-      if (cameOutShort || block.rangeLength - 2.0 <= block.rangePosition) break;
+      // The tool says it reached the end of the range by setting the position to its length.
+      if (cameOutShort || block.rangePosition >= block.rangeLength) break;
     }
     if (!done) break;
   }
@@ -193,7 +197,8 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       RunningClip r;
       r.index = next;
       // Named in clip order, so the first clip's name decides the names of the others.
-      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next);
+      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next,
+                            clipCount_);
       r.clip = PlanClip(request, clipCount_, next, 0.0);
       r.clip.outputPath = r.path;
       r.run = ctx_.record.BeginRun();

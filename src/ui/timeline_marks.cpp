@@ -25,9 +25,16 @@ int SelectionPoint(double seconds, double duration) {
   return static_cast<int>(std::trunc(point));
 }
 
+// To the nearest tenth, as the split itself counts (the time text alone truncates): a range
+// of 2.96 s reads 3.0, not 2.9.
+std::string RoundedTimeText(double seconds) {
+  // The small lift keeps a rounded 2.0 from printing as 1.9 after its binary conversion.
+  return FormatTimeText(std::floor(seconds * 10.0 + 0.5) / 10.0 + 1e-6);
+}
+
 QString RangeText(double start, double end) {
-  return FromStd(FormatText("%s <--------> %s = %s", FormatTimeText(start).c_str(),
-                            FormatTimeText(end).c_str(), FormatTimeText(end - start).c_str()));
+  return FromStd(FormatText("%s <--------> %s = %s", RoundedTimeText(start).c_str(),
+                            RoundedTimeText(end).c_str(), RoundedTimeText(end - start).c_str()));
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ TEST(CountClipsTest, CountsForEveryMode) {
       {"below one clip", kSplitIntoClips, 0, 10, 0.9, 0, 0},
       {"exact multiple", kSplitEverySeconds, 0, 60.0, 0, 30, 2},
       {"fraction left over", kSplitEverySeconds, 0, 60.4, 0, 30, 3},
+      // A remainder too short for a clip of its own joins the last clip.
+      {"camera file of 12.005 s", kSplitEverySeconds, 0, 12.005, 0, 3, 4},
+      {"camera file of 60.032 s", kSplitEverySeconds, 0, 60.032, 0, 30, 2},
+      {"remainder of 0.1 s", kSplitEverySeconds, 0, 9.1, 0, 3, 3},
+      {"remainder at the limit", kSplitEverySeconds, 0, 9.25, 0, 3, 4},
+      {"range shorter than the limit", kSplitEverySeconds, 0, 0.1, 0, 3, 1},
       {"range not at zero", kSplitEverySeconds, 100, 160.4, 0, 30, 3},
       {"shorter than one clip", kSplitEverySeconds, 0, 5, 0, 30, 1},
       {"seconds truncated", kSplitEverySeconds, 0, 60, 0, 30.9, 2},
@@ -93,6 +99,40 @@ TEST(PlanClipTest, EverySecondsLeavesTheRemainderToTheLastClip) {
   ExpectTimes(r, {{100.0, 30.0}, {130.0, 30.0}, {160.0, 0.4}});
 }
 
+TEST(PlanClipTest, AShortRemainderRunsTheLastClipToTheEndMark) {
+  struct Case {
+    double end;
+    int seconds;
+    std::vector<Times> expected;
+  };
+  const Case cases[] = {
+      {12.005, 3, {{0, 3}, {3, 3}, {6, 3}, {9, 3.005}}},
+      {60.032, 30, {{0, 30}, {30, 30.032}}},
+      {6.1, 3, {{0, 3}, {3, 3.1}}},
+  };
+  for (const Case& c : cases) {
+    SplitRequest r = Request(kSplitEverySeconds, 0.0, c.end);
+    r.secondsValue = c.seconds;
+    SCOPED_TRACE(c.end);
+    ExpectTimes(r, c.expected);
+  }
+}
+
+TEST(PlanClipTest, BoundsTileTheRangeWithoutRounding) {
+  // A 20 fps source cut into 7 equal clips: each clip starts exactly where the one before
+  // it ends, between frames, never on a tenth of a second.
+  SplitRequest r = Request(kSplitIntoClips, 0.05, 14.35);
+  r.clipsValue = 7;
+  const int count = CountClips(r);
+  double end = r.markStart;
+  for (int i = 0; i < count; ++i) {
+    const ClipJob job = PlanClip(r, count, i, 0.0);
+    EXPECT_DOUBLE_EQ(job.startSeconds, end) << "clip " << i;
+    end = job.startSeconds + job.lengthSeconds;
+  }
+  EXPECT_DOUBLE_EQ(end, r.markEnd);
+}
+
 TEST(PlanClipTest, MegabytesStartWhereThePreviousRunStopped) {
   SplitRequest r = Request(kSplitEveryMegabytes, 40.0, 400.0);
   r.megabytesValue = 700.9;
@@ -135,7 +175,7 @@ class MakeClipPathTest : public ::testing::Test {
   // Names clips 0, 1 and 2 of one job, in order, as the job procedure does.
   std::vector<std::string> NameThree(const SplitRequest& r, const std::string& shortname) {
     std::vector<std::string> names;
-    for (int i = 0; i < 3; ++i) names.push_back(MakeClipPath(r, ".avi", shortname, i));
+    for (int i = 0; i < 3; ++i) names.push_back(MakeClipPath(r, ".avi", shortname, i, 3));
     return names;
   }
 
@@ -154,7 +194,6 @@ TEST_F(MakeClipPathTest, FreeNamesUseThePlainPattern) {
 TEST_F(MakeClipPathTest, TakenFirstNameMovesTheWholeJobToTheNextCounter) {
   MakeFile("holiday_clip0.mpg");
   MakeFile("holiday_1_clip0.mpg");
-  MakeFile("holiday_clip1.mpg");  // later names are not tested, so this changes nothing
   const SplitRequest r = Job("/in/holiday.mpg");
   EXPECT_EQ(NameThree(r, "original"),
             (std::vector<std::string>{out_ + "holiday_2_clip0.mpg", out_ + "holiday_2_clip1.mpg",
@@ -166,6 +205,59 @@ TEST_F(MakeClipPathTest, TakenFirstNameMovesTheWholeJobToTheNextCounter) {
   EXPECT_EQ(NameThree(other, "original"),
             (std::vector<std::string>{out_ + "party_clip0.mpg", out_ + "party_clip1.mpg",
                                       out_ + "party_clip2.mpg"}));
+}
+
+TEST_F(MakeClipPathTest, AnyTakenNameOfTheJobMovesItToTheNextCounter) {
+  // A second job into the same folder: the first job's clips stay untouched, whichever of
+  // its names is taken.
+  struct Case {
+    std::vector<std::string> existing;
+    int counter;
+  };
+  const Case cases[] = {
+      {{"holiday_clip1.mpg"}, 1},
+      {{"holiday_clip2.mpg"}, 1},
+      {{"holiday_clip2.mpg", "holiday_1_clip1.mpg"}, 2},
+      {{"holiday_clip3.mpg"}, 0},  // not a name of this three-clip job
+  };
+  for (const Case& c : cases) {
+    quillet::testing::TempFolder folder;
+    SplitRequest r = Job("/in/holiday.mpg");
+    r.outputFolder = folder.path();
+    for (const std::string& name : c.existing) folder.Write(name, "earlier clip");
+    const std::string first = MakeClipPath(r, ".avi", "original", 0, 3);
+    EXPECT_EQ(g_nNameCounter, c.counter) << c.existing.front();
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(std::filesystem::exists(MakeClipPath(r, ".avi", "original", i, 3)))
+          << c.existing.front() << " clip " << i;
+    }
+    for (const std::string& name : c.existing) {
+      EXPECT_EQ(quillet::testing::ReadWholeFile(folder.File(name)), "earlier clip");
+    }
+  }
+}
+
+TEST_F(MakeClipPathTest, TenOrMoreClipsArePaddedToTheCountsWidth) {
+  struct Case {
+    int mode;
+    int count;
+    int index;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {kSplitIntoClips, 9, 3, "holiday_clip3.avi"},
+      {kSplitIntoClips, 10, 3, "holiday_clip03.avi"},
+      {kSplitEverySeconds, 12, 11, "holiday_clip11.avi"},
+      {kSplitEverySeconds, 100, 7, "holiday_clip007.avi"},
+      // The size-limited count is only a bound.
+      {kSplitEveryMegabytes, 99, 3, "holiday_clip3.avi"},
+  };
+  for (const Case& c : cases) {
+    SplitRequest r = Job("/in/holiday.mpg");
+    r.splitMode = c.mode;
+    MakeClipPath(r, ".avi", "avi", 0, c.count);
+    EXPECT_EQ(MakeClipPath(r, ".avi", "avi", c.index, c.count), out_ + c.expected);
+  }
 }
 
 TEST_F(MakeClipPathTest, FolderOfTheSameNameIsTakenToo) {

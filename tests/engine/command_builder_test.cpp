@@ -89,7 +89,7 @@ struct Scene {
     clip.lengthSeconds = 10;
     clip.outputPath = "/out/c.mp4";
     const std::string line = Build(clip);
-    const std::string head = " -sfm R \"" + window.m_strSourcePath + "\" -ss 0.0 -endpos 10.0 ";
+    const std::string head = " -sfm R \"" + window.m_strSourcePath + "\" -ss 0.000000 -endpos 10.000000 ";
     const std::string tail = " -o \"/out/c.mp4\"";
     if (line.size() < head.size() + tail.size() || line.compare(0, head.size(), head) != 0 ||
         line.compare(line.size() - tail.size(), tail.size(), tail) != 0) {
@@ -296,11 +296,13 @@ TEST(CommandBuilderTest, TimeWindowDependsOnTheMode) {
     const char* expected;
   };
   const Case cases[] = {
-      {kSplitEveryMegabytes, 0, 0, 700, " -ss 0.0 -endpos 700mb "},
-      {kSplitEveryMegabytes, 312.44, 50, 700, " -ss 312.4 -endpos 700mb "},
-      {kSplitOneBlock, 120.5, 30, 0, " -ss 120.5 -endpos 30.0 "},
-      {kSplitIntoClips, 10, 33.333, 0, " -ss 10.0 -endpos 33.3 "},
-      {kSplitEverySeconds, 600, 600, 9, " -ss 600.0 -endpos 600.0 "},
+      {kSplitEveryMegabytes, 0, 0, 700, " -ss 0.000000 -endpos 700mb "},
+      {kSplitEveryMegabytes, 312.44, 50, 700, " -ss 312.440000 -endpos 700mb "},
+      {kSplitOneBlock, 120.5, 30, 0, " -ss 120.500000 -endpos 30.000000 "},
+      {kSplitIntoClips, 10, 33.333, 0, " -ss 10.000000 -endpos 33.333000 "},
+      {kSplitEverySeconds, 600, 600, 9, " -ss 600.000000 -endpos 600.000000 "},
+      // Between tenths: a frame boundary of a 20 fps source stays where it is.
+      {kSplitIntoClips, 6.15, 2.05, 0, " -ss 6.150000 -endpos 2.050000 "},
   };
   for (const Case& c : cases) {
     Scene scene;
@@ -324,10 +326,10 @@ TEST(CommandBuilderTest, CopyProfilesSayHowTheCopyIsCut) {
     const char* expected;
   };
   const Case cases[] = {
-      {"generic-original", 0, " -ss 1.0 -endpos 2.0 -cut exact T"},
-      {"generic-original", 1, " -ss 1.0 -endpos 2.0 -cut keyframe T"},
-      {"generic-original", 7, " -ss 1.0 -endpos 2.0 -cut exact T"},
-      {"generic-mp4", 1, " -ss 1.0 -endpos 2.0 T"},
+      {"generic-original", 0, " -ss 1.000000 -endpos 2.000000 -cut exact T"},
+      {"generic-original", 1, " -ss 1.000000 -endpos 2.000000 -cut keyframe T"},
+      {"generic-original", 7, " -ss 1.000000 -endpos 2.000000 -cut exact T"},
+      {"generic-mp4", 1, " -ss 1.000000 -endpos 2.000000 T"},
   };
   for (const Case& c : cases) {
     Scene scene;
@@ -361,7 +363,7 @@ TEST(CommandBuilderTest, WholeLine) {
   clip.lengthSeconds = 30;
   clip.outputPath = "/Out/trip_clip4.avi";
   EXPECT_EQ(scene.Build(clip, kSplitIntoClips),
-            " -sfm My_Tool \"/v/trip.mpg\" -ss 120.5 -endpos 30.0 -ovc lavc -lavcopts "
+            " -sfm My_Tool \"/v/trip.mpg\" -ss 120.500000 -endpos 30.000000 -ovc lavc -lavcopts "
             "vbitrate=800:aspect=4/3 -vf scale=640:-3,expand=640:480 -ofps 30000/1001 "
             "-oac lavc -af volume=8 -o \"/Out/trip_clip4.avi\"");
 }

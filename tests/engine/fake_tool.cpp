@@ -9,6 +9,8 @@
 //   -fake-bytes N       size of the file written to -o (default 1024; -1 writes none)
 //   -fake-advance S     seconds added to rangePosition (default: the -endpos length when it
 //                       is in seconds, else 0)
+//   -fake-silent-from S a run whose -ss is S or later ends without writing resultCode, as
+//                       a killed or crashed tool does
 //   -fake-wait-cancel   after the progress, wait for cancelRequest 1, then write 2 and exit
 //   -fake-stamp MS      post the monotonic clock's nanoseconds as each value instead, MS
 //                       milliseconds apart (for measuring how late reports arrive)
@@ -74,6 +76,7 @@ struct Options {
   double advance = 0;
   bool haveAdvance = false;
   bool waitForCancel = false;
+  double silentFrom = -1;
 };
 
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -103,6 +106,7 @@ Options Parse(const std::vector<std::string>& args) {
       if (!options.lengthIsSize) options.lengthSeconds = std::atof(value.c_str());
     } else if (arg == "-o") {
       options.output = next(i);
+<<<<<<< HEAD
     } else if (arg == "-c") {
       options.cuePath = next(i);
     } else if (arg == "-b") {
@@ -111,6 +115,10 @@ Options Parse(const std::vector<std::string>& args) {
       options.tableOfContents = true;
     } else if (arg == "-fake-say") {
       options.say = next(i);
+=======
+    } else if (arg == "-fake-silent-from") {
+      options.silentFrom = std::atof(next(i).c_str());
+>>>>>>> main
     } else if (arg == "-fake-result") {
       options.result = std::atoi(next(i).c_str());
     } else if (arg == "-fake-progress") {
@@ -224,6 +232,10 @@ int main(int argc, char** argv) {
                 options.outputBytes);
   }
   block->rangePosition += options.advance;
+  if (options.silentFrom >= 0 && options.start >= options.silentFrom) {
+    std::fprintf(stderr, "fake_tool: ends without a result\n");
+    return 0;
+  }
   std::fprintf(stderr, "fake_tool: result %d\n", options.result);
   if (!options.say.empty()) std::fprintf(stderr, "fake_tool: %s\n", options.say.c_str());
   StoreShared(block->resultCode, options.result);

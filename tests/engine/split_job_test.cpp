@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -94,7 +95,7 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   ASSERT_GE(argv.size(), 9u);
   EXPECT_EQ(WithRunName(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8)),
             (std::vector<std::string>{"-sfm", "RUN", videos.File("holiday trip.mpg"), "-ss",
-                                      "30.0", "-endpos", "10.0"}));
+                                      "30.000000", "-endpos", "10.000000"}));
   EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
 
   const StatusBlock& block = record.Block();
@@ -127,6 +128,37 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
     EXPECT_EQ(MessageTexts(), c.messages) << c.shortname << " " << c.result;
     EXPECT_EQ(driver.ClipList().size(), 1u) << "the job stops at the first failed clip";
     EXPECT_FALSE(reporter.busy);
+  }
+}
+
+TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
+  // The first clip succeeds; the second run is killed before it writes its result.
+  UseProfile(0, "generic-avi", ".avi", "-fake-silent-from 20");
+  StartSplitting();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
+  EXPECT_EQ(driver.ClipList().size(), 2u);
+}
+
+TEST_F(SplitJobTest, ASecondSplitIntoTheSameFolderChangesNothingOfTheFirst) {
+  UseProfile(0, "generic-avi", ".avi", "-fake-bytes 100");
+  StartSplitting();
+  const std::vector<std::string> first = driver.ClipList();
+  ASSERT_EQ(first.size(), 3u);
+  // The user removes the first clip but keeps the others; the next job must not reuse the
+  // free first name and write over the rest.
+  std::filesystem::remove(first[0]);
+  std::vector<std::filesystem::file_time_type> stamps;
+  for (std::size_t i = 1; i < first.size(); ++i) stamps.push_back(std::filesystem::last_write_time(first[i]));
+  reporter.messages.clear();
+  UseProfile(0, "generic-avi", ".avi", "-fake-bytes 200");
+  StartSplitting();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+  for (const std::string& clip : driver.ClipList()) {
+    EXPECT_EQ(std::find(first.begin(), first.end(), clip), first.end()) << clip;
+  }
+  for (std::size_t i = 1; i < first.size(); ++i) {
+    EXPECT_EQ(std::filesystem::file_size(first[i]), 100u) << first[i];
+    EXPECT_EQ(std::filesystem::last_write_time(first[i]), stamps[i - 1]) << first[i];
   }
 }
 
@@ -193,9 +225,11 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
   } cases[] = {
       // A clip more than 1024 bytes short of the limit: the range is used up.
       {"short clip", "-fake-bytes 1047551 -fake-advance 5", 1000, 1},
-      // Exactly 1024 bytes short still counts as full; the end comes within 2 s after 4 clips.
+      // Exactly 1024 bytes short still counts as full; the job goes on to the range's end.
       {"full clips until the end", "-fake-bytes 1047552 -fake-advance 10", 35, 4},
-      {"exactly two seconds left", "-fake-bytes 1048576 -fake-advance 10", 32, 3},
+      // The last two seconds get a clip of their own.
+      {"two seconds left", "-fake-bytes 1048576 -fake-advance 10", 32, 4},
+      {"ends right at the end", "-fake-bytes 1048576 -fake-advance 10", 30, 3},
       {"at most 99 clips", "-fake-bytes 1048576 -fake-advance 0", 1000, 99},
   };
   for (const auto& c : cases) {
@@ -268,7 +302,8 @@ TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
   state.m_dMarkStart = 0;
   state.m_dMarkEnd = 32;
   StartSplitting();
-  EXPECT_EQ(driver.ClipList().size(), 3u);  // each clip started where the last one ended
+  // Each clip started where the last one ended; the last takes the two seconds left.
+  EXPECT_EQ(driver.ClipList().size(), 4u);
 }
 
 }  // namespace

@@ -144,7 +144,8 @@ TEST(TranslateTemplateTest, OptionsBecomeTheirFfmpegCounterparts) {
        "avi",
        {{"-c:v", "mpeg4", "-pix_fmt", "yuv420p", "-b:v", "1500k", "-qmin", "3", "-g", "250"},
         {"-tag:v", "XVID"},
-        {"-vf", "scale=320:240", "-r", "25.000000"},
+        // The rate is changed by the filter, which picks the nearest source frame.
+        {"-vf", "scale=320:240,fps=25.000000", "-r", "25.000000"},
         {"-c:a", "libmp3lame", "-b:a", "128k", "-ar", "44100", "-ac", "2", "-sn"}}},
       {"H.264 with profile, level and aspect",
        "-ovc lavc -lavcopts vcodec=h264:vprofile=main:vlevel=31:aspect=16/9:acodec=aac "

@@ -206,8 +206,9 @@ TEST_F(DesktopWindowTest, KeysPlayStepSeekAndMark) {
     EXPECT_NEAR(window->State().m_dMarkStart, m.start, 0.001) << m.key;
     EXPECT_NEAR(window->State().m_dMarkEnd, m.end, 0.001) << m.key;
   }
-  // The marks come from the thumb as the mark buttons take them: a hair under each time.
-  EXPECT_EQ(Text(control::kRangeLabel), "00:00:09.9 <--------> 00:01:29.9 = 00:01:19.9");
+  // The marks come from the thumb as the mark buttons take them, a hair under each time; the
+  // label rounds them as the job counts them.
+  EXPECT_EQ(Text(control::kRangeLabel), "00:00:10.0 <--------> 00:01:30.0 = 00:01:20.0");
 
   Key(Qt::Key_F11);
   EXPECT_TRUE(window->isFullScreen());

@@ -89,14 +89,14 @@ TEST_F(MainWindowVideoTest, MarksFollowTheThumbAndKeepTheRangeInOrder) {
     int selectionEnd;
   };
   // The thumb's seconds are scaled in single precision, so 5000 of 10000 on a 4 s video is a
-  // hair under 2 s and shows as 00:00:01.9.
+  // hair under 2 s; the label rounds it to 00:00:02.0, as the split counts it.
   const Step steps[] = {
-      {ui::id::kMarkStart, 5000, "00:00:01.9 <--------> 00:00:04.0 = 00:00:02.0", 4999, 10000},
-      {ui::id::kMarkEnd, 7500, "00:00:01.9 <--------> 00:00:02.9 = 00:00:00.9", 4999, 7499},
+      {ui::id::kMarkStart, 5000, "00:00:02.0 <--------> 00:00:04.0 = 00:00:02.0", 4999, 10000},
+      {ui::id::kMarkEnd, 7500, "00:00:02.0 <--------> 00:00:03.0 = 00:00:01.0", 4999, 7499},
       // A start at or after the end moves the end to the end of the video.
-      {ui::id::kMarkStart, 9000, "00:00:03.5 <--------> 00:00:04.0 = 00:00:00.4", 8999, 10000},
+      {ui::id::kMarkStart, 9000, "00:00:03.6 <--------> 00:00:04.0 = 00:00:00.4", 8999, 10000},
       // An end at or before the start moves the start to the beginning.
-      {ui::id::kMarkEnd, 2500, "00:00:00.0 <--------> 00:00:00.9 = 00:00:00.9", 0, 2499},
+      {ui::id::kMarkEnd, 2500, "00:00:00.0 <--------> 00:00:01.0 = 00:00:01.0", 0, 2499},
       {ui::id::kClearMark, 2500, "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0", 0, 10000},
       // An end at the left end with the start there too leaves an empty range.
       {ui::id::kMarkEnd, 0, "00:00:00.0 <--------> 00:00:00.0 = 00:00:00.0", 0, 0},
