@@ -106,7 +106,6 @@ Options Parse(const std::vector<std::string>& args) {
       if (!options.lengthIsSize) options.lengthSeconds = std::atof(value.c_str());
     } else if (arg == "-o") {
       options.output = next(i);
-<<<<<<< HEAD
     } else if (arg == "-c") {
       options.cuePath = next(i);
     } else if (arg == "-b") {
@@ -115,10 +114,8 @@ Options Parse(const std::vector<std::string>& args) {
       options.tableOfContents = true;
     } else if (arg == "-fake-say") {
       options.say = next(i);
-=======
     } else if (arg == "-fake-silent-from") {
       options.silentFrom = std::atof(next(i).c_str());
->>>>>>> main
     } else if (arg == "-fake-result") {
       options.result = std::atoi(next(i).c_str());
     } else if (arg == "-fake-progress") {
