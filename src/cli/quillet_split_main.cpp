@@ -181,11 +181,7 @@ int main(int argc, char** argv) {
           outcome = "stopped";
           ++stopped;
         } else {
-          ++failed;
-          if (!driver.KeptWorkFolder().empty() && !driver.LastLogPath().empty()) {
-            reporter.ShowMessage("the tool's log: " + driver.LastLogPath(), "",
-                                 MessageButtons::kOk);
-          }
+          ++failed;  // the job's own message has named the reason and the tool's log
         }
       }
     }
