@@ -159,20 +159,20 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
   // Latin-1 bytes, as an old camera or a copy from another system leaves them.
   const std::string folder = module.File("f\xeates/");
   std::filesystem::create_directory(folder);
-  const std::string latin = folder + "caf\xe9.mp4";
-  std::filesystem::copy_file(video, latin);
   PickProfile("generic-original");
   struct Way {
     const char* name;
-    std::function<void()> open;
+    std::string folder;
+    std::string stem;  // each way its own file, so the wait below sees its load
+    std::function<void(const std::string&)> open;
   };
   const Way ways[] = {
-      {"drop",
-       [&] {
+      {"drop", folder, "caf\xe9",
+       [&](const std::string& path) {
          QMimeData data;
          // What a file manager sends: the bytes percent-encoded.
          data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
-                                         QByteArray::fromStdString(latin).toPercentEncoding("/"))});
+                                         QByteArray::fromStdString(path).toPercentEncoding("/"))});
          QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
                                Qt::NoModifier);
          QApplication::sendEvent(window.get(), &enter);
@@ -180,11 +180,14 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
                           Qt::NoModifier);
          QApplication::sendEvent(window.get(), &event);
        }},
-      {"file dialog",
-       [&] {
-         WhenModalOpens([&latin](QDialog* dialog) {
+      // Qt's dialog cannot enter a folder whose own name is not UTF-8; the file's name is.
+      {"file dialog", module.path(), "th\xe9",
+       [&](const std::string& path) {
+         WhenModalOpens([&path](QDialog* dialog) {
            auto* files = qobject_cast<QFileDialog*>(dialog);
-           files->selectFile(QFile::decodeName(latin.c_str()));
+           const std::size_t slash = path.rfind('/');
+           files->setDirectory(QFile::decodeName(path.substr(0, slash).c_str()));
+           files->selectFile(QFile::decodeName(path.substr(slash + 1).c_str()));
            dialog->accept();
          });
          Click(ui::id::kOpen);
@@ -192,16 +195,20 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
   };
   for (const Way& way : ways) {
     SCOPED_TRACE(way.name);
+    const std::string latin = way.folder + way.stem + ".mp4";
+    std::filesystem::copy_file(video, latin);
     for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
       std::filesystem::remove_all(entry.path());
     }
     boxes.boxes.clear();
-    way.open();
-    ASSERT_TRUE(WaitFor([this] { return window->State().m_dDuration > 0; }));
-    EXPECT_EQ(window->State().m_strSourcePath, latin);
+    way.open(latin);
+    ASSERT_TRUE(WaitFor([this, &latin] {
+      return window->State().m_strSourcePath == latin && window->State().m_dDuration > 0;
+    }));
     Click(ui::id::kSplit);
-    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n"});
-    EXPECT_EQ(ClipsOnDisk(), std::vector<std::string>{"caf\xe9_clip0.mp4"});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n\n1 clip was made "
+                                                      "in " + out.path() + "\n"});
+    EXPECT_EQ(ClipsOnDisk(), std::vector<std::string>{way.stem + "_clip0.mp4"});
     EXPECT_EQ(window->State().m_strSourcePath, latin) << "the path survived the window's fields";
   }
 }
