@@ -12,6 +12,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -68,6 +69,8 @@ struct Source {
   InputPtr input;
   int video = -1;
   std::vector<int> audio;
+  std::vector<int> subtitles;    // kept where the clip's container takes them
+  std::vector<int> attachments;  // fonts and covers of Matroska files
   AVRational videoBase{1, 1};
   std::int64_t origin = 0;  // the file's first timestamp, in the video's time base
 };
@@ -92,6 +95,12 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
   for (unsigned i = 0; i < raw->nb_streams; ++i) {
     const AVStream* st = raw->streams[i];
     if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) source.audio.push_back(static_cast<int>(i));
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE) {
+      source.subtitles.push_back(static_cast<int>(i));
+    }
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_ATTACHMENT) {
+      source.attachments.push_back(static_cast<int>(i));
+    }
   }
   if (source.video < 0) {
     error = "the input has no video stream";
@@ -730,11 +739,83 @@ struct Writer {
   OutputPtr out;
   int video = -1;
   std::unordered_map<int, int> audioMap;  // source stream -> output stream
+  std::unordered_map<int, int> subtitleMap;
   BsfPtr annexB;                          // H.264/HEVC packets in start-code form
   const AVCodecParameters* videoPar = nullptr;  // as the copied packets are
 };
 
-bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::string& error) {
+// What a copy keeps besides the pictures and the sound: the file's and the video's tags, the
+// video's side data (its rotation), subtitles and attachments where the container takes them,
+// and the chapters the clip reaches, cut to it. `firstPts` and `endPts` (video time base) bound
+// the clip.
+void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Writer& w,
+                 std::int64_t firstPts, std::int64_t endPts) {
+  const AVFormatContext* in = source.input.get();
+  const AVStream* iv = in->streams[source.video];
+  av_dict_copy(&out->metadata, in->metadata, 0);
+  av_dict_copy(&ov->metadata, iv->metadata, 0);
+  ov->disposition = iv->disposition;
+  for (int i = 0; i < iv->nb_side_data; ++i) {
+    const AVPacketSideData& sd = iv->side_data[i];
+    if (std::uint8_t* data = av_stream_new_side_data(ov, sd.type, sd.size)) {
+      std::memcpy(data, sd.data, sd.size);
+    }
+  }
+  const std::string muxer = out->oformat->name;
+  for (int si : source.subtitles) {
+    const AVStream* is = in->streams[si];
+    // Only where the container says it takes the codec: a refused header would lose the clip.
+    if (avformat_query_codec(out->oformat, is->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
+      continue;
+    AVStream* os = avformat_new_stream(out, nullptr);
+    avcodec_parameters_copy(os->codecpar, is->codecpar);
+    os->codecpar->codec_tag = 0;
+    os->time_base = is->time_base;
+    av_dict_copy(&os->metadata, is->metadata, 0);
+    os->disposition = is->disposition;
+    w.subtitleMap[si] = os->index;
+  }
+  if (muxer == "matroska") {
+    for (int ai : source.attachments) {
+      const AVStream* ia = in->streams[ai];
+      AVStream* oa = avformat_new_stream(out, nullptr);
+      avcodec_parameters_copy(oa->codecpar, ia->codecpar);
+      av_dict_copy(&oa->metadata, ia->metadata, 0);
+    }
+  }
+  const AVRational base = iv->time_base;
+  std::vector<AVChapter*> kept;
+  for (unsigned i = 0; i < in->nb_chapters; ++i) {
+    const AVChapter* c = in->chapters[i];
+    const std::int64_t start = av_rescale_q(c->start, c->time_base, base);
+    const std::int64_t end = av_rescale_q(c->end, c->time_base, base);
+    if (end <= firstPts || start >= endPts) continue;
+    auto* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+    if (!copy) break;
+    copy->id = c->id;
+    copy->time_base = base;
+    copy->start = std::max(start, firstPts) - firstPts;
+    copy->end = std::min(end, endPts) - firstPts;
+    av_dict_copy(&copy->metadata, c->metadata, 0);
+    kept.push_back(copy);
+  }
+  if (!kept.empty()) {
+    // Freed with the output context, as the muxers' own chapters are.
+    out->chapters = static_cast<AVChapter**>(av_calloc(kept.size(), sizeof(AVChapter*)));
+    if (out->chapters) {
+      std::copy(kept.begin(), kept.end(), out->chapters);
+      out->nb_chapters = static_cast<unsigned>(kept.size());
+    } else {
+      for (AVChapter* c : kept) {
+        av_dict_free(&c->metadata);
+        av_free(c);
+      }
+    }
+  }
+}
+
+bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::int64_t firstPts,
+                std::int64_t endPts, std::string& error) {
   AVFormatContext* raw = nullptr;
   const std::string path = !request.output.empty() && request.output[0] == '/'
                                ? request.output
@@ -792,6 +873,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::s
     oa->disposition = ia->disposition;
     w.audioMap[a] = oa->index;
   }
+  KeepTheRest(source, raw, ov, w, firstPts, endPts);
   if (!(raw->oformat->flags & AVFMT_NOFILE)) {
     if ((rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
       error = "cannot write " + request.output + ": " + AvError(rc);
@@ -982,7 +1064,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   progress(0.3);
 
   Writer w;
-  if (!OpenWriter(source, request, w, error)) return fail(error);
+  if (!OpenWriter(source, request, w, plan.frames.front(), plan.endPts, error)) return fail(error);
   const std::int64_t offset = plan.frames.front();
   const double firstSeconds = static_cast<double>(offset) * base.num / base.den;
   const double endSeconds = static_cast<double>(plan.endPts) * base.num / base.den;
@@ -1063,6 +1145,26 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       if (!WriteVideo(w, pkt.get(), base, error)) return fail(error);
       progress(0.3 + 0.55 * static_cast<double>(i - plan.copyFirst + 1) / copyCount);
       if (i + 1 == plan.copyEnd) videoDone = true;
+      continue;
+    }
+    if (const auto sub = w.subtitleMap.find(si); sub != w.subtitleMap.end()) {
+      // Each subtitle the clip's time reaches, its start and end cut to the clip.
+      const AVStream* is = source.input->streams[si];
+      const std::int64_t first = av_rescale_q(offset, base, is->time_base);
+      const std::int64_t end = av_rescale_q(plan.endPts, base, is->time_base);
+      const std::int64_t at = pkt->pts != AV_NOPTS_VALUE ? pkt->pts : pkt->dts;
+      if (at == AV_NOPTS_VALUE || at >= end || at + std::max<std::int64_t>(pkt->duration, 0) <= first) {
+        av_packet_unref(pkt.get());
+        continue;
+      }
+      const std::int64_t from = std::max(at, first);
+      const std::int64_t to = pkt->duration > 0 ? std::min(at + pkt->duration, end) : 0;
+      pkt->pts = pkt->dts = from - first;
+      if (pkt->duration > 0) pkt->duration = to - from;
+      pkt->stream_index = sub->second;
+      av_packet_rescale_ts(pkt.get(), is->time_base, w.out->streams[sub->second]->time_base);
+      if (const int wrc = av_interleaved_write_frame(w.out.get(), pkt.get()); wrc < 0)
+        return fail("writing the clip failed: " + AvError(wrc));
       continue;
     }
     const auto mapped = w.audioMap.find(si);

@@ -28,11 +28,13 @@ struct Codec {
 constexpr Codec kVideoCodecs[] = {
     {"mpeg4", "mpeg4"},           {"h264", "libx264"},          {"msmpeg4", "msmpeg4"},
     {"wmv2", "wmv2"},             {"flv", "flv"},               {"mpeg1video", "mpeg1video"},
-    {"mpeg2video", "mpeg2video"},
+    {"mpeg2video", "mpeg2video"}, {"hevc", "libx265"},          {"av1", "libsvtav1"},
+    {"vp9", "libvpx-vp9"},
 };
 
 constexpr Codec kAudioCodecs[] = {
     {"mp3", "libmp3lame"}, {"aac", "aac"}, {"ac3", "ac3"}, {"mp2", "mp2"}, {"wmav2", "wmav2"},
+    {"opus", "libopus"},
 };
 
 struct Container {
@@ -45,6 +47,8 @@ constexpr Container kLavfFormats[] = {
     {"mp4", "mp4", {}}, {"ipod", "ipod", {}}, {"psp", "psp", {}}, {"mov", "mov", {}},
     {"3gp", "3gp", {}}, {"flv", "flv", {}},   {"asf", "asf", {}}, {"wmv", "asf", {}},
     {"rm", "rm", {}},
+    {"matroska", "matroska", {}}, {"webm", "webm", {}}, {"mpegts", "mpegts", {}},
+    {"m2ts", "mpegts", {"-mpegts_m2ts_mode", "1"}}, {"ogg", "ogg", {}},
 };
 
 constexpr Container kMpegFormats[] = {
@@ -240,10 +244,9 @@ bool SplitSubOptions(std::string_view text, std::map<std::string, std::string>& 
   return true;
 }
 
-constexpr std::string_view kVideoSubOptions[] = {"vcodec",      "vbitrate",    "vqmin",
-                                                  "keyint",      "vrc_minrate", "vrc_maxrate",
-                                                  "vrc_buf_size", "vprofile",   "vlevel",
-                                                  "aspect"};
+constexpr std::string_view kVideoSubOptions[] = {
+    "vcodec",      "vbitrate", "vqmin",  "keyint", "vrc_minrate", "vrc_maxrate",
+    "vrc_buf_size", "vprofile", "vlevel", "aspect", "vcrf",        "vpreset"};
 constexpr std::string_view kAudioSubOptions[] = {"acodec", "abitrate"};
 
 bool IsOneOf(std::string_view key, const auto& names) {
@@ -267,6 +270,54 @@ constexpr NumericSub kVideoNumbers[] = {
     {"vrc_maxrate", 16, 20000, "-maxrate", true}, {"vrc_buf_size", 16, 2000, "-bufsize", true},
 };
 
+constexpr std::string_view kNamedPresets[] = {"ultrafast", "superfast", "veryfast", "faster",
+                                              "fast",      "medium",    "slow",     "slower",
+                                              "veryslow"};
+
+// `vcrf` (constant quality) and `vpreset` (speed), whose values depend on the encoder.
+bool TranslateQualitySubs(const std::map<std::string, std::string>& subs,
+                          const std::string& vcodec, std::vector<std::string>& out,
+                          std::string& error) {
+  const bool x26x = vcodec == "h264" || vcodec == "hevc";
+  const bool modern = x26x || vcodec == "av1" || vcodec == "vp9";
+  if (const auto it = subs.find("vcrf"); it != subs.end()) {
+    if (!modern) {
+      error = "vcrf applies to vcodec=h264, hevc, av1 and vp9 only";
+      return false;
+    }
+    if (subs.count("vbitrate")) {
+      error = "vcrf and vbitrate cannot be used together";
+      return false;
+    }
+    long crf = 0;
+    if (!IntegerIn("vcrf", it->second, 0, x26x ? 51 : 63, crf, error)) return false;
+    out.insert(out.end(), {"-crf", std::to_string(crf)});
+    // libvpx reads -crf as a cap unless the bit rate is left open.
+    if (vcodec == "vp9") out.insert(out.end(), {"-b:v", "0"});
+  }
+  if (const auto it = subs.find("vpreset"); it != subs.end()) {
+    if (x26x) {
+      if (!IsOneOf(it->second, kNamedPresets)) {
+        error = "vpreset=" + it->second + " is not an x264/x265 preset (ultrafast ... veryslow)";
+        return false;
+      }
+      out.insert(out.end(), {"-preset", it->second});
+    } else if (vcodec == "av1") {
+      long preset = 0;
+      if (!IntegerIn("vpreset", it->second, 0, 13, preset, error)) return false;
+      out.insert(out.end(), {"-preset", std::to_string(preset)});
+    } else if (vcodec == "vp9") {
+      long speed = 0;
+      if (!IntegerIn("vpreset", it->second, 0, 8, speed, error)) return false;
+      out.insert(out.end(), {"-deadline", "good", "-cpu-used", std::to_string(speed)});
+    } else {
+      error = "vpreset applies to vcodec=h264, hevc, av1 and vp9 only";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool TranslateVideoSubs(const std::map<std::string, std::string>& subs, EncodePlan& plan,
                         std::string& vcodec, std::string& error) {
   const auto codecIt = subs.find("vcodec");
@@ -280,8 +331,13 @@ bool TranslateVideoSubs(const std::map<std::string, std::string>& subs, EncodePl
     return false;
   }
   vcodec = codecIt->second;
+  plan.videoCodec = vcodec;
   auto& out = plan.videoOptions;
   out.insert(out.end(), {"-c:v", std::string(codec->encoder), "-pix_fmt", "yuv420p"});
+  // The encoders' own chatter would fill the log; their errors still come through.
+  if (vcodec == "hevc") out.insert(out.end(), {"-x265-params", "log-level=error"});
+  // VP9 spreads one picture over the cores only when asked to.
+  if (vcodec == "vp9") out.insert(out.end(), {"-row-mt", "1"});
   for (const NumericSub& n : kVideoNumbers) {
     const auto it = subs.find(std::string(n.key));
     if (it == subs.end()) continue;
@@ -313,6 +369,7 @@ bool TranslateVideoSubs(const std::map<std::string, std::string>& subs, EncodePl
     }
     out.insert(out.end(), {"-level:v", it->second.substr(0, 1) + "." + it->second.substr(1)});
   }
+  if (!TranslateQualitySubs(subs, vcodec, out, error)) return false;
   if (const auto it = subs.find("aspect"); it != subs.end()) {
     if (it->second != "4/3" && it->second != "16/9") {
       error = "aspect=" + it->second + " is not supported (4/3, 16/9)";
@@ -335,6 +392,7 @@ bool TranslateAudioSubs(const std::map<std::string, std::string>& subs, EncodePl
     error = "unknown audio codec acodec=" + codecIt->second;
     return false;
   }
+  plan.audioCodec = codecIt->second;
   plan.audioOptions.insert(plan.audioOptions.end(), {"-c:a", std::string(codec->encoder)});
   if (const auto it = subs.find("abitrate"); it != subs.end()) {
     long value = 0;
@@ -354,6 +412,46 @@ const Container* FormatOption(std::string_view option, std::string_view value,
   const Container* c = FindContainer(table, value.substr(7));
   if (!c) error = std::string(option) + " " + std::string(value) + ": unknown format";
   return c;
+}
+
+// What the newer codecs and containers accept together; ffmpeg would otherwise fail late, or
+// write files that players refuse.
+bool CheckModernPairs(EncodePlan& plan, bool channelsGiven, std::string& error) {
+  const bool encodeVideo = !plan.videoCopy;
+  const bool encodeAudio = !plan.audioCopy;
+  if (plan.muxer == "webm") {
+    if (encodeVideo && plan.videoCodec != "vp9" && plan.videoCodec != "av1") {
+      error = "format=webm carries vcodec=vp9 or av1 only, not " + plan.videoCodec;
+      return false;
+    }
+    if (encodeAudio && plan.audioCodec != "opus") {
+      error = "format=webm carries acodec=opus only, not " + plan.audioCodec;
+      return false;
+    }
+  }
+  const bool webmCodec = plan.videoCodec == "vp9" || plan.videoCodec == "av1" ||
+                         plan.videoCodec == "hevc";
+  if (encodeVideo && webmCodec && plan.muxer != "webm" && plan.muxer != "matroska" &&
+      plan.muxer != "mp4" && plan.muxer != "mov") {
+    error = "vcodec=" + plan.videoCodec + " needs format=matroska, webm, mp4 or mov";
+    return false;
+  }
+  if (encodeAudio && plan.audioCodec == "opus") {
+    if (plan.sampleRate != 48000 && plan.sampleRate != 24000 && plan.sampleRate != 16000) {
+      error = "acodec=opus needs -srate 48000, 24000 or 16000";
+      return false;
+    }
+    if (!channelsGiven) {
+      // libopus takes only some surround layouts; a stated channel count always works.
+      error = "acodec=opus needs -channels";
+      return false;
+    }
+  }
+  // Apple's players open HEVC in MP4 or MOV only under the hvc1 tag.
+  if (encodeVideo && plan.videoCodec == "hevc" && (plan.muxer == "mp4" || plan.muxer == "mov")) {
+    plan.videoOptions.insert(plan.videoOptions.end(), {"-tag:v", "hvc1"});
+  }
+  return true;
 }
 
 }  // namespace
@@ -476,6 +574,7 @@ bool TranslateTemplate(const std::vector<std::string>& words, EncodePlan& plan,
       return false;
     }
     plan.audioOptions.insert(plan.audioOptions.end(), {"-ar", std::to_string(rate)});
+    plan.sampleRate = static_cast<int>(rate);
   }
   if (has("-channels")) {
     long channels = 0;
@@ -548,6 +647,9 @@ bool TranslateTemplate(const std::vector<std::string>& words, EncodePlan& plan,
     plan.needsRealVideoSource = true;
   }
 
+  if (plan.videoCopy && plan.audioCopy) plan.keepAllStreams = true;
+  if (!CheckModernPairs(plan, has("-channels"), error)) return false;
+
   if (has("-ffourcc")) {
     const std::string& tag = valueOf("-ffourcc");
     const FourccTag* named = nullptr;
@@ -576,22 +678,43 @@ bool TranslateTemplate(const std::vector<std::string>& words, EncodePlan& plan,
 }
 
 std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
-  std::vector<std::string> args = videoOptions;
+  std::vector<std::string> args;
+  if (keepAllStreams) {
+    // Data streams (time codes, camera telemetry) are left out: muxers often cannot write
+    // them back, and no player needs them.
+    args = {"-map", "0:v?", "-map", "0:a?", "-map", "0:s?", "-map", "0:t?",
+            "-map_metadata", "0", "-map_chapters", "0", "-c", "copy"};
+  } else {
+    args = streamMaps;
+  }
+  args.insert(args.end(), videoOptions.begin(), videoOptions.end());
   std::vector<std::string> filters = videoFilters;
   if (thirtyFps && !videoCopy) filters.insert(filters.begin(), "fps=30");
   // A new rate by the filter: each output frame shows the source frame nearest its time, so
   // the picture stays within half a frame of the sound (-r alone keeps the first frames and
   // drifts by more than a frame).
   if (!frameRate.empty() && !videoCopy) filters.push_back("fps=" + frameRate);
+  // Square pixels unless the template set a display aspect of its own (-aspect): a scale
+  // keeps the source's shape by changing the pixels' shape, which players then stretch.
+  bool aspectGiven = false;
+  for (const std::string& o : videoOptions) aspectGiven = aspectGiven || o == "-aspect";
+  if (!videoCopy && !aspectGiven && (filters.empty() || filters.back() != "setsar=1")) {
+    filters.push_back("setsar=1");
+  }
   if (!filters.empty()) {
     std::string chain;
     for (const std::string& f : filters) chain += (chain.empty() ? "" : ",") + f;
     args.insert(args.end(), {"-vf", chain});
   }
-  if (!frameRate.empty()) args.insert(args.end(), {"-r", frameRate});
+  // A stated rate is kept to the frame: containers with timestamps of their own (Matroska,
+  // WebM) would otherwise drop repeated pictures and keep a variable rate.
+  if (!frameRate.empty()) args.insert(args.end(), {"-r", frameRate, "-fps_mode", "cfr"});
   args.insert(args.end(), audioOptions.begin(), audioOptions.end());
-  // Subtitle and data streams have no place in a clip, and some containers refuse them.
-  args.insert(args.end(), {"-sn", "-dn"});
+  // Subtitle and data streams have no place in an encoded clip, and some containers refuse
+  // them.
+  if (!keepAllStreams) args.insert(args.end(), {"-sn", "-dn"});
+  // A silent track made up for a source without sound would never end by itself.
+  if (!extraInputs.empty()) args.push_back("-shortest");
   if (!muxer.empty()) args.insert(args.end(), {"-f", muxer});
   args.insert(args.end(), muxerOptions.begin(), muxerOptions.end());
   return args;
@@ -607,6 +730,8 @@ std::string MuxerForFileName(std::string_view path) {
       {"avi", "avi"}, {"mp4", "mp4"}, {"m4v", "mp4"}, {"mov", "mov"}, {"qt", "mov"},
       {"3gp", "3gp"}, {"3g2", "3g2"}, {"flv", "flv"}, {"asf", "asf"}, {"wmv", "asf"},
       {"mpg", "mpeg"}, {"mpeg", "mpeg"}, {"vob", "vob"}, {"rm", "rm"}, {"mkv", "matroska"},
+      {"webm", "webm"}, {"ts", "mpegts"}, {"m2ts", "mpegts"}, {"mts", "mpegts"},
+      {"ogg", "ogg"}, {"ogv", "ogg"},
   };
   const auto it = kByExtension.find(ext);
   return it == kByExtension.end() ? std::string() : it->second;

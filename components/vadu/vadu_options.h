@@ -21,6 +21,16 @@ struct EncodePlan {
   // ffmpeg's rm muxer labels every video stream RealVideo 1.0/2.0, so a copy into it is
   // only right when the source carries one of those.
   bool needsRealVideoSource = false;
+  std::string videoCodec;  // our codec names (h264, opus...); empty for a copy
+  std::string audioCodec;
+  int sampleRate = 0;      // -srate, 0 when not given
+  // A lossless copy of the whole file: every video, audio, subtitle and attachment stream,
+  // the metadata and the chapters within the clip.
+  bool keepAllStreams = false;
+  // Filled once the source is known: which streams go in (empty: ffmpeg picks one of each),
+  // and inputs after the source (a silent track).
+  std::vector<std::string> streamMaps;
+  std::vector<std::string> extraInputs;
 
   // The output side of the ffmpeg command line (without the file). `thirtyFps` delivers
   // the picture at a constant 30 frames per second before anything else (decode script

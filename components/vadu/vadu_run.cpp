@@ -17,7 +17,9 @@
 
 #include "child_process.h"
 #include "copy_cut.h"
+#include "engine/media_probe.h"
 #include "size_run.h"
+#include "source_fit.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
 
@@ -299,25 +301,12 @@ class ProgressPoster {
   Clock::time_point lastPost_{};
 };
 
-// VideoCD players and the image tool expect an audio track on every VCD and SVCD sequence.
-bool NeedsSilentAudio(const EncodePlan& plan, const std::string& video, const Watch& watch,
-                      std::ostream& log) {
-  if (plan.audioCopy || (plan.muxer != "vcd" && plan.muxer != "svcd")) return false;
-  const auto streams = RunProbe({"-select_streams", "a", "-show_entries", "stream=index", "-of",
-                                 "csv=p=0", FilePath(video)},
-                                watch, log);
-  if (!streams || !streams->empty()) return false;
-  log << "vadu: " << video << " has no audio; the clip gets a silent track\n";
-  return true;
-}
-
 // Cuts pieces of one input with ffmpeg, the way the plan says.
 class ClipEncoder {
  public:
   ClipEncoder(const EncodePlan& plan, const std::string& video, bool thirtyFps,
               ToolSession& session, ProgressPoster& progress, std::ostream& log)
       : plan_(plan), video_(video), thirtyFps_(thirtyFps), unindexed_(IsUnindexedMpeg(video)),
-        silentAudio_(NeedsSilentAudio(plan, video, Watch{&session}, log)),
         session_(session), progress_(progress), log_(log) {}
 
   // At most this share of the bar while a size run may still need another piece.
@@ -359,10 +348,7 @@ class ClipEncoder {
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
-    if (silentAudio_) {
-      argv.insert(argv.end(), {"-f", "lavfi", "-i", "anullsrc=channel_layout=stereo:sample_rate=44100",
-                               "-map", "0:v:0", "-map", "1:a:0", "-shortest"});
-    }
+    argv.insert(argv.end(), plan_.extraInputs.begin(), plan_.extraInputs.end());
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
@@ -425,7 +411,6 @@ class ClipEncoder {
   const std::string& video_;
   bool thirtyFps_;
   bool unindexed_;
-  bool silentAudio_;
   ToolSession& session_;
   ProgressPoster& progress_;
   std::ostream& log_;
@@ -531,6 +516,29 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
   }
 
+  // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
+  bool soundOnly = false;
+  if (!plan.keepAllStreams) {
+    engine::MediaFacts facts;
+    std::string probeError;
+    if (engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError)) {
+      std::string notes;
+      if (!FitPlanToSource(facts, plan, notes, error)) {
+        log << "vadu: " << error << '\n';
+        return kToolFailed;
+      }
+      if (!notes.empty()) log << "vadu: " << notes;
+    } else {
+      log << "vadu: ffprobe cannot read the source (" << probeError << "); ffmpeg chooses its "
+          << "streams\n";
+    }
+  } else {
+    engine::MediaFacts facts;
+    std::string probeError;
+    soundOnly = engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError) &&
+                !facts.hasVideo && facts.hasAudio;
+  }
+
   StatusBlock& block = session.Block();
   ProgressPoster progress(session);
   ClipEncoder encoder(plan, video, thirtyFps, session, progress, log);
@@ -542,7 +550,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   double duration = 0.0;
   bool reachedEnd = false;
 
-  if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy) {
+  bool cutByCopy = false;
+  if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy && !soundOnly) {
     // A copy cut by length: at key frames, or exactly with its seams encoded again.
     CopyCutRequest cut;
     cut.input = video;
@@ -554,8 +563,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     CopyCutResult result = CutByCopy(
         cut, [&](double fraction) { progress.Post(fraction); },
         [&] { return watch.Cancelled(); });
-    if (!result.ok && result.exactUnavailable && request.cut.empty()) {
-      // Not asked for either way: exact where it can be done, else at key frames.
+    if (!result.ok && result.exactUnavailable) {
+      // Exact where the codec can be encoded again (the usual setting), else at key frames:
+      // a WebM, FLV or Windows Media file is still cut without loss.
       log << "vadu: " << result.error << "; cutting at key frames instead\n";
       cut.mode = CopyCut::kKeyFrame;
       result = CutByCopy(
@@ -563,14 +573,20 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&] { return watch.Cancelled(); });
     }
     if (result.cancelled) return fail(kToolCancelled);
-    if (!result.ok) {
-      log << "vadu: " << result.error << '\n';
-      return fail(kToolFailed);
+    if (result.ok) {
+      cutByCopy = true;
+      log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
+          << result.frames << " frames from " << result.firstFrameSeconds << " s to "
+          << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
+      duration = result.durationSeconds;
+    } else {
+      // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
+      // key frame at or before the start, every stream kept.
+      log << "vadu: " << result.error << "; ffmpeg copies from the key frame before the start\n";
     }
-    log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
-        << result.frames << " frames from " << result.firstFrameSeconds << " s to "
-        << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
-    duration = result.durationSeconds;
+  }
+  if (cutByCopy) {
+    // Written and checked above.
   } else if (request.sizeLimitMiB == 0) {
     const EncodedPiece piece = encoder.Encode(request.startSeconds, request.lengthSeconds, 0,
                                               request.output);

@@ -214,29 +214,47 @@ void PlayerSession::OnFirstRestart() {
   mpv_get_property(mpv_, "duration", MPV_FORMAT_DOUBLE, &duration);
   mpv_get_property(mpv_, "width", MPV_FORMAT_INT64, &width);
   mpv_get_property(mpv_, "height", MPV_FORMAT_INT64, &height);
+  // The size as shown: pixel aspect applied, and turned by a rotation tag. Sizes and shapes
+  // are chosen from it, so a portrait phone video stays portrait.
+  std::int64_t displayWidth = 0;
+  std::int64_t displayHeight = 0;
+  mpv_get_property(mpv_, "dwidth", MPV_FORMAT_INT64, &displayWidth);
+  mpv_get_property(mpv_, "dheight", MPV_FORMAT_INT64, &displayHeight);
   // A file whose frames do not decode still gets this far, with nothing on the output.
   mpv_get_property(mpv_, "video-out-params/w", MPV_FORMAT_INT64, &shownWidth);
   // A still picture inside a music file is shown as a video track; it is not a video.
   mpv_get_property(mpv_, "current-tracks/video/albumart", MPV_FORMAT_FLAG, &albumArt);
-  char* track = mpv_get_property_string(mpv_, "vid");
-  const bool hasVideo = track != nullptr && std::strcmp(track, "no") != 0;
-  mpv_free(track);
+  const auto hasTrack = [this](const char* name) {
+    char* track = mpv_get_property_string(mpv_, name);
+    const bool has = track != nullptr && std::strcmp(track, "no") != 0;
+    mpv_free(track);
+    return has;
+  };
+  const bool pictures = hasTrack("vid") && albumArt == 0;
+  // Sound without pictures opens too, with no size: the window can still mark a range, and
+  // the job says what it can do with it.
+  const bool soundOnly = !pictures && hasTrack("aid");
 
-  if (!hasVideo || albumArt != 0 || width <= 0 || height <= 0 || shownWidth <= 0 ||
+  if ((!pictures && !soundOnly) ||
+      (pictures && (width <= 0 || height <= 0 || shownWidth <= 0)) ||
       !std::isfinite(duration) || duration <= 0) {
     FailOpen();
     return;
   }
+  if (soundOnly) displayWidth = displayHeight = width = height = 0;
 
-  double fps = constantFps_;
-  if (fps <= 0) mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps);
-  // Streams that carry no nominal rate: what the frames' timestamps say.
-  if (!(fps > 0)) mpv_get_property(mpv_, "estimated-vf-fps", MPV_FORMAT_DOUBLE, &fps);
+  double fps = soundOnly ? 0.0 : constantFps_;
+  if (!soundOnly) {
+    if (fps <= 0) mpv_get_property(mpv_, "container-fps", MPV_FORMAT_DOUBLE, &fps);
+    // Streams that carry no nominal rate: what the frames' timestamps say.
+    if (!(fps > 0)) mpv_get_property(mpv_, "estimated-vf-fps", MPV_FORMAT_DOUBLE, &fps);
+  }
 
   duration_ = duration;
   params_.duration = duration;
-  params_.videoWidth = static_cast<std::int32_t>(width);
-  params_.videoHeight = static_cast<std::int32_t>(height);
+  const bool shown = displayWidth > 0 && displayHeight > 0;
+  params_.videoWidth = static_cast<std::int32_t>(shown ? displayWidth : width);
+  params_.videoHeight = static_cast<std::int32_t>(shown ? displayHeight : height);
   params_.frameRate = static_cast<float>(fps > 0 ? fps : 0);
   StoreLoadResult(params_, 1);
   ready_ = true;

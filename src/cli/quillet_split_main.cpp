@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
         job.source.frameRate = facts.frameRateDen > 0
                                    ? static_cast<double>(facts.frameRateNum) / facts.frameRateDen
                                    : facts.avgFrameRate;
+        job.source.soundOnly = facts.hasAudio && !facts.hasVideo;
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
         driver.Run(job);

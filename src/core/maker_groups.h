@@ -10,7 +10,7 @@ struct MakerGroup {
   const char* prefix;
 };
 
-inline constexpr std::array<MakerGroup, 13> kMakerGroups{{
+inline constexpr std::array<MakerGroup, 14> kMakerGroups{{
     {"Generic", "generic-"},
     {"VCD SVCD DVD", "disc-"},
     {"Apple", "apple-"},
@@ -24,6 +24,7 @@ inline constexpr std::array<MakerGroup, 13> kMakerGroups{{
     {"Sony Ericsson", "sonyericsson-"},
     {"Palm", "palm-"},
     {"MicroSoft", "microsoft-"},
+    {"Modern formats", "modern-"},
 }};
 
 }  // namespace quillet

@@ -6,6 +6,7 @@
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "core/whole_number.h"
+#include "engine/copy_containers.h"
 
 namespace quillet {
 
@@ -84,10 +85,10 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
   const bool hasExtension = dot != std::string::npos && dot >= nameStart;
   const std::string stem =
       source.substr(nameStart, hasExtension ? dot - nameStart : std::string::npos);
-  const std::string sourceExtension = hasExtension ? source.substr(dot) : std::string();
-
-  const std::string& extension =
-      profileShortname.find("original") != std::string::npos ? sourceExtension : fileExtname;
+  // A copy keeps the source's extension, or names the Matroska file it had to make.
+  const std::string extension = profileShortname.find("original") != std::string::npos
+                                    ? CopyContainerFor(source).clipExtension
+                                    : fileExtname;
   const std::string& folder = request.outputFolder;
 
   // clip07 sorts before clip10 in every file list. A size-limited job does not know how many

@@ -10,6 +10,7 @@
 #include "core/ascii_case.h"
 #include "core/format_text.h"
 #include "engine/command_line.h"
+#include "engine/copy_containers.h"
 #include "engine/copy_cut_mode.h"
 #include "protocol/decode_script.h"
 
@@ -200,41 +201,7 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
 }
 
 std::string OutputFormatOption(const std::string& sourcePath) {
-  // A dot in a folder name leaves a '/' in the "extension", which matches no row.
-  const std::size_t dot = sourcePath.rfind('.');
-  const std::string extension =
-      dot == std::string::npos ? std::string() : UpperAscii(sourcePath.substr(dot + 1));
-
-  struct Row {
-    const char* extension;
-    const char* option;
-  };
-  static constexpr Row kRows[] = {
-      {"AVI", " -idx"},
-      {"DIV", " -idx"},
-      {"DIVX", " -idx"},
-      {"XVID", " -idx"},
-      {"MPEG", " -of mpeg"},
-      {"MPG", " -of mpeg"},
-      {"DAT", " -of mpeg"},
-      {"VOB", " -of mpeg"},
-      {"WMV", " -of lavf -lavfopts format=wmv"},
-      {"ASF", " -of lavf -lavfopts format=asf"},
-      {"ASX", " -of lavf -lavfopts format=asf"},
-      {"MP4", " -of lavf -lavfopts format=mp4"},
-      {"M4V", " -of lavf -lavfopts format=mp4"},
-      {"MOV", " -of lavf -lavfopts format=mov"},
-      {"QT", " -of lavf -lavfopts format=mov"},
-      {"3GP", " -of lavf -lavfopts format=3gp"},
-      {"3G2", " -of lavf -lavfopts format=3gp"},
-      {"FLV", " -of lavf"},
-      {"RM", " -of lavf -lavfopts format=rm"},
-      {"RMVB", " -of lavf -lavfopts format=rm"},
-  };
-  for (const Row& row : kRows) {
-    if (extension == row.extension) return row.option;
-  }
-  return " -of xxxx";
+  return CopyContainerFor(sourcePath).option;
 }
 
 }  // namespace quillet

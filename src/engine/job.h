@@ -19,6 +19,8 @@ struct SourceFacts {
   double frameRate = 0.0;
   // Only the system decoder opens it: the encoder gets the decode script instead.
   bool loadedViaScript = false;
+  // Sound without pictures (music, a recording): only a copy can cut it.
+  bool soundOnly = false;
 };
 
 struct Job {

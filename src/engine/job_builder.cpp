@@ -10,6 +10,7 @@ Job JobFromWindow(const SplitterState& s, const AppSettings& settings, const Pro
   job.source.videoHeight = s.m_nVideoHeight;
   job.source.frameRate = s.m_dFrameRate;
   job.source.loadedViaScript = s.m_bLoadedViaScript != 0;
+  job.source.soundOnly = s.m_bSoundOnly != 0;
   job.markStart = s.m_dMarkStart;
   job.markEnd = s.m_dMarkEnd;
   job.splitMode = s.m_nSplitMode;

@@ -132,17 +132,23 @@ bool ParseProbeFlat(const std::string& flatText, MediaFacts& facts) {
 
   const Fields* video = nullptr;
   const Fields* audio = nullptr;
+  int videoStreams = 0;
   for (const auto& [index, f] : streams) {
     const std::string type = Text(f, "codec_type");
     if (type == "video") {
+      ++videoStreams;
       // Cover art is a picture, not the video.
       if (Text(f, "disposition.attached_pic") == "1") continue;
-      if (!video) video = &f;
+      if (!video) {
+        video = &f;
+        facts.videoStreamIndex = videoStreams - 1;
+      }
     } else if (type == "audio") {
       ++facts.audioStreamCount;
       if (!audio || (Text(*audio, "disposition.default") != "1" &&
                      Text(f, "disposition.default") == "1")) {
         audio = &f;
+        facts.audioStreamIndex = facts.audioStreamCount - 1;
       }
     } else if (type == "subtitle") {
       ++facts.subtitleStreamCount;

@@ -35,6 +35,8 @@ struct MediaFacts {
   int audioChannels = 0;
   int audioSampleRate = 0;
   int audioStreamCount = 0;
+  int videoStreamIndex = -1;  // the video's position among the video streams (ffmpeg's 0:v:N)
+  int audioStreamIndex = -1;  // the chosen audio's position among the audio streams (0:a:N)
   int subtitleStreamCount = 0;
   int chapterCount = 0;
   double startTime = 0.0;

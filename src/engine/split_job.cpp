@@ -17,18 +17,32 @@
 #include "platform/private_folder.h"
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
+#include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
 #include "engine/tool_log.h"
+#include "engine/media_probe.h"
 
 namespace quillet {
 namespace {
 
 constexpr int kEncoderWaitSliceMs = 50;
+constexpr char kSoundOnlyRefused[] =
+    "This file holds sound only, no video, so it cannot be made into video clips.\nSelect "
+    "\"Original Format (Stream Copy)\" to cut it as it is, or open a video file.";
+constexpr char kCopyRefused[] =
+    "Doesn't support splitting this video to the output format same as original video.\nPlease "
+    "select another output format to try again.\n\n";
+
+// Whether the source's streams can go into Matroska. A source ffprobe cannot read is left to
+// the tool, which reports its own failure.
+bool FitsMatroska(const std::string& sourcePath) {
+  engine::MediaFacts facts;
+  std::string error;
+  if (!engine::ProbeMedia(sourcePath, engine::kProbeBasic, facts, error)) return true;
+  return MatroskaCarries(facts.videoCodec) && MatroskaCarries(facts.audioCodec);
+}
 constexpr double kBytesPerMegabyte = 1048576.0;
 
-constexpr char kCopyRefusedText[] =
-    "Doesn't support splitting this video to the output format same as original video.\n"
-    "Please select another output format to try again.\n\n";
 constexpr char kFailedText[] = "Fail to split the video! \n";
 
 std::int64_t FileBytes(const std::string& path) {
@@ -88,6 +102,9 @@ void SplitJobDriver::Run(const Job& job) {
     return Tell("Create output directory failed!\nPlease change a output directory to try again!");
   }
   if (!(job.markStart < job.markEnd)) return Tell("The marked range is empty, can't split!");
+  if (job.source.soundOnly && job.Profile() && !IsOriginalProfile(*job.Profile())) {
+    return Tell(kSoundOnlyRefused);
+  }
   // Without a profile there is no template to run; say so instead of failing later.
   const OutputProfile* profile = job.Profile();
   if (!profile) {
@@ -99,6 +116,16 @@ void SplitJobDriver::Run(const Job& job) {
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();
   clipCount_ = CountClips(request);
+
+  // A lossless copy that cannot keep the source's container goes into Matroska: said once,
+  // before the job, so the .mkv clips come as no surprise.
+  if (IsOriginalProfile(*profile) && CopyContainerFor(job.sourcePath).intoMatroska) {
+    // Nor can Matroska take every old codec (RealVideo 1 and 2, RealAudio): refused before
+    // any tool runs.
+    if (!FitsMatroska(job.sourcePath)) return Tell(kCopyRefused);
+    Tell("This video's container cannot be written again, so the clips are copied into MKV "
+         "files.");
+  }
 
   // The job's working files and the tools' logs live in a folder of the job's own, gone with
   // the job unless the job failed.
@@ -393,7 +420,7 @@ std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
   // Only the log of this job's failed run: the runner may still name an earlier job's.
   const std::string& log = failedRunLog_;
   const std::string reason = LastLogReason(log);
-  std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefusedText
+  std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefused
                                                                            : kFailedText;
   if (!reason.empty()) text += reason + "\n";
   if (!log.empty()) text += "Details: " + log + "\n";

@@ -23,6 +23,7 @@ struct SplitterState {
   int m_nVideoHeight = 0;
   double m_dFrameRate = 0.0;
   int m_bLoadedViaScript = 0;
+  int m_bSoundOnly = 0;  // the player opened sound without pictures
   std::string m_strScriptPath;
 
   // 1 while a job runs: the guard of every handler that must not run then.

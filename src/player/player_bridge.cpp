@@ -176,6 +176,8 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   ctx_.state.m_nVideoWidth = params_.videoWidth;
   ctx_.state.m_nVideoHeight = params_.videoHeight;
   ctx_.state.m_dFrameRate = params_.frameRate;
+  // The player opens sound without pictures too, with no size.
+  ctx_.state.m_bSoundOnly = params_.videoWidth <= 0 && params_.videoHeight <= 0 ? 1 : 0;
   ctx_.playerWindow.VideoOpened();
   return true;
 }

@@ -12,9 +12,11 @@ struct ProductInfo {
   std::string homepageUrl = "https://quillet.example.org/";
   std::string supportMail = "support@quillet.example.org";
   // Qt name-filter form: "Label (*.a *.b);;Other (*)".
+  // The same list as the lossless copy keeps (engine/copy_containers).
   std::string videoFileFilter =
-      "Video files (*.avi *.mpg *.mpeg *.mp4 *.m4v *.mov *.mkv *.webm *.wmv *.asf *.flv *.3gp "
-      "*.ts *.m2ts *.vob *.rm *.rmvb);;All files (*)";
+      "Video files (*.avi *.div *.divx *.xvid *.mpeg *.mpg *.dat *.vob *.mod *.tod *.wmv *.asf "
+      "*.asx *.mp4 *.m4v *.mov *.qt *.3gp *.3g2 *.flv *.mkv *.webm *.ts *.m2t *.trp *.m2ts *.mts "
+      "*.ogg *.ogv *.rm *.rmvb);;All files (*)";
   int copyrightYear = 2026;  // the year of the maker's notice in the About box
 };
 

@@ -281,7 +281,10 @@ TEST_F(MakeClipPathTest, StemAndExtension) {
       {"/in/holiday.MPG", ".avi", "original", "holiday_clip0.MPG"},
       {"/in/holiday.mpg", ".avi", "Original", "holiday_clip0.avi"},  // marker is case-sensitive
       {"/in/my.holiday.mpg", ".avi", "original", "my.holiday_clip0.mpg"},
-      {"/in.dir/holiday", ".avi", "original", "holiday_clip0"},
+      // A copy ffmpeg cannot write in the source's own container goes into Matroska.
+      {"/in.dir/holiday", ".avi", "original", "holiday_clip0.mkv"},
+      {"/in/holiday.rmvb", ".avi", "original", "holiday_clip0.mkv"},
+      {"/in/holiday.MTS", ".avi", "original", "holiday_clip0.MTS"},
       {"/in.dir/holiday", ".avi", "avi", "holiday_clip0.avi"},
       {"holiday.mpg", ".avi", "avi", "holiday_clip0.avi"},
   };

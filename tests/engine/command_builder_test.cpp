@@ -1,4 +1,5 @@
 #include "engine/command_builder.h"
+#include "engine/copy_containers.h"
 
 #include "core/app_settings.h"
 #include "engine/splitter_state.h"
@@ -481,39 +482,74 @@ TEST(OutputFormatOptionTest, ChosenByExtensionWhateverItsCase) {
   struct Case {
     const char* path;
     const char* expected;
+    const char* clipExtension;  // of a copy's clips
   };
+  const char* mkv = " -of lavf -lavfopts format=matroska";
   const Case cases[] = {
-      {"/v/a.avi", " -idx"},
-      {"/v/a.DiV", " -idx"},
-      {"/v/a.divx", " -idx"},
-      {"/v/a.XVID", " -idx"},
-      {"/v/a.mpeg", " -of mpeg"},
-      {"/v/a.Mpg", " -of mpeg"},
-      {"/v/a.dat", " -of mpeg"},
-      {"/v/VTS_01_1.VOB", " -of mpeg"},
-      {"/v/a.wmv", " -of lavf -lavfopts format=wmv"},
-      {"/v/a.asf", " -of lavf -lavfopts format=asf"},
-      {"/v/a.ASX", " -of lavf -lavfopts format=asf"},
-      {"/v/clip.Mp4", " -of lavf -lavfopts format=mp4"},
-      {"/v/a.m4v", " -of lavf -lavfopts format=mp4"},
-      {"/v/a.mov", " -of lavf -lavfopts format=mov"},
-      {"/v/a.qt", " -of lavf -lavfopts format=mov"},
-      {"/v/a.3gp", " -of lavf -lavfopts format=3gp"},
-      {"/v/a.3G2", " -of lavf -lavfopts format=3gp"},
-      {"/v/a.flv", " -of lavf"},
-      {"/v/a.rm", " -of lavf -lavfopts format=rm"},
-      {"/v/a.RMVB", " -of lavf -lavfopts format=rm"},
-      {"/v/a.mkv", " -of xxxx"},
-      {"/v/a.mp4.part", " -of xxxx"},
-      {"/v/archive.tar.mpg", " -of mpeg"},
-      {"/v/noextension", " -of xxxx"},
-      {"/v/trailing.", " -of xxxx"},
-      {"/v.avi/inside", " -of xxxx"},
-      {"", " -of xxxx"},
+      {"/v/a.avi", " -idx", ".avi"},
+      {"/v/a.DiV", " -idx", ".DiV"},
+      {"/v/a.divx", " -idx", ".divx"},
+      {"/v/a.XVID", " -idx", ".XVID"},
+      {"/v/a.mpeg", " -of mpeg", ".mpeg"},
+      {"/v/a.Mpg", " -of mpeg", ".Mpg"},
+      {"/v/a.dat", " -of mpeg", ".dat"},
+      {"/v/VTS_01_1.VOB", " -of mpeg", ".VOB"},
+      {"/v/MOV001.MOD", " -of mpeg", ".MOD"},
+      {"/v/a.wmv", " -of lavf -lavfopts format=wmv", ".wmv"},
+      {"/v/a.asf", " -of lavf -lavfopts format=asf", ".asf"},
+      {"/v/a.ASX", " -of lavf -lavfopts format=asf", ".ASX"},
+      {"/v/clip.Mp4", " -of lavf -lavfopts format=mp4", ".Mp4"},
+      {"/v/a.m4v", " -of lavf -lavfopts format=mp4", ".m4v"},
+      {"/v/a.mov", " -of lavf -lavfopts format=mov", ".mov"},
+      {"/v/a.qt", " -of lavf -lavfopts format=mov", ".qt"},
+      {"/v/a.3gp", " -of lavf -lavfopts format=3gp", ".3gp"},
+      {"/v/a.3G2", " -of lavf -lavfopts format=3gp", ".3G2"},
+      {"/v/a.flv", " -of lavf", ".flv"},
+      {"/v/a.mkv", mkv, ".mkv"},
+      {"/v/a.WebM", " -of lavf -lavfopts format=webm", ".WebM"},
+      {"/v/a.ts", " -of lavf -lavfopts format=mpegts", ".ts"},
+      {"/v/00001.m2ts", " -of lavf -lavfopts format=m2ts", ".m2ts"},
+      {"/v/00001.MTS", " -of lavf -lavfopts format=m2ts", ".MTS"},
+      {"/v/a.ogv", " -of lavf -lavfopts format=ogg", ".ogv"},
+      {"/v/a.ogg", " -of lavf -lavfopts format=ogg", ".ogg"},
+      // Containers ffmpeg cannot write: copied into Matroska, named so.
+      {"/v/a.rm", mkv, ".mkv"},
+      {"/v/a.RMVB", mkv, ".mkv"},
+      {"/v/a.mp4.part", mkv, ".mkv"},
+      {"/v/archive.tar.mpg", " -of mpeg", ".mpg"},
+      {"/v/noextension", mkv, ".mkv"},
+      {"/v/trailing.", mkv, ".mkv"},
+      {"/v.avi/inside", mkv, ".mkv"},
+      {"", mkv, ".mkv"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(OutputFormatOption(c.path), c.expected) << c.path;
+    const CopyContainer copy = CopyContainerFor(c.path);
+    EXPECT_EQ(copy.clipExtension, c.clipExtension) << c.path;
+    EXPECT_EQ(copy.intoMatroska, std::string(c.clipExtension) == ".mkv" &&
+                                     std::string(c.path) != "/v/a.mkv")
+        << c.path;
   }
+}
+
+// The window's file filter offers what the copy keeps, and the files it falls back for.
+TEST(OutputFormatOptionTest, FileFilterListsTheCopyContainers) {
+  const std::string filter = VideoFileFilter();
+  std::string words = filter.substr(0, filter.find(')')) + " ";  // every pattern ends in a blank
+  for (const char* ext : {"*.mkv", "*.webm", "*.ts", "*.m2ts", "*.mts", "*.ogv", "*.ogg",
+                          "*.mov", "*.mp4", "*.m4v", "*.avi", "*.mpg", "*.vob", "*.flv",
+                          "*.wmv", "*.asf", "*.3gp", "*.rmvb"}) {
+    EXPECT_NE(words.find(std::string(ext) + " "), std::string::npos) << ext;
+  }
+  EXPECT_EQ(filter.rfind("Video files (*.", 0), 0u);
+  EXPECT_NE(filter.find(");;All files (*)"), std::string::npos);
+  // The shipped branding file gives the window the same filter.
+  const std::string branding = quillet::testing::ReadWholeFile(std::string(QUILLET_SOURCE_DIR) +
+                                                               "data/branding.ini");
+  EXPECT_NE(branding.find("\nVideoFileFilter=" + filter + "\n"), std::string::npos);
+  EXPECT_TRUE(HasVideoFileExtension("/v/Holiday.M2TS"));
+  EXPECT_FALSE(HasVideoFileExtension("/v.mkv/notes.txt"));
+  EXPECT_FALSE(HasVideoFileExtension("/v/noextension"));
 }
 
 // Every shipped profile must give a line the encoder can take, with untouched choices and,

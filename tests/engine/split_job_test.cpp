@@ -63,6 +63,9 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
        "The marked range is empty, can't split!"},
       {"reversed range", [](SplitterState& s) { s.m_dMarkStart = 50; },
        "The marked range is empty, can't split!"},
+      {"sound only", [](SplitterState& s) { s.m_bSoundOnly = 1; },
+       "This file holds sound only, no video, so it cannot be made into video clips.\nSelect "
+       "\"Original Format (Stream Copy)\" to cut it as it is, or open a video file."},
   };
   for (const auto& c : cases) {
     ResetState();

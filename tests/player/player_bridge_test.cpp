@@ -154,6 +154,21 @@ TEST_F(PlayerBridgeTest, AnOpenAskedForDuringALoadFollowsIt) {
   EXPECT_EQ(h.state.m_dMarkEnd, h.bridge->Params().duration);
 }
 
+// Sound without pictures opens (the job then says what it can do with it).
+TEST_F(PlayerBridgeTest, SoundOnlyOpensAndIsMarkedSo) {
+  Harness h(QUILLET_RUNTIME_DIR);
+  h.bridge->LoadVideo(TestMedia::Get().audioOnly);
+  EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
+  ASSERT_TRUE(h.bridge->IsPlayerLoaded());
+  EXPECT_EQ(h.state.m_bSoundOnly, 1);
+  EXPECT_EQ(h.state.m_nVideoWidth, 0);
+  ASSERT_TRUE(h.PumpUntilReady());
+  EXPECT_NEAR(h.state.m_dMarkEnd, 2.0, 0.1);
+  // A video opened next is no longer sound only.
+  h.bridge->LoadVideo(TestMedia::Get().video);
+  EXPECT_EQ(h.state.m_bSoundOnly, 0);
+}
+
 TEST_F(PlayerBridgeTest, FilesThePlayerRefusesFailThroughBothPaths) {
   const TestMedia& media = TestMedia::Get();
   TempFolder files;
@@ -171,7 +186,6 @@ TEST_F(PlayerBridgeTest, FilesThePlayerRefusesFailThroughBothPaths) {
       files.Write("letter.mp4", text),
       media.cutShort,
       media.garbled,
-      media.audioOnly,
   };
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);

@@ -260,6 +260,58 @@ TEST_F(ComponentTest, ScriptOpensTheNamedVideoAtThirtyFramesPerSecond) {
   EXPECT_TRUE(player.WaitDone());
 }
 
+// The size the window decides shapes from is the one a viewer sees: a rotation tag turns it,
+// and non-square pixels widen it.
+TEST_F(ComponentTest, ReportsTheDisplayedSize) {
+  TempFolder temp;
+  struct Case {
+    const char* name;
+    std::vector<std::string> make;  // ffmpeg options after the input
+    const char* file;
+    bool turn;  // copied once more with a rotation tag
+    int width, height;
+  };
+  const std::vector<Case> cases = {
+      {"rotation tag", {"-c:v", "libx264"}, "turned.mp4", true, 180, 320},
+      {"wide pixels", {"-vf", "setsar=64/45", "-c:v", "libx264"}, "wide.mkv", false, 455, 180},
+  };
+  Component player;
+  ASSERT_TRUE(player.Loaded());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string plain = temp.File(std::string("plain-") + c.file);
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                     "-i", "testsrc2=size=320x180:rate=25", "-t", "1"};
+    argv.insert(argv.end(), c.make.begin(), c.make.end());
+    argv.push_back(c.turn ? plain : temp.File(c.file));
+    ASSERT_EQ(testing::RunProgram(argv).exitStatus, 0);
+    if (c.turn) {
+      ASSERT_EQ(testing::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", plain, "-c",
+                                     "copy", "-metadata:s:v:0", "rotate=90", temp.File(c.file)})
+                    .exitStatus,
+                0);
+    }
+    OpenAndWaitReady(player, temp.File(c.file), 1.0);
+    EXPECT_EQ(player.params.videoWidth, c.width);
+    EXPECT_EQ(player.params.videoHeight, c.height);
+    player.Send(kPlayerClose);
+    ASSERT_TRUE(player.WaitDone());
+  }
+}
+
+// Sound without pictures opens, with its length and no size, so the window can mark it and
+// the job can say what it does with it.
+TEST_F(ComponentTest, SoundOnlyOpensWithoutASize) {
+  Component player;
+  ASSERT_TRUE(player.Loaded());
+  OpenAndWaitReady(player, TestMedia::Get().audioOnly, 2.0);
+  EXPECT_EQ(player.params.videoWidth, 0);
+  EXPECT_EQ(player.params.videoHeight, 0);
+  EXPECT_EQ(player.params.frameRate, 0.0f);
+  player.Send(kPlayerClose);
+  EXPECT_TRUE(player.WaitDone());
+}
+
 TEST_F(ComponentTest, FailedOpensSignalAndLeaveNothingRunning) {
   TempFolder temp;
   const std::string random = temp.Write("random.mp4", std::string(2048, '\x5a'));
@@ -268,7 +320,7 @@ TEST_F(ComponentTest, FailedOpensSignalAndLeaveNothingRunning) {
     Component player;
     ASSERT_TRUE(player.Loaded());
     for (const std::string& path :
-         {random, temp.File("missing.mp4"), TestMedia::Get().garbled, TestMedia::Get().audioOnly}) {
+         {random, temp.File("missing.mp4"), TestMedia::Get().garbled}) {
       SCOPED_TRACE(path);
       player.Open(path);
       ASSERT_TRUE(player.WaitDone());

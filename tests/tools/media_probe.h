@@ -92,7 +92,10 @@ inline MediaInfo Probe(const std::string& path) {
 
 // True when ffmpeg decodes the whole file without a single error.
 inline bool DecodesCleanly(const std::string& path, std::string* errors = nullptr) {
-  const RunOutput run = RunCapture({"ffmpeg", "-v", "error", "-i", path, "-f", "null", "-"});
+  // The pictures go out in the file's own time base: the frame rate's would round some
+  // offsets (a clip starting 1.5 frames after its sound) onto one tick and complain about it.
+  const RunOutput run = RunCapture(
+      {"ffmpeg", "-v", "error", "-i", path, "-enc_time_base", "-1", "-f", "null", "-"});
   if (errors) *errors = run.err;
   return run.exitStatus == 0 && run.err.empty();
 }

@@ -95,7 +95,8 @@ Expected ExpectedFrom(const std::vector<std::string>& argv, const Source& source
                       const std::string& outputPath) {
   static const std::map<std::string, std::string> kVideo = {
       {"mpeg4", "mpeg4"}, {"h264", "h264"},         {"msmpeg4", "msmpeg4v3"}, {"wmv2", "wmv2"},
-      {"flv", "flv1"},    {"mpeg1video", "mpeg1video"}, {"mpeg2video", "mpeg2video"}};
+      {"flv", "flv1"},    {"mpeg1video", "mpeg1video"}, {"mpeg2video", "mpeg2video"},
+      {"hevc", "hevc"},   {"av1", "av1"},               {"vp9", "vp9"}};
   Expected e;
   std::string of = "avi";
   std::string lavf;
@@ -130,7 +131,10 @@ Expected ExpectedFrom(const std::vector<std::string>& argv, const Source& source
     const std::string format = lavf.empty() ? outputPath.substr(outputPath.rfind('.') + 1) : lavf;
     e.container = format == "flv" ? "flv" : (format == "asf" || format == "wmv") ? "asf"
                 : format == "rm" ? "rm" : "mp4";
-    if (format == "mov") e.container = "mov";
+    // ffprobe names these muxers' files by the same word (Matroska and WebM share one reader).
+    for (const char* same : {"mov", "matroska", "webm", "mpegts", "ogg"}) {
+      if (format == same) e.container = same;
+    }
   }
   if (e.copy) {
     e.videoCodec = source.videoCodec;

@@ -44,7 +44,6 @@ TEST(ShippedTemplatesTest, EveryFilledTemplateTranslates) {
   LoadProfiles(database, names, table);
 
   std::set<std::string> distinct;
-  int refusedOriginal = 0;
   for (int i = 0; i < static_cast<int>(names.size()); ++i) {
     const OutputProfile* profile = table.ProfileAt(i);
     ASSERT_NE(profile, nullptr) << names[i];
@@ -86,7 +85,8 @@ TEST(ShippedTemplatesTest, EveryFilledTemplateTranslates) {
     if (IsOriginalProfile(*profile)) {
       sources = {"/v/a.avi", "/v/a.divx", "/v/a.mpg", "/v/a.vob", "/v/a.dat", "/v/a.wmv",
                  "/v/a.asf", "/v/a.mp4", "/v/a.m4v", "/v/a.mov", "/v/a.3gp", "/v/a.flv",
-                 "/v/a.rmvb", "/v/a.mkv"};
+                 "/v/a.rmvb", "/v/a.mkv", "/v/a.webm", "/v/a.ts", "/v/a.M2TS", "/v/a.mts",
+                 "/v/a.ogv", "/v/a.ogg", "/v/a.unknown"};
     }
     for (const std::string& source : sources) {
       for (const auto& [width, height] : {std::pair{640, 360}, std::pair{320, 240}}) {
@@ -111,20 +111,12 @@ TEST(ShippedTemplatesTest, EveryFilledTemplateTranslates) {
             if (!distinct.insert(filled).second) continue;
             EncodePlan plan;
             const bool ok = TranslateTemplate(request.templateWords, plan, error);
-            if (source == "/v/a.mkv") {
-              // Outside the builder's table: the copy profile's "-of xxxx", refused.
-              EXPECT_FALSE(ok) << filled;
-              EXPECT_NE(error.find("xxxx"), std::string::npos) << error;
-              ++refusedOriginal;
-            } else {
-              EXPECT_TRUE(ok) << names[i] << ": " << filled << "\n" << error;
-            }
+            EXPECT_TRUE(ok) << names[i] << ": " << filled << "\n" << error;
           }
         }
       }
     }
   }
-  EXPECT_EQ(refusedOriginal, 1);
   std::printf("distinct filled templates checked: %zu\n", distinct.size());
 }
 
@@ -145,7 +137,7 @@ TEST(TranslateTemplateTest, OptionsBecomeTheirFfmpegCounterparts) {
        {{"-c:v", "mpeg4", "-pix_fmt", "yuv420p", "-b:v", "1500k", "-qmin", "3", "-g", "250"},
         {"-tag:v", "XVID"},
         // The rate is changed by the filter, which picks the nearest source frame.
-        {"-vf", "scale=320:240,fps=25.000000", "-r", "25.000000"},
+        {"-vf", "scale=320:240,fps=25.000000,setsar=1", "-r", "25.000000"},
         {"-c:a", "libmp3lame", "-b:a", "128k", "-ar", "44100", "-ac", "2", "-sn"}}},
       {"H.264 with profile, level and aspect",
        "-ovc lavc -lavcopts vcodec=h264:vprofile=main:vlevel=31:aspect=16/9:acodec=aac "
@@ -178,12 +170,37 @@ TEST(TranslateTemplateTest, OptionsBecomeTheirFfmpegCounterparts) {
          "scale=w=720:h='min(576,trunc(ow/dar/2)*2)',pad=720:576:(ow-iw)/2:(oh-ih)/2,setsar=1"}}},
       {"odd sizes rounded down",
        "-ovc lavc -lavcopts vcodec=h264:acodec=aac -oac lavc -vf scale=401:299", "avi",
-       {{"-vf", "scale=400:298"}}},
+       {{"-vf", "scale=400:298,setsar=1"}}},
       {"volume in dB",
        "-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -af volume=-16", "avi",
        {{"-af", "volume=-16dB"}}},
-      {"copy, container by extension", "-ovc copy -oac copy -of lavf", "",
-       {{"-c:v", "copy", "-c:a", "copy", "-sn", "-dn"}}},
+      {"copy keeps every stream, the metadata and the chapters", "-ovc copy -oac copy -of lavf", "",
+       {{"-map", "0:v?", "-map", "0:a?", "-map", "0:s?", "-map", "0:t?", "-map_metadata", "0",
+         "-map_chapters", "0", "-c", "copy", "-c:v", "copy", "-c:a", "copy"}}},
+      {"copy of a camcorder stream", "-ovc copy -oac copy -of lavf -lavfopts format=m2ts",
+       "mpegts", {{"-f", "mpegts", "-mpegts_m2ts_mode", "1"}}},
+      {"HEVC in MP4 is tagged for Apple's players",
+       "-ovc lavc -lavcopts vcodec=hevc:vcrf=26:vpreset=fast:acodec=aac:abitrate=192 -oac lavc "
+       "-srate 48000 -channels 2 -of lavf -lavfopts format=mp4",
+       "mp4",
+       {{"-c:v", "libx265", "-pix_fmt", "yuv420p", "-x265-params", "log-level=error"},
+        {"-crf", "26", "-preset", "fast"},
+        {"-tag:v", "hvc1"}}},
+      {"AV1 and Opus in WebM",
+       "-ovc lavc -lavcopts vcodec=av1:vcrf=35:vpreset=8:acodec=opus:abitrate=128 -oac lavc "
+       "-srate 48000 -channels 2 -of lavf -lavfopts format=webm",
+       "webm",
+       {{"-c:v", "libsvtav1"}, {"-crf", "35", "-preset", "8"}, {"-c:a", "libopus", "-b:a", "128k"}}},
+      {"VP9 at constant quality",
+       "-ovc lavc -lavcopts vcodec=vp9:vcrf=33:vpreset=4:acodec=opus -oac lavc -srate 48000 "
+       "-channels 2 -of lavf -lavfopts format=webm",
+       "webm",
+       {{"-c:v", "libvpx-vp9", "-pix_fmt", "yuv420p", "-row-mt", "1"},
+        {"-crf", "33", "-b:v", "0", "-deadline", "good", "-cpu-used", "4"}}},
+      {"H.264 in Matroska",
+       "-ovc lavc -lavcopts vcodec=h264:vcrf=23:vpreset=medium:acodec=aac -oac lavc "
+       "-of lavf -lavfopts format=matroska",
+       "matroska", {{"-crf", "23", "-preset", "medium"}, {"-sn", "-dn", "-f", "matroska"}}},
       {"copy of an MPEG", "-ovc copy -oac copy -of mpeg", "vob", {{"-f", "vob"}}},
   };
   for (const Case& c : cases) {
@@ -204,7 +221,16 @@ TEST(TranslateTemplateTest, VolumeZeroAndAudioSettingsLeaveNoFilter) {
       Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -af volume=0"), plan, error));
   const auto args = plan.OutputArguments(false);
   EXPECT_EQ(std::count(args.begin(), args.end(), "-af"), 0) << Joined(args);
-  EXPECT_EQ(std::count(args.begin(), args.end(), "-vf"), 0) << Joined(args);
+  // Even unscaled, the pixels come out square.
+  EXPECT_TRUE(HasRun(args, {"-vf", "setsar=1"})) << Joined(args);
+  // A template that states the display aspect keeps it.
+  ASSERT_TRUE(TranslateTemplate(
+      Words("-ovc lavc -lavcopts vcodec=mpeg2video:aspect=16/9:acodec=mp2 -oac lavc "
+            "-vf scale=720:576"),
+      plan, error));
+  const auto dvd = plan.OutputArguments(false);
+  EXPECT_TRUE(HasRun(dvd, {"-vf", "scale=720:576"})) << Joined(dvd);
+  EXPECT_TRUE(HasRun(dvd, {"-aspect", "16:9"})) << Joined(dvd);
 }
 
 TEST(TranslateTemplateTest, IdxReadsTheSourceWithMadeUpTimestamps) {
@@ -235,7 +261,7 @@ TEST(TranslateTemplateTest, ThirtyFramesPerSecondComesFirst) {
   ASSERT_TRUE(TranslateTemplate(
       Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -vf scale=320:240"), plan,
       error));
-  EXPECT_TRUE(HasRun(plan.OutputArguments(true), {"-vf", "fps=30,scale=320:240"}));
+  EXPECT_TRUE(HasRun(plan.OutputArguments(true), {"-vf", "fps=30,scale=320:240,setsar=1"}));
   ASSERT_TRUE(TranslateTemplate(Words("-ovc copy -oac copy"), plan, error));
   const auto copied = plan.OutputArguments(true);
   EXPECT_EQ(std::count(copied.begin(), copied.end(), "-vf"), 0) << Joined(copied);
@@ -305,6 +331,28 @@ TEST(TranslateTemplateTest, RefusesWhatIsNotInTheSet) {
       {v + "-ffourcc FMP4", "FMP4"},
       {v + "-ffourcc DIV3", "DIV3"},
       {v + "-ffourcc XVID -of lavf -lavfopts format=mp4", "AVI"},
+      {"-ovc lavc -lavcopts vcodec=h264:vcrf=52:acodec=aac -oac lavc", "vcrf"},
+      {"-ovc lavc -lavcopts vcodec=av1:vcrf=64:acodec=aac -oac lavc -of lavf -lavfopts "
+       "format=matroska", "vcrf"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vcrf=20:acodec=aac -oac lavc", "vcrf"},
+      {"-ovc lavc -lavcopts vcodec=h264:vcrf=20:vbitrate=900:acodec=aac -oac lavc", "vbitrate"},
+      {"-ovc lavc -lavcopts vcodec=h264:vpreset=fastest:acodec=aac -oac lavc", "fastest"},
+      {"-ovc lavc -lavcopts vcodec=h264:vpreset=5:acodec=aac -oac lavc", "vpreset"},
+      {"-ovc lavc -lavcopts vcodec=av1:vpreset=14:acodec=aac -oac lavc -of lavf -lavfopts "
+       "format=mp4", "vpreset"},
+      {"-ovc lavc -lavcopts vcodec=vp9:vpreset=medium:acodec=opus -oac lavc -srate 48000 "
+       "-channels 2 -of lavf -lavfopts format=webm", "vpreset"},
+      {"-ovc lavc -lavcopts vcodec=mpeg4:vpreset=fast:acodec=aac -oac lavc", "vpreset"},
+      {"-ovc lavc -lavcopts vcodec=h264:acodec=aac -oac lavc -of lavf -lavfopts format=webm",
+       "webm"},
+      {"-ovc lavc -lavcopts vcodec=vp9:acodec=aac -oac lavc -of lavf -lavfopts format=webm",
+       "opus"},
+      {"-ovc lavc -lavcopts vcodec=vp9:acodec=opus -oac lavc -srate 44100 -channels 2 "
+       "-of lavf -lavfopts format=webm", "-srate"},
+      {"-ovc lavc -lavcopts vcodec=vp9:acodec=opus -oac lavc -srate 48000 "
+       "-of lavf -lavfopts format=webm", "-channels"},
+      {"-ovc lavc -lavcopts vcodec=hevc:acodec=mp3 -oac lavc -of avi", "hevc"},
+      {v + "-of lavf -lavfopts format=mkv", "mkv"},
   };
   for (const Case& c : cases) {
     EncodePlan plan;

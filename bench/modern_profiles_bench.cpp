@@ -1,0 +1,184 @@
+// Each modern profile (short name "modern-...") on a 20 s 1080p source: our encoder tool
+// against a bare ffmpeg given the very same output options, side by side in one run, and the
+// speed presets the profiles use with the reason. Asserts nothing.
+//   build/bench/modern_profiles_bench [ROUNDS] [NAME-PART]
+// ROUNDS (default 1) runs of each, alternating which goes first; NAME-PART picks the profiles
+// whose short name holds it.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_process.h"
+#include "core/app_settings.h"
+#include "core/database_key.h"
+#include "core/profile_database.h"
+#include "engine/command_builder.h"
+#include "engine/command_line.h"
+#include "engine/media_probe.h"
+#include "engine/message_pump.h"
+#include "engine/tool_runner.h"
+#include "protocol/shared_map.h"
+#include "platform/folders.h"
+#include "quiet_window.h"
+#include "source_fit.h"
+#include "vadu_options.h"
+#include "vadu_request.h"
+
+namespace {
+
+using namespace quillet;
+using Clock = std::chrono::steady_clock;
+
+int Run(const std::vector<std::string>& argv) {
+  tools::ChildProcess child;
+  std::string error;
+  if (!child.Start(argv, {}, error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return -1;
+  }
+  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  })) {
+  }
+  return child.Wait();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+constexpr double kLength = 20.0;
+
+class Bench {
+ public:
+  explicit Bench(std::string folder)
+      : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
+    region_ = "quillet-modern-bench-" + std::to_string(getpid());
+    map_.Open(region_);
+    map_.Block()->hwndNotify = pipe_.ToolHandle();
+  }
+  const std::string& Region() const { return region_; }
+
+  // Seconds for our tool to run the whole command line.
+  double Ours(const std::string& commandLine) {
+    map_.Block()->rangeLength = 1e6;
+    map_.Block()->rangePosition = 0;
+    const auto begin = Clock::now();
+    if (!runner_.LaunchTool(VADU_PATH, commandLine)) return -1;
+    runner_.WaitForTool(50);
+    if (map_.Block()->resultCode != 0) {
+      std::fprintf(stderr, "vadu failed; see %s\n", runner_.LastLogPath().c_str());
+      return -1;
+    }
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+  }
+
+  // Seconds for ffmpeg alone with the options our tool gives it for the same line.
+  double Bare(const std::string& commandLine, const std::string& output) {
+    tools::VaduRequest request;
+    tools::EncodePlan plan;
+    std::string error;
+    if (!tools::ParseRequest(SplitCommandLine(commandLine), request, error) ||
+        !tools::TranslateTemplate(request.templateWords, plan, error)) {
+      std::fprintf(stderr, "refused: %s\n", error.c_str());
+      return -1;
+    }
+    engine::MediaFacts facts;
+    std::string notes;
+    if (!engine::ProbeMedia(request.input, engine::kProbeBasic, facts, error) ||
+        !tools::FitPlanToSource(facts, plan, notes, error)) {
+      std::fprintf(stderr, "source: %s\n", error.c_str());
+      return -1;
+    }
+    std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
+                                  "-y", "-i", request.input, "-t", std::to_string(kLength)};
+    const auto args = plan.OutputArguments(false);
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(output);
+    const auto begin = Clock::now();
+    if (Run(argv) != 0) return -1;
+    return std::chrono::duration<double>(Clock::now() - begin).count();
+  }
+
+ private:
+  std::string folder_;
+  bench::QuietWindow window_;
+  MessagePipe pipe_;
+  MessagePump pump_;
+  ToolRunner runner_;
+  SharedMap map_;
+  std::string region_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+  const std::string only = argc > 2 ? argv[2] : "";
+  const std::string folder = platform::TemporaryFolder() + "quillet-modern-bench/";
+  std::filesystem::create_directories(folder);
+  const std::string source = folder + "source-1080p-20s.mp4";
+  if (!std::filesystem::exists(source)) {
+    std::printf("making a 20 s 1080p H.264/AAC source (once) ...\n");
+    if (Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+             "testsrc2=size=1920x1080:rate=25", "-f", "lavfi", "-i",
+             "sine=frequency=440:sample_rate=48000", "-t", "20", "-c:v", "libx264", "-preset",
+             "ultrafast", "-g", "50", "-c:a", "aac", source}) != 0) {
+      return 1;
+    }
+  }
+  AppSettings settings;
+  ProfileTable table;
+  const auto decoded =
+      DecodeProfileDatabase(QUILLET_RUNTIME_DIR, folder, kDatabaseKey, settings.ProfileNames, table);
+  if (decoded.result != ScrambleResult::kDone) {
+    std::fprintf(stderr, "cannot read the profile database in %s\n", QUILLET_RUNTIME_DIR);
+    return 1;
+  }
+  settings.ProfileCount = static_cast<int>(settings.ProfileNames.size());
+  SourceFacts facts;
+  facts.durationSeconds = kLength;
+  facts.videoWidth = 1920;
+  facts.videoHeight = 1080;
+  facts.frameRate = 25;
+
+  std::printf("speed presets: x264 medium (its own default); x265 fast (about twice medium's "
+              "speed for a few per cent more bits); SVT-AV1 8 (0-6 are archive speeds, far "
+              "slower than real time at 1080p); VP9 cpu-used 4 with deadline good (the file-"
+              "encode range its authors suggest)\n");
+  std::printf("%d round(s) each, median wall time, default choices of each profile\n", rounds);
+  Bench bench(folder);
+  for (int i = 0; i < settings.ProfileCount; ++i) {
+    const OutputProfile& profile = *table.ProfileAt(i);
+    const std::string shortname = profile.profile_shortname;
+    if (shortname.rfind("modern-", 0) != 0) continue;
+    if (!only.empty() && shortname.find(only) == std::string::npos) continue;
+    ProfileChoice& choice = table.NewChoice(i);
+    EncoderCommandBuilder builder({profile, choice, 1, 8, source, facts, bench.Region(), folder});
+    ClipJob clip;
+    clip.startSeconds = 0;
+    clip.lengthSeconds = kLength;
+    clip.outputPath = folder + "ours" + profile.file_extname;
+    const std::string line = builder.BuildCommandLine(clip, kSplitOneBlock);
+    const std::string bareOutput = folder + "bare" + profile.file_extname;
+    std::vector<double> ours, bare;
+    for (int round = 0; round < rounds; ++round) {
+      if (round % 2 == 0) bare.push_back(bench.Bare(line, bareOutput));
+      ours.push_back(bench.Ours(line));
+      if (round % 2 == 1) bare.push_back(bench.Bare(line, bareOutput));
+    }
+    const double o = Median(ours), b = Median(bare);
+    std::printf("%-38s ours %8.2f s   ffmpeg %8.2f s   ratio %.3f (target <= 1.03)\n",
+                profile.name, o, b, b > 0 ? o / b : 0.0);
+    std::fflush(stdout);
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Fitting an encode plan to the source it reads: which of its streams go in, a made-up
+// silent track where the container needs sound, and de-interlacing for progressive output.
+#include <string>
+
+#include "engine/media_probe.h"
+#include "vadu_options.h"
+
+namespace quillet::tools {
+
+// False, with the reason in `error`, when the profile cannot be made from this source (no
+// video to encode). `notes` gets one line per change made.
+bool FitPlanToSource(const engine::MediaFacts& source, EncodePlan& plan, std::string& notes,
+                     std::string& error);
+
+}  // namespace quillet::tools
