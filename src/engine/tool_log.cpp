@@ -22,10 +22,13 @@ std::string LastLogReason(const std::string& logPath) {
   std::ifstream log(logPath, std::ios::binary);
   std::string line;
   std::string last;
+  std::string lastGeneric;  // "... ended with status N": the helper's own words say more
   while (std::getline(log, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (SaysSomething(line)) last = line;
+    if (!SaysSomething(line)) continue;
+    (line.find(" ended with status ") != std::string::npos ? lastGeneric : last) = line;
   }
+  if (last.empty()) last = lastGeneric;
   if (last.size() > kLongestReason) last = last.substr(0, kLongestReason - 3) + "...";
   return last;
 }
