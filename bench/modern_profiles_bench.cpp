@@ -4,6 +4,7 @@
 //   build/bench/modern_profiles_bench [ROUNDS] [NAME-PART]
 // ROUNDS (default 1) runs of each, alternating which goes first; NAME-PART picks the profiles
 // whose short name holds it.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,20 @@ int Run(const std::vector<std::string>& argv) {
   return child.Wait();
 }
 
+// Processor seconds (user and system) of every finished child and grandchild so far: on a
+// shared machine these move far less than wall time with the others' load.
+double ChildCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing {
+  double wall = -1;
+  double cpu = -1;
+};
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -66,45 +81,47 @@ class Bench {
   }
   const std::string& Region() const { return region_; }
 
-  // Seconds for our tool to run the whole command line.
-  double Ours(const std::string& commandLine) {
+  // Our tool running the whole command line (with its probes and its ffmpeg).
+  Timing Ours(const std::string& commandLine) {
     map_.Block()->rangeLength = 1e6;
     map_.Block()->rangePosition = 0;
+    const double cpu = ChildCpuSeconds();
     const auto begin = Clock::now();
-    if (!runner_.LaunchTool(VADU_PATH, commandLine)) return -1;
+    if (!runner_.LaunchTool(VADU_PATH, commandLine)) return {};
     runner_.WaitForTool(50);
     if (map_.Block()->resultCode != 0) {
       std::fprintf(stderr, "vadu failed; see %s\n", runner_.LastLogPath().c_str());
-      return -1;
+      return {};
     }
-    return std::chrono::duration<double>(Clock::now() - begin).count();
+    return {std::chrono::duration<double>(Clock::now() - begin).count(), ChildCpuSeconds() - cpu};
   }
 
-  // Seconds for ffmpeg alone with the options our tool gives it for the same line.
-  double Bare(const std::string& commandLine, const std::string& output) {
+  // ffmpeg alone with the options our tool gives it for the same line.
+  Timing Bare(const std::string& commandLine, const std::string& output) {
     tools::VaduRequest request;
     tools::EncodePlan plan;
     std::string error;
     if (!tools::ParseRequest(SplitCommandLine(commandLine), request, error) ||
         !tools::TranslateTemplate(request.templateWords, plan, error)) {
       std::fprintf(stderr, "refused: %s\n", error.c_str());
-      return -1;
+      return {};
     }
     engine::MediaFacts facts;
     std::string notes;
     if (!engine::ProbeMedia(request.input, engine::kProbeBasic, facts, error) ||
         !tools::FitPlanToSource(facts, plan, notes, error)) {
       std::fprintf(stderr, "source: %s\n", error.c_str());
-      return -1;
+      return {};
     }
     std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
                                   "-y", "-i", request.input, "-t", std::to_string(kLength)};
     const auto args = plan.OutputArguments(false);
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(output);
+    const double cpu = ChildCpuSeconds();
     const auto begin = Clock::now();
-    if (Run(argv) != 0) return -1;
-    return std::chrono::duration<double>(Clock::now() - begin).count();
+    if (Run(argv) != 0) return {};
+    return {std::chrono::duration<double>(Clock::now() - begin).count(), ChildCpuSeconds() - cpu};
   }
 
  private:
@@ -153,7 +170,9 @@ int main(int argc, char** argv) {
               "speed for a few per cent more bits); SVT-AV1 8 (0-6 are archive speeds, far "
               "slower than real time at 1080p); VP9 cpu-used 4 with deadline good (the file-"
               "encode range its authors suggest)\n");
-  std::printf("%d round(s) each, median wall time, default choices of each profile\n", rounds);
+  std::printf("%d round(s) each, medians of wall time and of processor time (user + system of "
+              "the tool, its probes and ffmpeg), default choices of each profile\n",
+              rounds);
   Bench bench(folder);
   for (int i = 0; i < settings.ProfileCount; ++i) {
     const OutputProfile& profile = *table.ProfileAt(i);
@@ -168,15 +187,21 @@ int main(int argc, char** argv) {
     clip.outputPath = folder + "ours" + profile.file_extname;
     const std::string line = builder.BuildCommandLine(clip, kSplitOneBlock);
     const std::string bareOutput = folder + "bare" + profile.file_extname;
-    std::vector<double> ours, bare;
+    std::vector<double> oursWall, bareWall, oursCpu, bareCpu;
+    const auto add = [](const Timing& t, std::vector<double>& wall, std::vector<double>& cpu) {
+      wall.push_back(t.wall);
+      cpu.push_back(t.cpu);
+    };
     for (int round = 0; round < rounds; ++round) {
-      if (round % 2 == 0) bare.push_back(bench.Bare(line, bareOutput));
-      ours.push_back(bench.Ours(line));
-      if (round % 2 == 1) bare.push_back(bench.Bare(line, bareOutput));
+      if (round % 2 == 0) add(bench.Bare(line, bareOutput), bareWall, bareCpu);
+      add(bench.Ours(line), oursWall, oursCpu);
+      if (round % 2 == 1) add(bench.Bare(line, bareOutput), bareWall, bareCpu);
     }
-    const double o = Median(ours), b = Median(bare);
-    std::printf("%-38s ours %8.2f s   ffmpeg %8.2f s   ratio %.3f (target <= 1.03)\n",
-                profile.name, o, b, b > 0 ? o / b : 0.0);
+    const double ow = Median(oursWall), bw = Median(bareWall);
+    const double oc = Median(oursCpu), bc = Median(bareCpu);
+    std::printf("%-34s wall: ours %7.2f s ffmpeg %7.2f s ratio %.3f | cpu: ours %7.2f s ffmpeg "
+                "%7.2f s ratio %.3f (target <= 1.03)\n",
+                profile.name, ow, bw, bw > 0 ? ow / bw : 0.0, oc, bc, bc > 0 ? oc / bc : 0.0);
     std::fflush(stdout);
   }
   std::filesystem::remove_all(folder);

@@ -47,6 +47,15 @@ constexpr Row kRows[] = {
     {"ogv", " -of lavf -lavfopts format=ogg"},
 };
 
+// Sound-only files (they open too, and only the copy cuts them): kept as they are, though
+// not offered as videos.
+constexpr Row kSoundRows[] = {
+    {"m4a", " -of lavf -lavfopts format=mp4"},
+    {"mka", kMatroska},
+    {"oga", " -of lavf -lavfopts format=ogg"},
+    {"opus", " -of lavf -lavfopts format=ogg"},
+};
+
 // Offered to open, but copied into Matroska.
 constexpr std::string_view kOpenOnly[] = {"rm", "rmvb"};
 
@@ -67,6 +76,9 @@ CopyContainer CopyContainerFor(const std::string& sourcePath) {
   std::string written;
   const std::string ext = LowerExtension(sourcePath, &written);
   for (const Row& row : kRows) {
+    if (ext == row.extension) return {std::string(row.option), written, false};
+  }
+  for (const Row& row : kSoundRows) {
     if (ext == row.extension) return {std::string(row.option), written, false};
   }
   return {std::string(kMatroska), ".mkv", true};

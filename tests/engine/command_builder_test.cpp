@@ -512,6 +512,10 @@ TEST(OutputFormatOptionTest, ChosenByExtensionWhateverItsCase) {
       {"/v/00001.MTS", " -of lavf -lavfopts format=m2ts", ".MTS"},
       {"/v/a.ogv", " -of lavf -lavfopts format=ogg", ".ogv"},
       {"/v/a.ogg", " -of lavf -lavfopts format=ogg", ".ogg"},
+      // Sound only, which only the copy cuts.
+      {"/v/song.M4A", " -of lavf -lavfopts format=mp4", ".M4A"},
+      {"/v/a.mka", mkv, ".mka"},
+      {"/v/a.opus", " -of lavf -lavfopts format=ogg", ".opus"},
       // Containers ffmpeg cannot write: copied into Matroska, named so.
       {"/v/a.rm", mkv, ".mkv"},
       {"/v/a.RMVB", mkv, ".mkv"},

@@ -510,6 +510,32 @@ TEST_P(EveryProfileTest, GivesACorrectClipOrARefusal) {
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryProfileTest,
                          ::testing::Range<std::size_t>(0, Inputs().size()));
 
+// Sound without pictures: the copy cuts it in its own container.
+TEST_F(EverydayInputTest, SoundOnlyIsCutByTheCopy) {
+  const std::size_t k = Inputs().size() - 1;
+  ASSERT_EQ(std::string(Inputs()[k].file), "music.m4a");
+  std::string error;
+  ASSERT_TRUE(Media::Get().Ensure(k, error)) << error;
+  int copy = -1;
+  for (int i = 0; i < settings.ProfileCount; ++i) {
+    if (IsOriginalProfile(*table.ProfileAt(i))) copy = i;
+  }
+  ASSERT_GE(copy, 0);
+  ResetState();
+  settings.OutputFormat = copy;
+  UseSource(k);
+  RunJob(out.File("sound/"));
+  ASSERT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+  ASSERT_EQ(driver.ClipList().size(), 1u);
+  const std::string clip = driver.ClipList()[0];
+  EXPECT_EQ(std::filesystem::path(clip).extension().string(), ".m4a");
+  MediaFacts got;
+  ASSERT_TRUE(ProbeMedia(clip, engine::kProbeBasic, got, error)) << error;
+  EXPECT_FALSE(got.hasVideo);
+  EXPECT_EQ(got.audioCodec, "aac");
+  EXPECT_NEAR(got.durationSeconds, state.m_dMarkEnd - state.m_dMarkStart, 0.05);
+}
+
 struct CopyCase {
   const char* file;
   std::vector<std::string> codecs;
@@ -535,7 +561,9 @@ const std::vector<CopyCase>& CopyCases() {
       {"a.mov", Joined({h264, {"-c:a", "aac"}}), "mov", 1, 0, false},
       {"a.mp4", Joined({twoTracks, {"-map", "2:s"}, h264, {"-c:a", "aac", "-c:s", "mov_text"}}),
        "mp4", 2, 1, true},
-      {"a.m4v", Joined({h264, {"-c:a", "aac"}}), "mp4", 1, 0, false},
+      // A phone's turned picture: the rotation travels with the copy.
+      {"a.m4v", Joined({h264, {"-c:a", "aac", "-metadata:s:v:0", "rotate=90"}}), "mp4", 1, 0,
+       false},
       {"a.avi", {"-c:v", "mpeg4", "-c:a", "libmp3lame"}, "avi", 1, 0, false},
       {"a.mpg", {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}, "mpeg", 1, 0, false},
       {"a.vob", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}, "mpeg", 1, 0, false},
@@ -629,6 +657,7 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     EXPECT_EQ(got.videoCodec, source.videoCodec);
     EXPECT_EQ(got.audioCodec, source.audioCodec);
     EXPECT_EQ(got.codedWidth, source.codedWidth);
+    EXPECT_EQ(got.rotationDegrees, source.rotationDegrees);
     EXPECT_EQ(got.audioStreamCount, c.audioTracks);
     EXPECT_EQ(got.subtitleStreamCount, c.subtitles);
     if (c.chapters) {
