@@ -1,6 +1,8 @@
 // dbscramble IN OUT [--key KEY]
 // Scrambles a plain profile database, or unscrambles a shipped one: the transform is its
 // own inverse. The key defaults to the one this build was configured with.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,6 +24,11 @@ int main(int argc, char** argv) {
   const quillet::ScrambleResult result = quillet::ScrambleFile(argv[1], key, argv[2]);
   if (result != quillet::ScrambleResult::kDone) {
     std::fputs(quillet::ScrambleFailureText(result), stdout);
+    return 1;
+  }
+  // The database ships with the program: every user who runs it must be able to read it.
+  if (::chmod(argv[2], 0644) != 0) {
+    std::perror(argv[2]);
     return 1;
   }
   return 0;

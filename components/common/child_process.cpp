@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,6 +28,26 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
   return merged;
 }
 
+// The file that exec would run for `name`: itself when it holds a '/', else the first
+// executable of that name on the PATH of `env`.
+std::string FindProgram(const std::string& name, const std::vector<std::string>& env) {
+  if (name.find('/') != std::string::npos) return name;
+  std::string path = "/usr/local/bin:/usr/bin:/bin";
+  for (const std::string& entry : env) {
+    if (entry.rfind("PATH=", 0) == 0) path = entry.substr(5);
+  }
+  std::size_t begin = 0;
+  while (begin <= path.size()) {
+    std::size_t end = path.find(':', begin);
+    if (end == std::string::npos) end = path.size();
+    const std::string folder = end > begin ? path.substr(begin, end - begin) : ".";
+    const std::string candidate = folder + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    begin = end + 1;
+  }
+  return {};
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts) {
   std::vector<char*> pointers;
   for (auto& t : texts) pointers.push_back(t.data());
@@ -50,40 +70,74 @@ ChildProcess::~ChildProcess() {
 
 bool ChildProcess::Start(const std::vector<std::string>& argv,
                          const std::vector<std::string>& extraEnvironment, std::string& error) {
+  if (argv.empty()) {
+    error = "nothing to start";
+    return false;
+  }
+  std::vector<std::string> args = argv;
+  std::vector<std::string> env = MergedEnvironment(extraEnvironment);
+  // Looked up here: between fork and exec only async-signal-safe calls are allowed.
+  const std::string program = FindProgram(args[0], env);
+  if (program.empty()) {
+    error = "cannot start " + args[0] + ": " + std::strerror(ENOENT);
+    return false;
+  }
   int out[2];
   int err[2];
+  int report[2];  // the child's exec error; closed unwritten by a successful exec
   if (::pipe2(out, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
     return false;
   }
-  if (::pipe2(err, O_CLOEXEC) != 0) {
+  if (::pipe2(err, O_CLOEXEC) != 0 || ::pipe2(report, O_CLOEXEC) != 0) {
     error = std::strerror(errno);
-    ::close(out[0]);
-    ::close(out[1]);
+    for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
     return false;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-
-  std::vector<std::string> args = argv;
-  std::vector<std::string> env = MergedEnvironment(extraEnvironment);
   auto argPointers = Pointers(args);
   auto envPointers = Pointers(env);
-  const int result = ::posix_spawnp(&pid_, args[0].c_str(), &actions, nullptr,
-                                    argPointers.data(), envPointers.data());
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t parent = ::getpid();
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The helper dies with the tool, even while a CPU share holds it stopped: a tool killed
+    // outright must not leave it running, or stopped for ever.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);  // the tool is gone already
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    int failed = devNull < 0 || ::dup2(devNull, 0) < 0 || ::dup2(out[1], 1) < 0 ||
+                 ::dup2(err[1], 2) < 0;
+    if (!failed) {
+      ::execve(program.c_str(), argPointers.data(), envPointers.data());
+    }
+    failed = errno;
+    ssize_t ignored = ::write(report[1], &failed, sizeof failed);
+    (void)ignored;
+    ::_exit(127);
+  }
   ::close(out[1]);
   ::close(err[1]);
-  if (result != 0) {
-    error = "cannot start " + args[0] + ": " + std::strerror(result);
+  ::close(report[1]);
+  int childError = pid < 0 ? errno : 0;
+  if (pid > 0) {
+    ssize_t got;
+    while ((got = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
+    }
+    if (got <= 0) childError = 0;
+  }
+  ::close(report[0]);
+  if (childError != 0) {
+    error = "cannot start " + args[0] + ": " + std::strerror(childError);
     ::close(out[0]);
     ::close(err[0]);
+    if (pid > 0) {
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
     pid_ = -1;
     return false;
   }
+  pid_ = pid;
   fds_[0] = out[0];
   fds_[1] = err[0];
   return true;

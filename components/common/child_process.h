@@ -1,6 +1,7 @@
 #pragma once
 // A helper program run by one of our tools (ffmpeg, vcdxbuild, dvdauthor): started without a
-// shell, its output read line by line, and stoppable, pausable and resumable by signal.
+// shell, its output read line by line, and stoppable, pausable and resumable by signal. It
+// is killed when the thread that started it ends, so it never outlives its tool.
 #include <sys/types.h>
 
 #include <functional>

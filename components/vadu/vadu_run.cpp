@@ -190,7 +190,7 @@ std::optional<std::vector<std::string>> RunProbe(const std::vector<std::string>&
 // cheaper than asking ffprobe.
 bool IsUnindexedMpeg(const std::string& path) {
   unsigned char head[1024] = {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   const ssize_t got = ::read(fd, head, sizeof head);
   ::close(fd);
@@ -614,6 +614,21 @@ class ClipEncoder {
   double finishedSeconds_ = 0.0;
 };
 
+// A pipe or a device where the source should be would keep ffmpeg (and this tool, in open())
+// waiting for ever, out of reach of the Stop button. Opened without waiting and looked at.
+bool IsReadableRegularFile(const std::string& path, std::string& why) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  if (!regular) why = "not a regular file (a pipe, a device or a folder)";
+  return regular;
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   struct stat first, second;
   return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
@@ -661,6 +676,10 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
 
   std::string video = request.input;
   bool thirtyFps = false;
+  if (!IsReadableRegularFile(request.input, error)) {
+    log << "vadu: cannot read the input " << request.input << ": " << error << '\n';
+    return kToolFailed;
+  }
   switch (ReadDecodeScriptFile(request.input, video)) {
     case ScriptKind::kScript:
       thirtyFps = !plan.videoCopy;
@@ -676,11 +695,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     case ScriptKind::kNotScript:
       break;
   }
-  if (const int fd = ::open(video.c_str(), O_RDONLY | O_CLOEXEC); fd < 0) {
-    log << "vadu: cannot read the input " << video << ": " << std::strerror(errno) << '\n';
+  if (video != request.input && !IsReadableRegularFile(video, error)) {
+    log << "vadu: cannot read the input " << video << ": " << error << '\n';
     return kToolFailed;
-  } else {
-    ::close(fd);
   }
   if (SameFile(video, request.output)) {
     log << "vadu: the output " << request.output << " is the input itself\n";

@@ -1,6 +1,7 @@
 #include "decode_script_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,8 +87,14 @@ std::optional<ScriptedSource> ParseDecodeScript(std::string_view text) {
 }
 
 std::optional<ScriptedSource> ReadDecodeScript(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Never waits on a pipe or a device put where a file was expected.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
   std::string text(kLongestScript + 1, '\0');
   std::size_t got = 0;
   while (got < text.size()) {

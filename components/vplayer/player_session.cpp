@@ -256,7 +256,7 @@ void PlayerSession::OnFirstRestart() {
   params_.videoWidth = static_cast<std::int32_t>(shown ? displayWidth : width);
   params_.videoHeight = static_cast<std::int32_t>(shown ? displayHeight : height);
   params_.frameRate = static_cast<float>(fps > 0 ? fps : 0);
-  std::atomic_ref<std::int32_t>(params_.loadResult).store(1, std::memory_order_release);
+  StoreLoadResult(params_, 1);
   ready_ = true;
   // The window reads `duration` when this report arrives: it was written above.
   Post(kPlayerNotifyReady, 0);
@@ -416,11 +416,11 @@ void PlayerSession::SignalDone() {
 }
 
 void PlayerSession::SetPlayState(int playing) {
-  std::atomic_ref<std::int32_t>(params_.playState).store(playing, std::memory_order_relaxed);
+  StorePlayState(params_, playing);
 }
 
 bool PlayerSession::Playing() const {
-  return std::atomic_ref<std::int32_t>(params_.playState).load(std::memory_order_relaxed) == 1;
+  return PlayStateOf(params_) == 1;
 }
 
 void PlayerSession::Command(std::initializer_list<const char*> args, std::uint64_t tag) {

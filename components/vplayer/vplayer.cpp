@@ -66,8 +66,8 @@ void Open(PlayerParams& params) {
   c.doneFd = fd;
   c.params = &params;
   params.hDone = fd >= 0 ? fd : kNoDoneHandle;
-  params.loadResult = 0;
-  params.playState = 0;
+  StoreLoadResult(params, 0);
+  StorePlayState(params, 0);
   if (fd < 0) return;  // the window finds no handle to wait for and sees the failure
 
   KeepMediaLibrariesLoaded();
@@ -99,7 +99,7 @@ void Close(PlayerParams& params) {
     c.doneFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     params.hDone = c.doneFd >= 0 ? c.doneFd : kNoDoneHandle;
   }
-  params.playState = 0;
+  StorePlayState(params, 0);
   SignalDone(c.doneFd);
 }
 

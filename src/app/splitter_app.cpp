@@ -57,8 +57,12 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   const std::string privateFolder = platform::PrivateFolder(paths.where.tempFolder);
   if (!privateFolder.empty()) where.tempFolder = privateFolder;
 
-  const int loaded = RunStartup(where, out, err);
-  if (loaded != 0) return loaded;
+  std::string problem;
+  const int loaded = RunStartup(where, out, err, &problem);
+  if (loaded != 0) {
+    ui::ShowOkBox(nullptr, problem, DisplayName(), ui::BoxIcon::kExclamation);
+    return loaded;
+  }
 
   const std::string& toolFolder =
       paths.toolFolder.empty() ? paths.where.moduleFolder : paths.toolFolder;

@@ -15,8 +15,10 @@ ProfileTable& TheProfileTable();
 
 // Loads the branding, the profiles and the settings from the program's files in `where`;
 // the application names are loaded before (LoadAppNames). Returns the process exit status:
-// 1 when the profile database cannot be read, with the reason on `err`.
-int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err);
+// 1 when the profile database cannot be read or is damaged, with the reason on `err` and,
+// when `problem` is given, in words for a message box there.
+int RunStartup(const SettingsLocation& where, std::ostream& out, std::ostream& err,
+               std::string* problem = nullptr);
 
 // Where this running program's parts are, with the settings folder made when it is the
 // user's.

@@ -171,6 +171,19 @@ int main(int argc, char** argv) {
                                    ? static_cast<double>(facts.frameRateNum) / facts.frameRateDen
                                    : facts.avgFrameRate;
         job.source.soundOnly = facts.hasAudio && !facts.hasVideo;
+        // A disc keeps the source's shape: unless --set names an aspect, the entry that
+        // matches the source (16:9 for a wide one where the profile has it).
+        if (IsDiscProfile(*job.profile) && !options.choices.count("aspect") &&
+            job.source.videoWidth > 0 && job.source.videoHeight > 0) {
+          const bool wide = job.source.videoWidth * 3 > job.source.videoHeight * 4 * 1.1;
+          for (int i = 0; i < ListLength(job.profile->video_aspect); ++i) {
+            if (ListEntry(job.profile->video_aspect, i).find(wide ? "16:9" : "4:3") !=
+                std::string_view::npos) {
+              job.choice.video_aspect = i;
+              break;
+            }
+          }
+        }
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
         driver.Run(job);
@@ -182,11 +195,7 @@ int main(int argc, char** argv) {
           outcome = "stopped";
           ++stopped;
         } else {
-          ++failed;
-          if (!driver.KeptWorkFolder().empty() && !driver.LastLogPath().empty()) {
-            reporter.ShowMessage("the tool's log: " + driver.LastLogPath(), "",
-                                 MessageButtons::kOk);
-          }
+          ++failed;  // the job's own message has named the reason and the tool's log
         }
       }
     }

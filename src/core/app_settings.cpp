@@ -95,10 +95,12 @@ std::string DefaultOutputFolder() {
 }
 
 LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
-                                AppSettings& settings, ProfileTable& table) {
+                                AppSettings& settings, ProfileTable& table,
+                                std::string* databaseDamage) {
   table.Clear();
   const DecodedDatabase decoded = DecodeProfileDatabase(
       where.moduleFolder, where.tempFolder, databaseKey, settings.ProfileNames, table);
+  if (databaseDamage) *databaseDamage = decoded.damage;
   settings.ProfileCount = static_cast<int>(settings.ProfileNames.size());
   switch (decoded.result) {
     case ScrambleResult::kCannotOpenInput:
@@ -109,6 +111,7 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       break;
   }
 
+  platform::RemoveStaleSaveFiles(where.SettingsPath(), kStaleSaveFileSeconds);
   // An unreadable settings file reads as a missing one: every value takes its default.
   platform::IniDocument ini;
   ini.LoadFile(where.SettingsReadPath());
@@ -122,6 +125,10 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       settings.*k.number = (value < k.low || value > k.high) ? defaults.*k.number : value;
     }
   }
+
+  // Clip names are the folder followed by the file name: a folder typed into the file
+  // without its '/' or relative to nothing would put clips beside it or anywhere.
+  settings.OutputFolder = NormalizeOutputFolder(settings.OutputFolder, platform::HomeFolder());
 
   settings.ShutdownCommand =
       ini.ReadText(kMainSection, kShutdownCommandKey, defaults.ShutdownCommand, kFolderTextBytes);
@@ -140,10 +147,13 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
 }
 
 bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
-                  const std::string& settingsPath) {
+                  const std::string& settingsPath, std::string* whyNot) {
   platform::IniDocument ini;
   // Never replace a file whose other sections could not be read.
-  if (ini.LoadFile(settingsPath) == platform::IniDocument::LoadResult::kUnreadable) return false;
+  if (ini.LoadFile(settingsPath) == platform::IniDocument::LoadResult::kUnreadable) {
+    if (whyNot) *whyNot = "it cannot be read";
+    return false;
+  }
 
   for (const MainKey& k : kMainKeys) {
     ini.WriteText(kMainSection, k.key, k.text ? settings.*k.text : IntText(settings.*k.number));
@@ -158,7 +168,7 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
     if (profile && IsOriginalProfile(*profile))
       ini.WriteText(section, kCopyCutKey, IntText(choice->copy_cut));
   }
-  return ini.SaveAtomically(settingsPath);
+  return ini.SaveAtomically(settingsPath, whyNot);
 }
 
 bool WriteIntSetting(std::string_view section, std::string_view key, int value,
@@ -192,9 +202,10 @@ bool StoreWindowChoices(const WindowChoices& window, AppSettings& settings, Prof
 }
 
 bool SaveWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table,
-                       const std::string& settingsPath) {
+                       const std::string& settingsPath, std::string* whyNot) {
+  if (whyNot) whyNot->clear();
   return StoreWindowChoices(window, settings, table) &&
-         SaveSettings(settings, table, settingsPath);
+         SaveSettings(settings, table, settingsPath, whyNot);
 }
 
 }  // namespace quillet

@@ -83,14 +83,19 @@ enum class LoadSettingsResult { kLoaded, kDatabaseUnreadable, kPlainCopyFailed }
 
 // Clears the table, decodes the profile database and loads its profiles, then reads the
 // settings file. Values that no control could show fall back to their defaults (see the
-// .cpp). Stops before reading settings when the database cannot be decoded.
+// .cpp). Stops before reading settings when the database cannot be decoded. A database that
+// decodes but is damaged still loads; `databaseDamage`, when given, receives what is wrong
+// (empty when nothing is).
 LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view databaseKey,
-                                AppSettings& settings, ProfileTable& table);
+                                AppSettings& settings, ProfileTable& table,
+                                std::string* databaseDamage = nullptr);
 
 // Writes section "main" and every profile's choices in one atomic replacement of the file;
-// other keys and sections in it stay. False when the file could not be written.
+// other keys and sections in it stay. A read-only file is left as it is; a link is written
+// through to its target. False when the file could not be written, with the reason in
+// `whyNot` when given.
 bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
-                  const std::string& settingsPath);
+                  const std::string& settingsPath, std::string* whyNot = nullptr);
 
 bool WriteIntSetting(std::string_view section, std::string_view key, int value,
                      const std::string& settingsPath);
@@ -99,8 +104,13 @@ bool WriteIntSetting(std::string_view section, std::string_view key, int value,
 // with only the global fields updated, when no valid profile is current.
 bool StoreWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table);
 
-// StoreWindowChoices, then SaveSettings when a profile is current.
+// StoreWindowChoices, then SaveSettings when a profile is current. `whyNot` receives the
+// reason when the file could not be written, and stays empty otherwise.
 bool SaveWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table,
-                       const std::string& settingsPath);
+                       const std::string& settingsPath, std::string* whyNot = nullptr);
+
+// Temporary files of saves cut off (by a kill or a crash) older than this are removed at
+// start-up.
+inline constexpr int kStaleSaveFileSeconds = 60;
 
 }  // namespace quillet

@@ -79,6 +79,20 @@ std::string FolderOfPath(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+std::string NormalizeOutputFolder(const std::string& folder, const std::string& homeFolder) {
+  if (folder.empty()) return folder;
+  std::string absolute = folder;
+  if (absolute.rfind("~/", 0) == 0) {
+    absolute = homeFolder + absolute.substr(2);
+  } else if (absolute == "~") {
+    absolute = homeFolder;
+  } else if (absolute.front() != '/') {
+    absolute = homeFolder + absolute;
+  }
+  if (absolute.back() != '/') absolute += '/';
+  return absolute;
+}
+
 bool IsWindowsMajor5() { return platform::SystemMajorVersion() == 5; }
 bool IsWindowsMajor6() { return platform::SystemMajorVersion() == 6; }
 

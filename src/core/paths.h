@@ -19,6 +19,10 @@ std::uint32_t GetFileSize32(const std::string& path);  // 0xFFFFFFFF when it can
 
 std::string FolderOfPath(const std::string& path);  // up to and including the last '/'
 
+// An output folder as clip names need it: absolute (a relative one, or one starting with
+// "~/", is taken inside `homeFolder`, which ends in '/') and ending in '/'. Empty stays empty.
+std::string NormalizeOutputFolder(const std::string& folder, const std::string& homeFolder);
+
 bool IsWindowsMajor5();
 bool IsWindowsMajor6();
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/profile_database_check.h"
+#include "platform/file_io.h"
 #include "platform/ini_document.h"
 
 namespace quillet {
@@ -102,6 +104,10 @@ DecodedDatabase DecodeProfileDatabase(const std::string& moduleFolder,
     profileNames.clear();
     return decoded;
   }
+  std::string plainText;
+  decoded.damage = platform::ReadWholeFile(plainPath, plainText)
+                       ? FindDatabaseDamage(plainText)
+                       : "its plain copy could not be read back";
   ListSectionNames(profileNames, plainPath);
   if (profileNames.size() > static_cast<std::size_t>(kMaxProfiles)) profileNames.resize(kMaxProfiles);
   LoadProfiles(plainPath, profileNames, table);

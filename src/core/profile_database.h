@@ -30,6 +30,9 @@ int ListSectionNames(std::vector<std::string>& names, const std::string& path);
 struct DecodedDatabase {
   ScrambleResult result = ScrambleResult::kDone;
   std::string databasePath;  // for messages
+  // Empty for a sound database; otherwise what is damaged (the profiles are loaded all the
+  // same, and start-up refuses them).
+  std::string damage;
 };
 
 // The start-up decode: unscramble the database beside the program into the plain copy,

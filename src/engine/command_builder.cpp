@@ -1,6 +1,8 @@
 #include "engine/command_builder.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -83,6 +85,38 @@ std::string SizeValue(const OutputProfile& profile, const ProfileChoice& choice,
   return FormatText("%d:-3,expand=%d:%d", w, w, h);
 }
 
+// Disc frames have a fixed size that the player shows at the disc's display shape (4:3 for
+// a VCD, 4:3 or 16:9 for SVCD and DVD), whatever its pixel count. A source of another shape
+// keeps its own: scaled to the part of the frame that matches it, the rest padded black.
+// Returns the template unchanged when it scales to no fixed size or the shapes agree.
+std::string KeepShapeOnDisc(std::string command, double discShape, int sourceWidth,
+                            int sourceHeight) {
+  constexpr std::string_view kScale = "-vf scale=";
+  const std::size_t at = command.find(kScale);
+  if (at == std::string::npos || sourceWidth <= 0 || sourceHeight <= 0) return command;
+  const std::size_t sizeAt = at + kScale.size();
+  const std::size_t end = command.find_first_of(" ,", sizeAt);
+  const std::string size = command.substr(sizeAt, end == std::string::npos ? end : end - sizeAt);
+  int w = 0, h = 0;
+  char rest = 0;
+  if (std::sscanf(size.c_str(), "%d:%d%c", &w, &h, &rest) != 2 || w <= 0 || h <= 0) return command;
+  if (end != std::string::npos && command[end] == ',') return command;  // shaped already
+
+  const double sourceShape = static_cast<double>(sourceWidth) / sourceHeight;
+  const auto even = [](double v) { return std::max(16, static_cast<int>(std::lround(v / 2.0)) * 2); };
+  int scaledW = w, scaledH = h;
+  if (sourceShape > discShape * 1.01) {
+    scaledH = std::min(h, even(h * discShape / sourceShape));   // letter box
+  } else if (sourceShape < discShape / 1.01) {
+    scaledW = std::min(w, even(w * sourceShape / discShape));   // pillar box
+  } else {
+    return command;
+  }
+  command.replace(sizeAt, size.size(),
+                  FormatText("%d:%d,expand=%d:%d", scaledW, scaledH, w, h));
+  return command;
+}
+
 }  // namespace
 
 CommandInputs CommandInputs::From(const Job& job, const std::string& regionName,
@@ -154,14 +188,15 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
              FrameRateValue(ListEntry(profile.video_frame, choice.video_frame),
                             source.frameRate));
   ReplaceAll(command, "__video_size__", SizeValue(profile, choice, source));
+  if (IsDiscProfile(profile) && choice.video_letterbox != 0) {
+    command = KeepShapeOnDisc(std::move(command), Contains(aspect, "16:9") ? 16.0 / 9.0 : 4.0 / 3.0,
+                              source.videoWidth, source.videoHeight);
+  }
   ReplaceAll(command, "__output_format__",
              FormatText(" %s", OutputFormatOption(in_.sourcePath).c_str()));
 
   line += FormatText(" %s", command.c_str());
   line += FormatText(" -o \"%s\"", EscapeQuoted(clip.outputPath).c_str());
-
-  // The line travels in a fixed buffer of kCommandLineBytes.
-  if (line.size() > kCommandLineBytes - 1) line.resize(kCommandLineBytes - 1);
   return line;
 }
 

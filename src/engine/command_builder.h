@@ -11,6 +11,12 @@ namespace quillet {
 
 inline constexpr std::size_t kCommandLineBytes = 2048;
 
+// A command line is never cut: one that does not fit the tool's buffer is refused.
+inline bool CommandLineFits(const std::string& line) { return line.size() < kCommandLineBytes; }
+inline constexpr char kCommandTooLongText[] =
+    "The command line for clip %d would be %zu characters long; at most %zu fit.\n"
+    "Please choose a shorter output folder or source file path and try again.";
+
 struct CommandInputs {
   const OutputProfile& profile;
   const ProfileChoice& choice;
@@ -30,8 +36,8 @@ class EncoderCommandBuilder {
  public:
   explicit EncoderCommandBuilder(CommandInputs inputs) : in_(std::move(inputs)) {}
 
-  // The whole command line (at most kCommandLineBytes - 1 characters). May write the decode
-  // script as a side effect.
+  // The whole command line, however long (see CommandLineFits). May write the decode script
+  // as a side effect.
   std::string BuildCommandLine(const ClipJob& clip, int splitMode);
   // The decode script's path once a line has used it; empty before.
   const std::string& ScriptPath() const { return scriptPath_; }

@@ -1,11 +1,14 @@
 #include "engine/disc_image_builder.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/ascii_case.h"
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "engine/command_line.h"
+#include "engine/tool_log.h"
 #include "engine/videocd_description.h"
 
 namespace quillet {
@@ -15,7 +18,41 @@ constexpr char kForbiddenLabelCharacters[] = "\"*/:<>?\\|'&;#";
 
 std::string Quoted(const std::string& path) { return EscapeQuoted(path); }
 
+bool IsNonEmptyFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+// A DVD folder that players take: the video manager and at least one title's video.
+std::string MissingFromDvdFolder(const std::string& imageBase) {
+  const std::string folder = imageBase + "/VIDEO_TS/";
+  if (!IsNonEmptyFile(folder + "VIDEO_TS.IFO")) return "VIDEO_TS/VIDEO_TS.IFO is missing or empty";
+  DIR* dir = ::opendir(folder.c_str());
+  bool video = false;
+  while (dir && !video) {
+    const dirent* entry = ::readdir(dir);
+    if (!entry) break;
+    const std::string name = entry->d_name;
+    video = name.rfind("VTS_", 0) == 0 && name.size() > 4 &&
+            name.compare(name.size() - 4, 4, ".VOB") == 0 && IsNonEmptyFile(folder + name);
+  }
+  if (dir) ::closedir(dir);
+  return video ? std::string() : "VIDEO_TS holds no title video (VTS_*.VOB)";
+}
+
 }  // namespace
+
+std::string IsoVolumeId(const std::string& label) {
+  constexpr std::size_t kLongest = 32;
+  std::string id;
+  for (char c : label) {
+    if (id.size() == kLongest) break;
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    id += allowed ? c : '_';
+  }
+  return id.empty() ? "DISC" : id;
+}
 
 void DiscImageBuilder::ShowError(const char* text) {
   ctx_.reporter.ShowMessage(text, ctx_.displayName, MessageButtons::kOk);
@@ -25,6 +62,8 @@ bool DiscImageBuilder::IsCancelled() const { return ctx_.record.CancelRequested(
 
 bool DiscImageBuilder::RunTool(const std::string& program, const std::string& arguments,
                                int sliceMs) {
+  // Not the encoder's success carried over: the tool must say so itself.
+  StoreShared(ctx_.Block().resultCode, kToolFailed);
   JobRecord::Run* run = ctx_.record.BeginRun();
   if (!run) {
     ShowError("Error!");
@@ -34,6 +73,16 @@ bool DiscImageBuilder::RunTool(const std::string& program, const std::string& ar
   if (started) ctx_.runner.WaitForTool(sliceMs);
   ctx_.record.EndRun(run, started);
   return started;
+}
+
+void DiscImageBuilder::TellImageFailed(const std::string& why) {
+  const std::string& log = ctx_.runner.LastLogPath();
+  std::string reason = why;
+  if (const std::string said = LastLogReason(log); !said.empty()) reason += "\n" + said;
+  if (!log.empty()) reason += "\nDetails: " + log;
+  ctx_.reporter.ShowMessage(
+      FormatText(kImageFailedText, imageBase_.c_str(), reason.c_str(), ClipName().c_str()),
+      ctx_.displayName, MessageButtons::kOk);
 }
 
 int DiscImageBuilder::CheckDiscLabel() {
@@ -48,6 +97,13 @@ int DiscImageBuilder::CheckDiscLabel() {
   if (label.find_first_of(kForbiddenLabelCharacters) != std::string::npos) {
     ctx_.reporter.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
+  }
+  // Said before the job, so nothing waits on the box while tools run. Raised letters are
+  // not worth a word; replaced or dropped characters are.
+  if (HasKindMarker(*profile, kind::kVcdImage) && IsoVolumeId(label) != UpperAscii(label)) {
+    ctx_.reporter.ShowMessage(
+        FormatText(kVolumeIdChangedText, label.c_str(), IsoVolumeId(label).c_str()),
+        ctx_.displayName, MessageButtons::kOk);
   }
   return 1;
 }
@@ -91,7 +147,8 @@ int DiscImageBuilder::MakeVcdImage() {
 
   VideoCdDescription description;
   description.DiscKind = svcd ? 4 : 3;
-  description.volumeLabel = job_.discLabel;
+  // The image folder keeps the label as typed; the disc's volume name must follow ISO 9660.
+  description.volumeLabel = IsoVolumeId(job_.discLabel);
   const char* phase = svcd ? "Creating SVCD Image" : "Creating VCD Image";
   if (!PathExists(ClipName())) return 0;
   description.sequenceFiles.push_back(ClipName());
@@ -110,8 +167,17 @@ int DiscImageBuilder::MakeVcdImage() {
       FormatText(" -x \"%s\" -c \"%s\" -b \"%s\" -p", Quoted(descriptionPath).c_str(),
                  Quoted(cuePath).c_str(), Quoted(binPath).c_str());
   if (!RunTool(ctx_.moduleFolder + kVcdToolName, arguments, 10)) return 0;
-
   if (IsCancelled()) return 0;
+
+  // The clip goes only once its image is there: made, reported so, and not empty.
+  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
+    TellImageFailed("The image tool reported a failure.");
+    return 0;
+  }
+  if (!IsNonEmptyFile(binPath) || !IsNonEmptyFile(cuePath)) {
+    TellImageFailed("VideoCD.bin or VideoCD.cue is missing or empty.");
+    return 0;
+  }
   ::unlink(ClipName().c_str());
   return 1;
 }
@@ -136,10 +202,22 @@ int DiscImageBuilder::MakeDvdImage() {
   arguments += FormatText(" -f \"%s\"", Quoted(ClipName()).c_str());
   if (!RunTool(program, arguments, 50)) return 0;
   if (IsCancelled()) return 0;
+  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
+    TellImageFailed("The DVD tool could not add the clip to the image.");
+    return 0;
+  }
 
   const std::string tableOfContents = FormatText(" -T -o \"%s\"", Quoted(imageBase_).c_str());
   if (!RunTool(program, tableOfContents, 50)) return 0;
   if (IsCancelled()) return 0;
+  if (LoadShared(ctx_.Block().resultCode) != kToolDone) {
+    TellImageFailed("The DVD tool could not write the image's table of contents.");
+    return 0;
+  }
+  if (const std::string missing = MissingFromDvdFolder(imageBase_); !missing.empty()) {
+    TellImageFailed(missing + ".");
+    return 0;
+  }
   ::unlink(ClipName().c_str());
   return 1;
 }

@@ -12,6 +12,16 @@ inline constexpr char kDiscLabelEmptyText[] = "The Disc Label can't be enmpty.  
 inline constexpr char kDiscLabelCharactersText[] =
     "The following special characters are NOT allowed in Disc Label:\n\" * / : < > ? \\ | ' & ; #";
 
+// The disc's volume name as ISO 9660 allows it: A-Z, 0-9 and '_', at most 32 characters.
+// Lower-case letters are raised, anything else becomes '_'; an empty result is "DISC".
+std::string IsoVolumeId(const std::string& label);
+inline constexpr char kVolumeIdChangedText[] =
+    "The disc label \"%s\" is written on the disc as %s.\nA disc's volume name may only hold "
+    "the letters A to Z, the digits 0 to 9 and '_', at most 32 of them.";
+
+inline constexpr char kImageFailedText[] =
+    "The disc image %s could not be made:\n%s\nThe clip %s is kept.";
+
 class DiscImageBuilder {
  public:
   DiscImageBuilder(JobContext& context, const Job& job) : ctx_(context), job_(job) {}
@@ -30,7 +40,10 @@ class DiscImageBuilder {
   bool IsCancelled() const;
   // Runs `program` with " -sfm NAME" and `arguments` on a record of its own, waiting in
   // slices of `sliceMs`. False when it could not be started (a message has been shown).
+  // A run that ends without an outcome of its own (killed, crashed) counts as failed.
   bool RunTool(const std::string& program, const std::string& arguments, int sliceMs);
+  // Says which image failed and why (the tool's last error line, its log); keeps the clip.
+  void TellImageFailed(const std::string& why);
   const std::string& ClipName() const { return ctx_.progress.ClipName(); }
 
   JobContext& ctx_;

@@ -1,6 +1,7 @@
 #include "engine/split_job.h"
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,12 +12,14 @@
 #include <fstream>
 #include <memory>
 
+#include "core/format_text.h"
 #include "core/paths.h"
 #include "platform/private_folder.h"
 #include "engine/clip_planner.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
+#include "engine/tool_log.h"
 #include "engine/media_probe.h"
 
 namespace quillet {
@@ -40,10 +43,33 @@ bool FitsMatroska(const std::string& sourcePath) {
 }
 constexpr double kBytesPerMegabyte = 1048576.0;
 
+constexpr char kFailedText[] = "Fail to split the video! \n";
+
 std::int64_t FileBytes(const std::string& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
   return error ? 0 : static_cast<std::int64_t>(size);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// ffmpeg's and our tool's words for a stream that the chosen container cannot carry. Only
+// then is the copy profile's advice to pick another format the right one.
+bool IsFormatRefusal(const std::string& reason) {
+  std::string lower = reason;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  static constexpr const char* kSigns[] = {
+      "could not find tag for codec", "not currently supported in container",
+      "codec not supported", "unsupported codec", "does not support", "not supported by",
+      "could not write header", "incorrect codec parameters", "only carries",
+      "muxer does not support", "is not supported in"};
+  for (const char* sign : kSigns) {
+    if (lower.find(sign) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -63,6 +89,10 @@ void SplitJobDriver::Run(const Job& job) {
   lastJobCompleted_ = false;
   lastResult_ = -1;
   if (job.sourcePath.empty()) return Tell("Please open a video file at first!");
+  // A pipe put in the video's place would hold the tool (and ffmpeg) in open() for ever.
+  if (!IsRegularFile(job.sourcePath)) {
+    return Tell(FormatText(kSourceNotFileText, job.sourcePath.c_str()));
+  }
   if (job.outputFolder.empty()) {
     return Tell("Please select a directory to save the outout video files!");
   }
@@ -103,9 +133,13 @@ void SplitJobDriver::Run(const Job& job) {
   keptWorkFolder_.clear();
   ctx_.workFolder = folder.Create(ctx_.tempFolder) ? folder.Path() : ctx_.tempFolder;
   ctx_.runner.SetLogFolder(ctx_.workFolder);
+  if (!EveryCommandFits(job)) return;
 
   ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
   clipList_.clear();
+  failedRunLog_.clear();
+  // The file every clip is cut from; a replaced or rewritten one stops the job.
+  if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
 
   StatusBlock& block = ctx_.Block();
   StoreShared(block.jobFlag, 1);
@@ -150,6 +184,10 @@ bool SplitJobDriver::RunClips(const Job& job) {
     // A tool that ends without a word of its own (killed, crashed) must not pass for the
     // previous clip's success.
     StoreShared(block.resultCode, kToolFailed);
+    if (!SourceUnchanged(job)) {
+      TellSourceChanged(job);
+      return false;
+    }
     JobRecord::Run* run = ctx_.record.BeginRun();
     if (!run) {
       Tell("Error!");
@@ -157,12 +195,29 @@ bool SplitJobDriver::RunClips(const Job& job) {
     }
     EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
     const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
+    // Times planned during the job can be a digit longer than the check before it assumed.
+    if (!CommandFits(i, commandLine)) {
+      ctx_.record.EndRun(run, false);
+      return false;
+    }
     const bool started = ctx_.runner.LaunchTool(toolPath, commandLine);
     if (started) ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
     ctx_.record.EndRun(run, started);
     if (!started) return false;
 
     const bool done = LoadShared(block.resultCode) == kToolDone;
+    // What a failed or killed run left behind is no whole clip (the tool removes its own on
+    // the failures it sees).
+    if (!done) {
+      ::unlink(clipPath.c_str());
+      failedRunLog_ = ctx_.runner.LastLogPath();
+    }
+    if (!SourceUnchanged(job)) {
+      // Cut (in part) from another file than the one planned: no clip of this job.
+      ::unlink(clipPath.c_str());
+      TellSourceChanged(job);
+      return false;
+    }
     if (done) {
       ctx_.progress.ClipFinished(i);
       const double end = request.splitMode == kSplitEveryMegabytes
@@ -193,6 +248,7 @@ struct RunningClip {
   std::unique_ptr<MessagePipe> pipe;
   pid_t pid = -1;
   int pidFd = -1;
+  std::string logPath;
 };
 
 }  // namespace
@@ -207,6 +263,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
   int outcome = kToolDone;
   bool startFailed = false;
   bool stopStarting = false;
+  bool sourceChanged = false;
 
   auto drain = [&](RunningClip& r) {
     PostedMessage record;
@@ -222,6 +279,10 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       if (ctx_.record.CancelRequested()) {
         outcome = kToolCancelled;
         stopStarting = true;
+        break;
+      }
+      if (!SourceUnchanged(job)) {
+        sourceChanged = stopStarting = true;
         break;
       }
       RunningClip r;
@@ -241,9 +302,13 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       }
       StoreShared(r.run->Block().resultCode, kToolFailed);
       EncoderCommandBuilder builder(CommandInputs::From(job, r.run->Name(), ctx_.workFolder));
-      std::string logPath;
-      r.pid = ctx_.runner.StartTool(toolPath, builder.BuildCommandLine(r.clip, request.splitMode),
-                                    r.pipe->WriteFd(), logPath);
+      const std::string commandLine = builder.BuildCommandLine(r.clip, request.splitMode);
+      if (!CommandFits(next, commandLine)) {
+        ctx_.record.EndRun(r.run, false);
+        startFailed = stopStarting = true;
+        break;
+      }
+      r.pid = ctx_.runner.StartTool(toolPath, commandLine, r.pipe->WriteFd(), r.logPath);
       if (r.pid < 0) {
         ctx_.record.EndRun(r.run, false);
         ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
@@ -278,7 +343,12 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       const int result = LoadShared(it->run->Block().resultCode);
       ctx_.record.EndRun(it->run, false);
       if (it->pidFd >= 0) ::close(it->pidFd);
-      if (result == kToolDone) {
+      // A failed or killed run's file is no whole clip; nor is one cut from a changed source.
+      const bool unchanged = SourceUnchanged(job);
+      if (result != kToolDone || !unchanged) ::unlink(it->path.c_str());
+      if (!unchanged) {
+        sourceChanged = stopStarting = true;
+      } else if (result == kToolDone) {
         ctx_.progress.ClipFinished(it->index);
         ctx_.reporter.ClipMade({it->index, it->path, it->clip.startSeconds,
                                 it->clip.startSeconds + it->clip.lengthSeconds,
@@ -286,11 +356,18 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       } else {
         // The first clip that did not succeed decides the job's outcome; no new clip starts,
         // and those running finish.
-        if (outcome == kToolDone) outcome = result;
+        if (outcome == kToolDone) {
+          outcome = result;
+          failedRunLog_ = it->logPath;
+        }
         stopStarting = true;
       }
       it = running.erase(it);
     }
+  }
+  if (sourceChanged && !startFailed) {
+    TellSourceChanged(job);
+    return false;
   }
   if (clipCount_ > 0 && !startFailed) StoreShared(block.resultCode, outcome);
   return !startFailed;
@@ -306,6 +383,50 @@ bool SplitJobDriver::RunDiscStep(const Job& job) {
   return true;
 }
 
+bool SplitJobDriver::CommandFits(int clipIndex, const std::string& line) {
+  if (CommandLineFits(line)) return true;
+  Tell(FormatText(kCommandTooLongText, clipIndex + 1, line.size(), kCommandLineBytes - 1));
+  return false;
+}
+
+bool SplitJobDriver::EveryCommandFits(const Job& job) {
+  const OutputProfile& profile = *job.Profile();
+  const SplitRequest request = job.Request();
+  // A run's record name as long as any this job will use.
+  const std::string runName = NextRunName(ctx_.record.BaseName()) + "000";
+  EncoderCommandBuilder builder(CommandInputs::From(job, runName, ctx_.workFolder));
+  for (int i = 0; i < clipCount_; ++i) {
+    ClipJob clip = PlanClip(request, clipCount_, i, 0.0);
+    clip.outputPath =
+        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
+    if (!CommandFits(i, builder.BuildCommandLine(clip, request.splitMode))) return false;
+  }
+  return true;
+}
+
+bool SplitJobDriver::SourceUnchanged(const Job& job) const {
+  struct stat now {};
+  if (::stat(job.sourcePath.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) return false;
+  return now.st_dev == source_.st_dev && now.st_ino == source_.st_ino &&
+         now.st_size == source_.st_size && now.st_mtim.tv_sec == source_.st_mtim.tv_sec &&
+         now.st_mtim.tv_nsec == source_.st_mtim.tv_nsec;
+}
+
+void SplitJobDriver::TellSourceChanged(const Job& job) {
+  Tell(FormatText(kSourceChangedText, job.sourcePath.c_str()));
+}
+
+std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
+  // Only the log of this job's failed run: the runner may still name an earlier job's.
+  const std::string& log = failedRunLog_;
+  const std::string reason = LastLogReason(log);
+  std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefused
+                                                                           : kFailedText;
+  if (!reason.empty()) text += reason + "\n";
+  if (!log.empty()) text += "Details: " + log + "\n";
+  return text;
+}
+
 std::string SplitJobDriver::LastLogLine() const {
   std::ifstream in(LastLogPath());
   std::string line;
@@ -317,12 +438,14 @@ std::string SplitJobDriver::LastLogLine() const {
 }
 
 void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
-  switch (LoadShared(ctx_.Block().resultCode)) {
+  const int outcome = LoadShared(ctx_.Block().resultCode);
+  lastJobCompleted_ = outcome == kToolDone;
+  if (onJobEnded_) onJobEnded_(lastJobCompleted_);
+  switch (outcome) {
     case kToolDone:
-      lastJobCompleted_ = true;
       return Tell("   Mission complete!    \n");
     case kToolFailed:
-      return Tell(IsOriginalProfile(profile) ? kCopyRefused : "Fail to split the video! \n");
+      return Tell(FailureText(profile));
     case kToolCancelled:
       return;
     case kToolFatal:

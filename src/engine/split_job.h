@@ -1,8 +1,11 @@
 #pragma once
 // A split job: checks that it can start, runs the encoder tool once per planned clip, builds
 // disc images for disc image profiles, and tells the reporter the outcome.
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "engine/clip_planner.h"
 #include "engine/job.h"
@@ -10,6 +13,12 @@
 
 namespace quillet {
 
+inline constexpr char kSourceNotFileText[] =
+    "The source video cannot be split:\n%s\nIt is gone, or it is not a regular file (a pipe, a "
+    "device or a folder).";
+inline constexpr char kSourceChangedText[] =
+    "The source video changed while the clips were being made:\n%s\nThe job stops here; the "
+    "clips made before the change are kept.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 
 class SplitJobDriver {
@@ -21,6 +30,12 @@ class SplitJobDriver {
   // The Stop button: asks, and on OK tells the running tools to cancel.
   void OnStopSplitting();
 
+  // Runs when a job has ended and before its outcome is shown; `completed` as for
+  // LastJobCompleted. Lets the window act on the end without waiting for the box.
+  void SetJobEndedHandler(std::function<void(bool completed)> handler) {
+    onJobEnded_ = std::move(handler);
+  }
+
   const std::vector<std::string>& ClipList() const { return clipList_; }
   int ClipCount() const { return clipCount_; }
   // True when the last job ended with "Mission complete!".
@@ -31,11 +46,23 @@ class SplitJobDriver {
   // The folder of the last job when it was kept (the job failed): its tools' logs are there.
   const std::string& KeptWorkFolder() const { return keptWorkFolder_; }
   // The log of the last tool run of the last job, and its last line that is not empty.
-  const std::string& LastLogPath() const { return ctx_.runner.LastLogPath(); }
+  const std::string& LastLogPath() const {
+    return failedRunLog_.empty() ? ctx_.runner.LastLogPath() : failedRunLog_;
+  }
   std::string LastLogLine() const;
 
  private:
   void Tell(const char* text);
+  void Tell(const std::string& text) { Tell(text.c_str()); }
+  // False after saying which clip's command line would not fit the tool's buffer.
+  bool EveryCommandFits(const Job& job);
+  bool CommandFits(int clipIndex, const std::string& line);
+  // The source is still the file the job started on: same device, inode, size and time.
+  bool SourceUnchanged(const Job& job) const;
+  void TellSourceChanged(const Job& job);
+  // "Fail to split..." (or the copy profile's refusal when the tool refused the format), the
+  // tool's last error line and where its log is.
+  std::string FailureText(const OutputProfile& profile) const;
   // False when the encoder tool could not be started.
   bool RunClips(const Job& job);
   // Several clips at once, each tool on a record and a pipe of its own (modes whose clips do
@@ -49,7 +76,10 @@ class SplitJobDriver {
   int clipCount_ = 0;
   bool lastJobCompleted_ = false;
   int lastResult_ = -1;
+  std::function<void(bool)> onJobEnded_;
   std::string keptWorkFolder_;
+  struct stat source_ {};
+  std::string failedRunLog_;  // the log of the run that decided a failed outcome
 };
 
 }  // namespace quillet

@@ -28,4 +28,22 @@ bool WriteWholeFile(const std::string& path, std::string_view data) {
   return written && closed;
 }
 
+bool ReadWholeFile(const std::string& path, std::string& data) {
+  data.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char chunk[65536];
+  while (true) {
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      const int reason = errno;
+      ::close(fd);
+      errno = reason;
+      return got == 0;
+    }
+    data.append(chunk, static_cast<std::size_t>(got));
+  }
+}
+
 }  // namespace quillet::platform

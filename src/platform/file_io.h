@@ -12,4 +12,7 @@ bool WriteAll(int fd, std::string_view data);
 // False when the file could not be opened, written completely or closed.
 bool WriteWholeFile(const std::string& path, std::string_view data);
 
+// Replaces `data` with the whole content of `path`; false (errno set) when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& data);
+
 }  // namespace quillet::platform

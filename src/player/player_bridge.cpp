@@ -69,16 +69,34 @@ PlayerBridge::~PlayerBridge() {
 }
 
 void PlayerBridge::LoadVideo(const std::string& path) {
-  if (waiting_) return;
+  if (waiting_) {
+    pendingPath_ = path;
+    return;
+  }
+  pendingPath_.clear();
+  LoadOne(path);
+  while (!pendingPath_.empty()) {
+    const std::string next = std::move(pendingPath_);
+    pendingPath_.clear();
+    LoadOne(next);
+  }
+}
 
-  // Too small to be a video: refused with the old video left open. A file that cannot be
+void PlayerBridge::LoadOne(const std::string& path) {
+
+  // Too small to be a video, or no file at all (a pipe would hold the window in open() and
+  // the player for ever): refused with the old video left open. A file that cannot be
   // opened for its size goes on and fails in the loads.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd >= 0) {
     struct stat info {};
-    const bool tooSmall = fstat(fd, &info) == 0 && info.st_size < kSmallestVideoBytes;
+    const bool known = fstat(fd, &info) == 0;
     close(fd);
-    if (tooSmall) {
+    if (known && !S_ISREG(info.st_mode)) {
+      ShowMessage(FormatText(kNotRegularFileText, path.c_str()));
+      return;
+    }
+    if (known && info.st_size < kSmallestVideoBytes) {
       ShowMessage(FormatText(kFileTooSmallText, path.c_str()));
       return;
     }
@@ -136,7 +154,7 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   params_.height = areaHeight_;
   params_.command = kPlayerOpen;
   params_.hwndParent = ctx_.pump.Pipe().WindowHandle();
-  params_.loadResult = 0;
+  StoreLoadResult(params_, 0);
   // The player stores its own handle; this one keeps a player that does not from leaving
   // the wait on a stale one.
   params_.hDone = kNoDoneHandle;
@@ -150,7 +168,7 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
 
   WaitPlayerDone();
 
-  if (params_.loadResult != 1) {
+  if (LoadResultOf(params_) != 1) {
     ResetAfterFailedLoad();
     return false;
   }
@@ -160,6 +178,7 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   ctx_.state.m_dFrameRate = params_.frameRate;
   // The player opens sound without pictures too, with no size.
   ctx_.state.m_bSoundOnly = params_.videoWidth <= 0 && params_.videoHeight <= 0 ? 1 : 0;
+  ctx_.playerWindow.VideoOpened();
   return true;
 }
 

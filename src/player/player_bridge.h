@@ -16,6 +16,9 @@ namespace quillet {
 
 inline constexpr char kFileTooSmallText[] =
     "    Fail in load the file:%s\n\n    Unsupported  file!\n";
+inline constexpr char kNotRegularFileText[] =
+    "    Fail in load the file:%s\n\n    It is not a regular file (a pipe, a device or a "
+    "folder).\n";
 inline constexpr char kLoadFailedAutoText[] =
     "    Fail in load the video file.\n\n    Unsupported  file or the file is damaged!\n";
 inline constexpr char kLoadFailedEngineText[] =
@@ -60,8 +63,9 @@ class PlayerBridge {
   PlayerBridge& operator=(const PlayerBridge&) = delete;
 
   // Opens a video for the Open button and for drops; failures are shown to the user.
-  // Ignored while a load or a close is waiting for the player (the pump may run the
-  // window's Open handler again).
+  // Asked again while a load or a close is waiting for the player (the pump may run the
+  // window's Open handler), the newest path is kept and opened once the wait is over, so
+  // the fields end up describing the file the user asked for last.
   void LoadVideo(const std::string& path);
   bool LoadDirect(const std::string& path);
   bool LoadViaScript(const std::string& path);
@@ -88,6 +92,7 @@ class PlayerBridge {
   PlayerParams& Params() { return params_; }
 
  private:
+  void LoadOne(const std::string& path);
   bool Load(const std::string& path, const std::string& componentSource, bool viaScript);
   bool PlaybackAllowed() const;
   void FreeLibrary();
@@ -98,6 +103,7 @@ class PlayerBridge {
   void* library_ = nullptr;
   PlayerEntry entry_ = nullptr;
   bool waiting_ = false;
+  std::string pendingPath_;  // asked for during a wait; opened when it is over
   int areaX_ = kVideoAreaX;
   int areaY_ = kVideoAreaY;
   int areaWidth_ = kVideoAreaWidth;

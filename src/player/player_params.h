@@ -3,6 +3,7 @@
 // fills it and calls the component's "mplayer" entry with its address; the component
 // answers in it and through WM_PLAYER_NOTIFY. Kept free of anything but the standard
 // library, since the component includes it too.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,24 +32,30 @@ inline constexpr std::uint32_t kPlayerNotifyReady = 2;
 inline constexpr std::int32_t kTimelineScale = 10000;  // the whole video
 inline constexpr std::int32_t kNoDoneHandle = -1;
 
+// Threads: "window" is the window's thread, which fills the record and calls the entries;
+// "player" is the component's own event thread. A field that both touch while a video is
+// open is read and written only through the accessors below.
 struct alignas(8) PlayerParams {
-  std::int32_t command;
-  std::uint32_t hwndParent;  // the window's message pipe (write end)
-  std::int32_t hDone;        // eventfd the component signals when an open or close is over
-  char title[1024];          // the window's title, NUL-terminated
-  std::int32_t x;
+  std::int32_t command;      // window writes; player reads inside the entry call
+  std::uint32_t hwndParent;  // the window's message pipe (write end); window writes
+  std::int32_t hDone;        // eventfd the component signals when an open or close is over;
+                             // player writes inside the entry call, window reads after it
+  char title[1024];          // the window's title, NUL-terminated; window writes
+  std::int32_t x;            // x, y, width, height: window writes before an open
   std::int32_t y;
   std::int32_t width;
   std::int32_t height;
-  std::int32_t loadResult;  // 1 once the file is open
-  std::int32_t playState;   // 1 while playing
-  char sourcePath[1024];
+  std::int32_t loadResult;  // 1 once the file is open; window writes 0 before an open,
+                            // player stores 1 (release); window loads it (acquire)
+  std::int32_t playState;   // 1 while playing; player stores it whenever playback
+                            // starts or stops, window loads it (PlayStateOf)
+  char sourcePath[1024];    // window writes before an open
   std::uint32_t padding;
-  double duration;  // seconds
-  std::int32_t videoWidth;
+  double duration;  // seconds; duration and the three below: player writes before it stores
+  std::int32_t videoWidth;   // loadResult 1, window reads after loading that
   std::int32_t videoHeight;
   float frameRate;
-  std::int32_t seekPos;  // 0..10000 for kPlayerSeek
+  std::int32_t seekPos;  // 0..10000 for kPlayerSeek; window writes before the entry call
 };
 
 static_assert(sizeof(PlayerParams) == 2112);
@@ -71,6 +78,25 @@ static_assert(offsetof(PlayerParams, videoHeight) == 2100);
 static_assert(offsetof(PlayerParams, frameRate) == 2104);
 static_assert(offsetof(PlayerParams, seekPos) == 2108);
 static_assert(sizeof(float) == 4 && sizeof(double) == 8);
+
+// The fields two threads share, each read and written as one atomic value.
+// (atomic_ref needs a non-const object even to load; a load changes nothing.)
+inline std::int32_t LoadResultOf(const PlayerParams& params) {
+  return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(params.loadResult))
+      .load(std::memory_order_acquire);
+}
+inline void StoreLoadResult(PlayerParams& params, std::int32_t value) {
+  // Release: the duration and frame facts written before it are seen with it.
+  std::atomic_ref<std::int32_t>(params.loadResult).store(value, std::memory_order_release);
+}
+inline std::int32_t PlayStateOf(const PlayerParams& params) {
+  return std::atomic_ref<std::int32_t>(const_cast<std::int32_t&>(params.playState))
+      .load(std::memory_order_relaxed);
+}
+inline void StorePlayState(PlayerParams& params, std::int32_t value) {
+  std::atomic_ref<std::int32_t>(params.playState).store(value, std::memory_order_relaxed);
+}
+static_assert(std::atomic_ref<std::int32_t>::required_alignment <= alignof(std::int32_t));
 
 // The component's exports, both C linkage.
 using PlayerEntry = void (*)(PlayerParams*);

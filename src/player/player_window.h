@@ -40,6 +40,8 @@ class PlayerWindow {
   virtual void SetTimelineSelection(int start, int end) = 0;
   // Range 0..10000, a tick every 1000 and one more at 1, line and page size 1.
   virtual void SetUpTimelineScale() = 0;
+  // A video has opened; its size is in the shared state.
+  virtual void VideoOpened() {}
 };
 
 }  // namespace quillet

@@ -1,5 +1,8 @@
 #include "protocol/tool_session.h"
 
+#include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <fcntl.h>
 
 #include <cerrno>
@@ -15,6 +18,8 @@ bool ToolSession::Open(const std::string& regionName, std::string& error) {
     error = "no status record named (-sfm NAME is missing)";
     return false;
   }
+  parent_ = ::getppid();
+  regionName_ = regionName;
   block_ = OpenStatusBlock(regionName);
   if (!block_) {
     error = "cannot open the status record " + SharedObjectName(regionName) + ": " +
@@ -35,11 +40,27 @@ void ToolSession::PostProgress(std::uint32_t kind, std::int64_t value) const {
   PostWindowMessage(block_->hwndNotify, WM_TOOL_PROGRESS, kind, value);
 }
 
-bool ToolSession::CancelRequested() const { return LoadShared(block_->cancelRequest) == 1; }
+bool ToolSession::CancelRequested() const {
+  return LoadShared(block_->cancelRequest) == 1 || WindowGone();
+}
+
+bool ToolSession::WindowGone() const {
+  // Orphans are handed to another parent. The window also holds the only read end of its
+  // message pipe, so the write end reports an error once the window has ended, even when
+  // it ended before this tool looked at its parent.
+  if (::getppid() != parent_) return true;
+  const int notify = static_cast<int>(block_->hwndNotify);
+  if (notify <= 2) return false;
+  pollfd pipe{notify, 0, 0};
+  return ::poll(&pipe, 1, 0) == 1 && (pipe.revents & (POLLERR | POLLNVAL)) == POLLERR;
+}
 
 int ToolSession::CpuUsage() const { return LoadShared(block_->cpuUsage); }
 
-void ToolSession::SetResult(int code) { StoreShared(block_->resultCode, code); }
+void ToolSession::SetResult(int code) {
+  StoreShared(block_->resultCode, code);
+  if (WindowGone()) ::shm_unlink(SharedObjectName(regionName_).c_str());
+}
 
 std::string RegionNameArgument(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i) {

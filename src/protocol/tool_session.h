@@ -1,6 +1,8 @@
 #pragma once
 // A tool's side of the status record: open it by the name after -sfm, report progress to the
 // window, watch for a cancel request, and leave the outcome.
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -16,13 +18,20 @@ class ToolSession {
 
   // Posts WM_TOOL_PROGRESS to the window; a full queue drops the report.
   void PostProgress(std::uint32_t kind, std::int64_t value) const;
+  // The user's Stop, or the window gone (its process ended: nobody is left to wait for the
+  // outcome, so the run stops as for Stop).
   bool CancelRequested() const;
+  bool WindowGone() const;
   int CpuUsage() const;  // 0 full speed, 1 about 85%, 2 about 70%
+  // Writes the outcome. When the window is gone, nobody will read it or close the record,
+  // so the record's name is removed here.
   void SetResult(int code);
   StatusBlock& Block() const { return *block_; }
 
  private:
   StatusBlock* block_ = nullptr;
+  std::string regionName_;
+  pid_t parent_ = -1;  // the window's process, as it was when the tool started
 };
 
 // The tools' arguments after -sfm NAME: returns NAME, or empty when absent.

@@ -28,6 +28,7 @@
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
+#include "ui/kit/local_path.h"
 #include "ui/kit/message_box.h"
 #include "ui/kit/url_opener.h"
 #include "ui/kit/num_edit.h"
@@ -71,6 +72,9 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, pump_, state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
+  driver_.SetJobEndedHandler([this](bool completed) {
+    if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
+  });
   pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
     progress_.OnToolProgress(kind, value);
   });
@@ -107,7 +111,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
 
 MainDlg::~MainDlg() {
   // The last word on the user's choices, also when the window goes without Exit.
-  SaveChoices();
+  SaveChoices(false);
   // The pipe it watches closes with the members, before the window's children go.
   delete pipeNotifier_;
   pipeNotifier_ = nullptr;
@@ -137,8 +141,14 @@ void MainDlg::UpdateControlsFromMembers() {
 }
 
 WindowChoices MainDlg::ReadControls() {
-  state_.m_strSourcePath = sourceField_->text().toStdString();
-  state_.m_strOutputFolder = outputField_->text().toStdString();
+  // Paths are bytes that the fields only show: a name that is not UTF-8 would not survive
+  // the way back, so a field is read only when something other than the member set it.
+  if (sourceField_->text() != FromStd(state_.m_strSourcePath)) {
+    state_.m_strSourcePath = PathOnDisk(sourceField_->text());
+  }
+  if (outputField_->text() != FromStd(state_.m_strOutputFolder)) {
+    state_.m_strOutputFolder = PathOnDisk(outputField_->text());
+  }
   state_.m_strDiscLabel = discLabelField_->text().toStdString();
   for (int i = 0; i < 4; ++i) {
     if (modeButtons_[i]->isChecked()) state_.m_nSplitMode = i;
@@ -164,8 +174,19 @@ WindowChoices MainDlg::ReadControls() {
   return choices;
 }
 
-void MainDlg::SaveChoices() {
-  SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath());
+void MainDlg::SaveChoices(bool mayTell) {
+  std::string whyNot;
+  SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath(), &whyNot);
+  if (mayTell) TellSettingsNotSaved(whyNot);
+}
+
+void MainDlg::TellSettingsNotSaved(const std::string& whyNot) {
+  if (whyNot.empty() || toldSettingsNotSaved_) return;
+  toldSettingsNotSaved_ = true;
+  ShowOkBox(this,
+            "Your settings are not saved: " + whyNot + ".\n" + SettingsPath() +
+                "\n\nThe choices you make are kept until the program ends.",
+            ctx_.displayName, BoxIcon::kExclamation);
 }
 
 // --- The engine's window interface ---------------------------------------------------------
@@ -319,7 +340,7 @@ void MainDlg::dropEvent(QDropEvent* event) {
   SaveChoices();
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return;
-  LoadVideo(urls.front().toLocalFile().toStdString());
+  LoadVideo(LocalFileBytes(urls.front()));
 }
 
 void MainDlg::moveEvent(QMoveEvent* event) {

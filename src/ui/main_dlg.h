@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void SetTimelinePosition(int position) override;
   void SetTimelineSelection(int start, int end) override;
   void SetUpTimelineScale() override;
+  void VideoOpened() override;
 
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);
@@ -145,10 +147,13 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void UpdateControlsFromMembers();
   // Copies the controls' values into the shared state; returns the choices the settings keep.
   WindowChoices ReadControls();
-  void SaveChoices();
   void EnableControl(int controlId, bool enabled);
   // Locks the controls that would change a running job, and frees Stop, or the reverse.
   void LockJobControls(bool busy);
+  // `mayTell`: a failed save may be reported (not while the window goes away).
+  void SaveChoices(bool mayTell = true);
+  // Says once per run that the settings file cannot be written, and why.
+  void TellSettingsNotSaved(const std::string& whyNot);
 
   // Window commands.
   bool RefuseWhileBusy(const char* text);
@@ -195,6 +200,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // Output settings panel.
   void FillOutputFormatList();
   void ApplyProfileOptions();
+  // For a disc profile, selects the aspect entry of the opened video's shape (16:9 for a wide
+  // source) unless the user picked one for this profile.
+  void MatchDiscAspectToSource();
   int ProfileIndexFromSelection() const;
   void OnOutputFormatChange();
   void OnVideoSizeChange();
@@ -289,6 +297,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   std::vector<double> keyFrameTimes_;
   std::string keyFrameProbing_;  // the video being probed now
   std::unique_ptr<IconLibrary> m_hIconLib;
+  bool toldSettingsNotSaved_ = false;
+  // Profiles whose aspect the user picked in this run; the others follow the source's shape.
+  std::set<int> aspectPicked_;
 };
 
 }  // namespace quillet::ui

@@ -64,6 +64,8 @@ void MainDlg::ConnectHandlers() {
   connect(m_cmbOutputFormat, &QComboBox::activated, this, &MainDlg::OnOutputFormatChange);
   connect(m_cmbVideoSize, &QComboBox::activated, this, &MainDlg::OnVideoSizeChange);
   connect(m_cmbTvType, &QComboBox::activated, this, &MainDlg::OnTvTypeChange);
+  connect(m_cmbAspect, &QComboBox::activated, this,
+          [this] { aspectPicked_.insert(settings_.OutputFormat); });
   connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
           &MainDlg::OnAdvancedSettings);
 }
@@ -92,14 +94,17 @@ void MainDlg::OnSplit() {
   SaveChoices();
   if (state_.m_bBusy) return;
   driver_.Run(JobFromWindow(state_, settings_, profiles_));
-  if (driver_.LastJobCompleted() && settings_.ShutdownWhenDone != 0) OfferShutdown();
   emit jobFinished();
 }
 
 void MainDlg::OfferShutdown() {
+  // Started at the job's end, before "Mission complete!" is shown: a user who is away must
+  // not hold the shutdown by leaving that box open. The box stacks over the countdown.
   const AppSettings& settings = settings_;
-  ShutdownCountdownDialog countdown([&settings] { ShutDownComputer(settings); }, this);
-  countdown.exec();
+  auto* countdown = new ShutdownCountdownDialog([&settings] { ShutDownComputer(settings); }, this);
+  countdown->setAttribute(Qt::WA_DeleteOnClose);
+  countdown->setWindowModality(Qt::ApplicationModal);
+  countdown->show();
 }
 
 void MainDlg::OnStopSplitting() { driver_.OnStopSplitting(); }
@@ -141,7 +146,9 @@ void MainDlg::OnOutputFolder() {
   state_.m_strOutputFolder = folder;
   settings_.OutputFolder = folder;
   outputField_->setText(FromStd(folder));
-  platform::IniWriteText(SettingsPath(), kMainSection, "OutputFolder", folder);
+  std::string whyNot;
+  platform::IniWriteText(SettingsPath(), kMainSection, "OutputFolder", folder, &whyNot);
+  TellSettingsNotSaved(whyNot);
 }
 
 }  // namespace quillet::ui

@@ -115,11 +115,25 @@ void MainDlg::ApplyProfileOptions() {
   }
   m_chkLetterBox->setChecked(choice->video_letterbox != 0);
   FillComboBox(m_cmbAspect, profile->video_aspect, choice->video_aspect);
+  MatchDiscAspectToSource();
   FillComboBox(m_cmbAudioQuality, profile->audio_quality, choice->audio_quality);
 
   state_.m_strDiscLabel = settings_.DiscLabel;
   UpdateControlsFromMembers();
 }
+
+void MainDlg::MatchDiscAspectToSource() {
+  const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
+  if (!profile || !IsDiscProfile(*profile) || aspectPicked_.count(settings_.OutputFormat) ||
+      state_.m_nVideoWidth <= 0 || state_.m_nVideoHeight <= 0) {
+    return;
+  }
+  const bool wide = state_.m_nVideoWidth * 3 > state_.m_nVideoHeight * 4 * 1.1;
+  const int index = m_cmbAspect->findText(wide ? "16:9" : "4:3", Qt::MatchContains);
+  if (index >= 0) m_cmbAspect->setCurrentIndex(index);
+}
+
+void MainDlg::VideoOpened() { MatchDiscAspectToSource(); }
 
 void MainDlg::ShowCustomSizeEntry(int width, int height) {
   m_cmbVideoSize->removeItem(1);

@@ -98,7 +98,7 @@ void MainDlg::OnTimelineScroll(int position) {
   if (!bridge_->IsPlayerLoaded()) return;
   if (m_bSeeking == 0) {
     m_bSeeking = 1;
-    m_nPlayStateAtSeek = params.playState;
+    m_nPlayStateAtSeek = PlayStateOf(params);
   }
   bridge_->SendPlayerCommand(kPlayerDragStep);
   params.seekPos = thumb;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "core/profile_database.h"
 #include "platform/folders.h"
@@ -140,7 +142,7 @@ TEST_F(SettingsTest, SaveWritesKeysInTheirOrderAndStopsAtAnEmptySlot) {
 }
 
 TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
-  const std::string longFolder(5000, 'f');
+  const std::string longFolder = "/" + std::string(4999, 'f');
   WriteSettings("[main]\nOutputFormat=999\nSplitMode=7\nSplitNum=-3\nSplitSec=0\nSplitMB=99999\n"
                 "Volume=17\nDVDChapter=-1\nDecodeEngine=3\nCPUUsage=abc\n"
                 "OutputFolder=" + longFolder + "\nDiscLabel=" + std::string(300, 'L') + "\n"
@@ -155,7 +157,8 @@ TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
   EXPECT_EQ(settings.DVDChapter, 2);
   EXPECT_EQ(settings.DecodeEngine, 0);
   EXPECT_EQ(settings.CPUUsage, 0);  // not a number reads as 0
-  EXPECT_EQ(settings.OutputFolder, longFolder.substr(0, 1023));
+  // Cut to the field, then given the '/' that every output folder ends in.
+  EXPECT_EQ(settings.OutputFolder, longFolder.substr(0, 1023) + "/");
   EXPECT_EQ(settings.DiscLabel, std::string(255, 'L'));
   // List indexes stay as stored; readers of the lists treat an index past the end as empty.
   EXPECT_EQ(table.ChoiceAt(0)->video_quality, -1);
@@ -259,6 +262,97 @@ TEST_F(SettingsTest, NoProfileCurrentMeansNothingIsWritten) {
   settings.OutputFormat = 0;
   EXPECT_TRUE(SaveWindowChoices(SampleWindow(), settings, table, path));
   EXPECT_EQ(platform::IniReadInt(path, "phone", "video_frame", -9), 3);
+}
+
+TEST_F(SettingsTest, SettingsFileTroubles) {
+  const std::string path = module.File(kSettingsFileName);
+  const std::string original = "[main]\nSplitNum=7\n";
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    bool saved;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"read-only file is left alone",
+       [&] {
+         WriteSettings(original);
+         std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                                std::filesystem::perms::group_read |
+                                                std::filesystem::perms::others_read);
+       },
+       false,
+       [&] { EXPECT_EQ(ReadWholeFile(path), original); }},
+      {"a link is written through and stays a link",
+       [&] {
+         temp.Write("real.ini", original);
+         std::filesystem::create_symlink(temp.File("real.ini"), path);
+       },
+       true,
+       [&] {
+         EXPECT_TRUE(std::filesystem::is_symlink(path));
+         EXPECT_NE(ReadWholeFile(temp.File("real.ini")).find("SplitNum=4"), std::string::npos);
+       }},
+      {"a relative link is followed from its own folder",
+       [&] {
+         module.Write("real.ini", original);
+         std::filesystem::create_symlink("real.ini", path);
+       },
+       true,
+       [&] {
+         EXPECT_TRUE(std::filesystem::is_symlink(path));
+         EXPECT_NE(ReadWholeFile(module.File("real.ini")).find("SplitNum=4"), std::string::npos);
+       }},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path);
+    std::filesystem::remove(temp.File("real.ini"));
+    std::filesystem::remove(module.File("real.ini"));
+    c.prepare();
+    Load();
+    settings.SplitNum = 4;
+    std::string whyNot;
+    EXPECT_EQ(SaveSettings(settings, table, path, &whyNot), c.saved) << c.what;
+    EXPECT_EQ(whyNot.empty(), c.saved) << c.what << ": " << whyNot;
+    c.check();
+    for (const auto& entry : std::filesystem::directory_iterator(module.path())) {
+      EXPECT_EQ(entry.path().filename().string().find(".dll."), std::string::npos)
+          << c.what << " left " << entry.path();
+    }
+  }
+}
+
+TEST_F(SettingsTest, StartUpRemovesOnlyStaleTemporaryFilesOfCutOffSaves) {
+  const std::string stale = module.Write(std::string(kSettingsFileName) + ".Ab3xYz", "half");
+  const std::string fresh = module.Write(std::string(kSettingsFileName) + ".Qq1234", "saving");
+  const std::string other = module.Write(std::string(kSettingsFileName) + ".bak", "mine");
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::filesystem::last_write_time(stale, old);
+  std::filesystem::last_write_time(other, old);
+  Load();
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh)) << "may belong to a save under way";
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+TEST_F(SettingsTest, OutputFolderIsMadeAbsoluteAndEndsInASlash) {
+  const std::string home = platform::HomeFolder();
+  struct Case {
+    const char* stored;
+    std::string loaded;
+  };
+  const Case cases[] = {
+      {"/media/clips", "/media/clips/"},
+      {"/media/clips/", "/media/clips/"},
+      {"clips/out", home + "clips/out/"},
+      {"~/Videos", home + "Videos/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    WriteSettings(std::string("[main]\nOutputFolder=") + c.stored + "\n");
+    Load();
+    EXPECT_EQ(settings.OutputFolder, c.loaded) << c.stored;
+  }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@ class ShippedDatabaseTest : public ::testing::Test {
     const auto decoded =
         DecodeProfileDatabase(QUILLET_RUNTIME_DIR, temp.path(), kDatabaseKey, names, table);
     ASSERT_EQ(decoded.result, ScrambleResult::kDone) << decoded.databasePath;
+    // Start-up refuses a database the damage check finds fault with.
+    ASSERT_EQ(decoded.damage, "");
     ASSERT_FALSE(names.empty());
   }
   int Count() const { return static_cast<int>(names.size()); }

@@ -429,15 +429,53 @@ TEST(CommandBuilderTest, QuotedPathsSurviveSplitting) {
   }
 }
 
-TEST(CommandBuilderTest, OverlongLineIsCutToTheBuffer) {
+TEST(CommandBuilderTest, OverlongLineIsKeptWholeAndDoesNotFit) {
   Scene scene;
   scene.window.m_strSourcePath = "/" + std::string(600, 's') + ".avi";
   scene.SetCommands(std::string(1023, 'x'));
   ClipJob clip;
   clip.outputPath = "/" + std::string(600, 'o') + ".avi";
   const std::string line = scene.Build(clip);
-  EXPECT_EQ(line.size(), kCommandLineBytes - 1);
+  // Cut, it would name another output file; whole, it is refused before the job.
+  EXPECT_GT(line.size(), kCommandLineBytes - 1);
   EXPECT_EQ(line.rfind(" -sfm R \"/sss", 0), 0u);
+  const std::string tail = " -o \"/" + std::string(600, 'o') + ".avi\"";
+  EXPECT_EQ(line.substr(line.size() - tail.size()), tail);
+  EXPECT_FALSE(CommandLineFits(line));
+  EXPECT_TRUE(CommandLineFits(std::string(kCommandLineBytes - 1, 'x')));
+}
+
+TEST(CommandBuilderTest, DiscOutputKeepsTheSourceShape) {
+  struct Case {
+    const char* shortname;
+    const char* scale;  // the profile's fixed frame
+    int aspect;         // 1: "4:3 (Standard)", 2: "16:9 (Wide)"
+    int letterbox;
+    int sourceWidth, sourceHeight;
+    const char* filter;  // what the tool is asked for
+  };
+  const Case cases[] = {
+      {"disc-vcd", "352:240", 1, 1, 1280, 720, "352:180,expand=352:240"},  // letter box
+      {"disc-vcdimg", "352:288", 1, 1, 1920, 1080, "352:216,expand=352:288"},
+      {"disc-vcd", "352:240", 1, 1, 640, 480, "352:240"},                 // same shape
+      {"disc-vcd", "352:240", 1, 0, 1280, 720, "352:240"},                // the user's stretch
+      {"disc-dvd", "720:480", 2, 1, 1280, 720, "720:480"},                // 16:9 flag
+      {"disc-dvdimg", "720:576", 1, 1, 1280, 720, "720:432,expand=720:576"},
+      {"disc-svcd", "480:480", 2, 1, 640, 480, "360:480,expand=480:480"},  // pillar box
+      {"disc-dvd", "720:480", 2, 1, 0, 0, "720:480"},                     // shape unknown
+      {"generic-mp4", "352:240", 1, 1, 1280, 720, "352:240"},             // not a disc
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.SetShortname(c.shortname);
+    scene.choice.video_aspect = c.aspect;
+    scene.choice.video_letterbox = c.letterbox;
+    scene.window.m_nVideoWidth = c.sourceWidth;
+    scene.window.m_nVideoHeight = c.sourceHeight;
+    EXPECT_EQ(scene.Template(std::string("-ovc lavc -vf scale=") + c.scale + " -of mpeg"),
+              std::string("-ovc lavc -vf scale=") + c.filter + " -of mpeg")
+        << c.shortname << " " << c.sourceWidth << "x" << c.sourceHeight;
+  }
 }
 
 TEST(OutputFormatOptionTest, ChosenByExtensionWhateverItsCase) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "core/format_text.h"
 #include "core/output_profile.h"
 #include "job_fixture.h"
 
@@ -81,15 +82,22 @@ TEST_F(DiscImageTest, DiscLabelRules) {
       {"disc-dvdimg", "a:b", 0, kDiscLabelCharactersText},
       {"disc-vcdimg", "it's", 0, kDiscLabelCharactersText},
       {"disc-vcdimg", "#1", 0, kDiscLabelCharactersText},
-      {"disc-vcdimg", "My Holiday Disc", 1, nullptr},
-      {"disc-vcdimg", "\xC3\x89t\xC3\xA9", 1, nullptr},
+      {"disc-vcdimg", "MyDisc", 1, nullptr},  // only raised to MYDISC on the disc: no word
+      // Accepted; the disc's ISO 9660 volume name differs, and the window says so.
+      {"disc-vcdimg", "My Holiday Disc", 1, "MY_HOLIDAY_DISC"},
+      {"disc-svcdimg", "\xC3\x89t\xC3\xA9", 1, "__T__"},
+      {"disc-dvdimg", "My Holiday Disc", 1, nullptr},  // a DVD folder has no volume name
   };
   for (const auto& c : cases) {
     reporter.messages.clear();
     UseProfile(0, c.shortname, ".mpg", "");
     state.m_strDiscLabel = c.label;
     EXPECT_EQ(Builder().CheckDiscLabel(), c.result) << c.label;
-    if (c.message) {
+    if (c.result == 1 && c.message) {
+      ASSERT_EQ(reporter.messages.size(), 1u) << c.label;
+      EXPECT_EQ(reporter.messages[0].text, FormatText(kVolumeIdChangedText, c.label, c.message));
+      EXPECT_EQ(reporter.messages[0].caption, "Test Splitter");
+    } else if (c.message) {
       ASSERT_EQ(reporter.messages.size(), 1u) << c.label;
       EXPECT_EQ(reporter.messages[0].text, c.message);
       EXPECT_EQ(reporter.messages[0].caption, "quillet");
@@ -141,7 +149,7 @@ TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
       EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[i])) << "clip removed once imaged";
     }
     const std::string description = ReadWholeFile(driver.KeptWorkFolder() + "vcd.xml");
-    EXPECT_NE(description.find("<volume-id>MyDisc</volume-id>"), std::string::npos);
+    EXPECT_NE(description.find("<volume-id>MYDISC</volume-id>"), std::string::npos);
     const bool svcd = std::string(shortname) == "disc-svcdimg";
     EXPECT_NE(description.find(svcd ? "class=\"svcd\"" : "class=\"vcd\""), std::string::npos);
   }
@@ -187,6 +195,61 @@ TEST_F(DiscImageTest, StopDuringTheDiscStepKeepsTheClip) {
   ASSERT_EQ(driver.ClipList().size(), 1u);
   EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
   EXPECT_FALSE(reporter.busy);
+}
+
+TEST_F(DiscImageTest, AClipStaysUnlessItsImageWasMadeAndTheFailureSaysWhy) {
+  struct Case {
+    const char* what;
+    bool dvd;
+    std::string toolOptions;  // "missing": no tool in the program folder
+    const char* why;          // a piece of the message; empty: the runner's start failure
+  };
+  const Case cases[] = {
+      {"image tool missing", false, "missing", ""},
+      {"tool fails (disk full)", false, "-fake-result 1 -fake-say \"No space left on device\"",
+       "No space left on device"},
+      {"tool says done but leaves no image", false, "-fake-bytes -1", "VideoCD.bin or VideoCD.cue"},
+      {"tool says done but leaves an empty image", false, "-fake-bytes 0", "missing or empty"},
+      {"DVD tool fails", true, "-fake-result 1 -fake-say \"dvdauthor: ERR: no video\"",
+       "dvdauthor: ERR: no video"},
+      {"DVD tool says done but writes no folder", true, "-fake-bytes -1", "VIDEO_TS.IFO"},
+      {"DVD tool killed before its result", true, "-fake-silent-from 0", "could not add the clip"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out.path());
+    std::filesystem::create_directory(out.path());
+    ResetState();
+    reporter.messages.clear();
+    const char* tool = c.dvd ? kDvdToolName : kVcdToolName;
+    std::filesystem::remove(module.File(tool));
+    if (c.toolOptions != "missing") {
+      InstallTool(tool);
+      SetToolOptions(tool, c.toolOptions);
+    }
+    if (c.dvd) {
+      UseDvdProfile();
+    } else {
+      UseProfile(0, "disc-vcdimg", ".mpg", "-fake-bytes 4096");
+    }
+    StartSplitting();
+
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    const std::string& text = reporter.messages[0].text;
+    if (*c.why == '\0') {
+      EXPECT_EQ(text, kToolStartFailedText);
+    } else {
+      EXPECT_EQ(text.rfind("The disc image " + out.File("MyDisc") + " could not be made:\n", 0),
+                0u) << text;
+      EXPECT_NE(text.find(c.why), std::string::npos) << text;
+      EXPECT_NE(text.find("is kept."), std::string::npos) << text;
+    }
+    // Every clip is still there, the first one included, and no success was claimed.
+    ASSERT_FALSE(driver.ClipList().empty());
+    for (const auto& clip : driver.ClipList()) EXPECT_TRUE(std::filesystem::exists(clip)) << clip;
+    EXPECT_FALSE(driver.LastJobCompleted());
+    EXPECT_FALSE(reporter.busy);
+  }
 }
 
 TEST_F(DiscImageTest, ImageProfileOfNoKnownKindMakesNoImage) {

@@ -16,6 +16,11 @@
 //                       milliseconds apart (for measuring how late reports arrive)
 //   -fake-argv PATH     write every argv entry to PATH, each followed by a NUL byte
 //   -fake-argv-log PATH append the same to PATH, plus one more NUL byte ending the run
+//   -fake-say TEXT      print "fake_tool: TEXT" as the run's last log line
+//
+// As the disc image tools it writes what they would, of -fake-bytes each: the -c cue and -b
+// bin files (VCD), and for an -o folder VIDEO_TS/VTS_01_1.VOB (a title run) or
+// VIDEO_TS/VIDEO_TS.IFO (the -T run).
 //
 // Tools whose command line a test cannot reach (the disc image tools) take these options
 // from the environment variable FAKE_TOOL_OPTIONS_<name the tool was started as>, for
@@ -56,6 +61,10 @@ struct Options {
   std::string output;
   std::string argvPath;
   std::string argvLogPath;
+  std::string cuePath;
+  std::string binPath;
+  std::string say;
+  bool tableOfContents = false;
   double start = 0;
   double lengthSeconds = 0;
   bool lengthIsSize = false;
@@ -97,6 +106,14 @@ Options Parse(const std::vector<std::string>& args) {
       if (!options.lengthIsSize) options.lengthSeconds = std::atof(value.c_str());
     } else if (arg == "-o") {
       options.output = next(i);
+    } else if (arg == "-c") {
+      options.cuePath = next(i);
+    } else if (arg == "-b") {
+      options.binPath = next(i);
+    } else if (arg == "-T") {
+      options.tableOfContents = true;
+    } else if (arg == "-fake-say") {
+      options.say = next(i);
     } else if (arg == "-fake-silent-from") {
       options.silentFrom = std::atof(next(i).c_str());
     } else if (arg == "-fake-result") {
@@ -201,12 +218,23 @@ int main(int argc, char** argv) {
   }
 
   WriteOutput(options.output, options.outputBytes);
+  WriteOutput(options.cuePath, options.outputBytes);
+  WriteOutput(options.binPath, options.outputBytes);
+  struct stat folder;
+  if (!options.output.empty() && stat(options.output.c_str(), &folder) == 0 &&
+      S_ISDIR(folder.st_mode)) {
+    mkdir((options.output + "/VIDEO_TS").c_str(), 0755);
+    WriteOutput(options.output + (options.tableOfContents ? "/VIDEO_TS/VIDEO_TS.IFO"
+                                                          : "/VIDEO_TS/VTS_01_1.VOB"),
+                options.outputBytes);
+  }
   block->rangePosition += options.advance;
   if (options.silentFrom >= 0 && options.start >= options.silentFrom) {
     std::fprintf(stderr, "fake_tool: ends without a result\n");
     return 0;
   }
   std::fprintf(stderr, "fake_tool: result %d\n", options.result);
+  if (!options.say.empty()) std::fprintf(stderr, "fake_tool: %s\n", options.say.c_str());
   StoreShared(block->resultCode, options.result);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -51,7 +52,10 @@ class JobFixture : public ::testing::Test {
   // The window as a user leaves it before pressing Split: a video, a folder, a range.
   void ResetState() {
     state = SplitterState{};
-    state.m_strSourcePath = "/videos/holiday trip.mpg";
+    // A regular file: the job refuses to start on anything else. Whatever a test left in
+    // its place (a FIFO would block the write) goes first.
+    std::filesystem::remove(videos.File("holiday trip.mpg"));
+    state.m_strSourcePath = videos.Write("holiday trip.mpg", std::string(4096, 'v'));
     state.m_strOutputFolder = out.path();
     state.m_strDiscLabel = "MyDisc";
     state.m_dMarkStart = 10.0;
@@ -125,6 +129,7 @@ class JobFixture : public ::testing::Test {
   }
 
   TempFolder module;
+  TempFolder videos;
   TempFolder out;
   TempFolder temp;
   FakeReporter reporter;

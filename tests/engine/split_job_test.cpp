@@ -1,10 +1,15 @@
 #include "engine/split_job.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
+
+#include "core/format_text.h"
 
 #include "engine/command_line.h"
 #include "job_fixture.h"
@@ -42,6 +47,14 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
   } cases[] = {
       {"no video", [](SplitterState& s) { s.m_strSourcePath.clear(); },
        "Please open a video file at first!"},
+      {"video gone", [](SplitterState& s) { std::filesystem::remove(s.m_strSourcePath); },
+       nullptr},
+      {"video swapped for a FIFO",
+       [](SplitterState& s) {
+         std::filesystem::remove(s.m_strSourcePath);
+         ::mkfifo(s.m_strSourcePath.c_str(), 0600);
+       },
+       nullptr},
       {"no folder", [](SplitterState& s) { s.m_strOutputFolder.clear(); },
        "Please select a directory to save the outout video files!"},
       {"folder cannot be made", [&](SplitterState& s) { s.m_strOutputFolder = fileInTheWay; },
@@ -60,7 +73,9 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
     c.change(state);
     StartSplitting();
     ASSERT_EQ(reporter.messages.size(), 1u) << c.name;
-    EXPECT_EQ(reporter.messages[0].text, c.message) << c.name;
+    const std::string expected =
+        c.message ? c.message : FormatText(kSourceNotFileText, state.m_strSourcePath.c_str());
+    EXPECT_EQ(reporter.messages[0].text, expected) << c.name;
     EXPECT_EQ(reporter.messages[0].caption, "Test Splitter");
     EXPECT_EQ(reporter.playbackStops, 0) << c.name;
     EXPECT_FALSE(reporter.busy);
@@ -97,7 +112,7 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   const std::vector<std::string> argv = ReadArgv(argvPath);  // the last clip's run
   ASSERT_GE(argv.size(), 9u);
   EXPECT_EQ(WithRunName(std::vector<std::string>(argv.begin() + 1, argv.begin() + 8)),
-            (std::vector<std::string>{"-sfm", "RUN", "/videos/holiday trip.mpg", "-ss",
+            (std::vector<std::string>{"-sfm", "RUN", videos.File("holiday trip.mpg"), "-ss",
                                       "30.000000", "-endpos", "10.000000"}));
   EXPECT_EQ(argv.back(), out.File("holiday trip_clip2.avi"));
 
@@ -111,26 +126,80 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   EXPECT_FALSE(reporter.busy);
 }
 
-TEST_F(SplitJobTest, ResultCodeChoosesTheMessage) {
+TEST_F(SplitJobTest, ACommandThatDoesNotFitIsRefusedBeforeTheJob) {
+  const std::string argvLog = temp.File("runs");
+  UseProfile(0, "generic-avi", ".avi", "-fake-argv-log \"" + argvLog + "\"");
+  // Deep enough that the clip names no longer fit the tool's command line.
+  std::string folder = out.path();
+  for (int i = 0; i < 11; ++i) folder += std::string(200, 'a' + i) + "/";
+  state.m_strOutputFolder = choices.outputFolder = folder;
+  for (int tools : {1, 3}) {
+    SCOPED_TRACE(tools);
+    reporter.messages.clear();
+    parallelTools = tools;
+    StartSplitting();
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text.rfind("The command line for clip 1 would be ", 0), 0u)
+        << reporter.messages[0].text;
+    EXPECT_FALSE(std::filesystem::exists(argvLog)) << "no tool ran";
+    EXPECT_EQ(reporter.jobsStarted, 0);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path())) {
+      EXPECT_FALSE(entry.is_regular_file()) << entry.path();
+    }
+  }
+}
+
+TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
+  const std::string copyRefused =
+      "Doesn't support splitting this video to the output format same as original video.\n"
+      "Please select another output format to try again.\n\n";
   struct Case {
     const char* shortname;
     int result;
-    std::vector<std::string> messages;
+    std::string toolSays;    // the tool's last log line
+    std::string firstLines;  // the kept text; the reason and the log follow it
   } cases[] = {
-      {"generic-avi", 1, {kFailed}},
+      {"generic-avi", 1, "ffmpeg: clip.avi: No space left on device", kFailed},
       {"generic-original", 1,
-       {"Doesn't support splitting this video to the output format same as original video.\n"
-        "Please select another output format to try again.\n\n"}},
-      {"generic-avi", 2, {}},
-      {"generic-avi", 7, {"Error!"}},
+       "Could not find tag for codec hevc in stream #0, codec not currently supported in "
+       "container",
+       copyRefused},
+      // The copy profile's advice only fits a stream the container cannot take.
+      {"generic-original", 1, "vadu: cannot run ffmpeg (is the ffmpeg package installed?)",
+       kFailed},
+      {"generic-original", 1, "ffmpeg: clip.mp4: Permission denied", kFailed},
+      {"generic-avi", 2, "", ""},
+      {"generic-avi", 7, "", "Error!"},
   };
   for (const auto& c : cases) {
-    reporter.messages.clear();
-    UseProfile(0, c.shortname, ".avi", "-fake-result " + std::to_string(c.result));
-    StartSplitting();
-    EXPECT_EQ(MessageTexts(), c.messages) << c.shortname << " " << c.result;
-    EXPECT_EQ(driver.ClipList().size(), 1u) << "the job stops at the first failed clip";
-    EXPECT_FALSE(reporter.busy);
+    for (int tools : {1, 3}) {
+      SCOPED_TRACE(c.toolSays + (tools > 1 ? " (clips at once)" : ""));
+      reporter.messages.clear();
+      parallelTools = tools;
+      UseProfile(0, c.shortname, ".avi",
+                 "-fake-result " + std::to_string(c.result) +
+                     (c.toolSays.empty() ? "" : " -fake-say \"" + c.toolSays + "\""));
+      StartSplitting();
+      if (c.firstLines.empty()) {
+        EXPECT_TRUE(reporter.messages.empty());
+      } else if (c.result != 1) {
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.firstLines});
+      } else {
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        const std::string& text = reporter.messages[0].text;
+        EXPECT_EQ(text.rfind(c.firstLines, 0), 0u) << text;
+        EXPECT_NE(text.find("fake_tool: " + c.toolSays + "\n"), std::string::npos) << text;
+        const std::size_t details = text.find("\nDetails: ");
+        ASSERT_NE(details, std::string::npos) << text;
+        const std::string log = text.substr(details + 10, text.size() - details - 11);
+        EXPECT_TRUE(std::filesystem::exists(log)) << "the failed job's log is kept: " << log;
+      }
+      if (tools == 1) EXPECT_EQ(driver.ClipList().size(), 1u) << "stops at the first failure";
+      for (const auto& clip : driver.ClipList()) {
+        EXPECT_FALSE(std::filesystem::exists(clip)) << "a failed run's file is no clip";
+      }
+      EXPECT_FALSE(reporter.busy);
+    }
   }
 }
 
@@ -138,8 +207,67 @@ TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
   // The first clip succeeds; the second run is killed before it writes its result.
   UseProfile(0, "generic-avi", ".avi", "-fake-silent-from 20");
   StartSplitting();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
-  EXPECT_EQ(driver.ClipList().size(), 2u);
+  ASSERT_EQ(reporter.messages.size(), 1u);
+  EXPECT_EQ(reporter.messages[0].text.rfind(kFailed, 0), 0u) << reporter.messages[0].text;
+  EXPECT_NE(reporter.messages[0].text.find("ends without a result"), std::string::npos);
+  ASSERT_EQ(driver.ClipList().size(), 2u);
+  EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
+  EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[1])) << "the cut-short clip is removed";
+}
+
+TEST_F(SplitJobTest, ASourceReplacedOrChangedDuringTheJobStopsIt) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> change;
+  };
+  const Case cases[] = {
+      {"rewritten", [](const std::string& path) { std::ofstream(path, std::ios::app) << "more"; }},
+      {"replaced",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::ofstream(path) << std::string(4096, 'n');
+       }},
+      {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+      {"swapped for a FIFO",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ::mkfifo(path.c_str(), 0600);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int tools : {1, 3}) {
+      SCOPED_TRACE(std::string(c.what) + (tools > 1 ? " (clips at once)" : ""));
+      ResetState();
+      reporter.messages.clear();
+      parallelTools = tools;
+      for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+        std::filesystem::remove(entry.path());
+      }
+      const std::string argvLog = temp.File("runs " + std::string(c.what) + std::to_string(tools));
+      UseProfile(0, "generic-avi", ".avi",
+                 "-fake-progress 20 -fake-argv-log \"" + argvLog + "\"");
+      const std::string source = state.m_strSourcePath;
+      // Changed while the first clip is being made.
+      bool changed = false;
+      reporter.onEvents = [&] {
+        if (!changed && reporter.busy && std::filesystem::exists(argvLog)) {
+          changed = true;
+          c.change(source);
+        }
+      };
+      StartSplitting();
+      reporter.onEvents = nullptr;
+      ASSERT_TRUE(changed);
+      EXPECT_EQ(MessageTexts(),
+                std::vector<std::string>{FormatText(kSourceChangedText, source.c_str())});
+      if (tools == 1) EXPECT_EQ(driver.ClipList().size(), 1u) << "no clip started after it";
+      for (const auto& clip : driver.ClipList()) {
+        EXPECT_FALSE(std::filesystem::exists(clip)) << "cut from a changed source: " << clip;
+      }
+      EXPECT_FALSE(reporter.busy);
+    }
+  }
+  parallelTools = 1;
 }
 
 TEST_F(SplitJobTest, ASecondSplitIntoTheSameFolderChangesNothingOfTheFirst) {

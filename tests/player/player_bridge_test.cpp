@@ -3,6 +3,7 @@
 // load paths run and which commands the component gets.
 #include "player/player_bridge.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,6 +131,29 @@ TEST_F(PlayerBridgeTest, OpensAVideoDirectlyAndTakesItsReadyReport) {
   EXPECT_EQ(ThreadCountSettlingAt(threadsBefore), threadsBefore);
 }
 
+TEST_F(PlayerBridgeTest, AnOpenAskedForDuringALoadFollowsIt) {
+  const std::string& video = TestMedia::Get().video;
+  Harness h(QUILLET_RUNTIME_DIR);
+  const std::string second = h.temp.File("second video.mp4");
+  std::filesystem::copy_file(video, second);
+  int asked = 0;
+  h.window.onEvents = [&] {
+    if (h.bridge->IsWaiting() && asked < 2) {
+      // Two more requests during the wait: the newest counts.
+      h.bridge->LoadVideo(asked++ == 0 ? video : second);
+    }
+  };
+  h.bridge->LoadVideo(video);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
+  ASSERT_TRUE(h.bridge->IsPlayerLoaded());
+  EXPECT_EQ(h.state.m_strSourcePath, second);
+  EXPECT_EQ(h.window.Text(control::kSourceField), second);
+  h.window.onEvents = nullptr;
+  ASSERT_TRUE(h.PumpUntilReady());
+  EXPECT_EQ(h.state.m_dMarkEnd, h.bridge->Params().duration);
+}
+
 // Sound without pictures opens (the job then says what it can do with it).
 TEST_F(PlayerBridgeTest, SoundOnlyOpensAndIsMarkedSo) {
   Harness h(QUILLET_RUNTIME_DIR);
@@ -188,6 +212,24 @@ TEST(PlayerBridgeSizeTest, SmallFilesAreRefusedBeforeAnyLoad) {
     h.bridge->LoadVideo(path);
     EXPECT_EQ(h.MessageTexts(),
               std::vector<std::string>{FormatText(kFileTooSmallText, path.c_str())});
+    EXPECT_FALSE(h.bridge->IsPlayerLoaded());
+    EXPECT_EQ(h.state.m_strScriptPath, "") << "no load path may have been tried";
+  }
+}
+
+TEST(PlayerBridgeSizeTest, WhatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
+  Harness h(QUILLET_RUNTIME_DIR);
+  const std::string fifo = h.temp.File("stream.mp4");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = h.temp.File("folder.mp4");
+  std::filesystem::create_directory(folder);
+  for (const std::string& path : {fifo, folder}) {
+    SCOPED_TRACE(path);
+    h.window.messages.clear();
+    // A FIFO nobody writes to would hold a plain open() for ever.
+    h.bridge->LoadVideo(path);
+    EXPECT_EQ(h.MessageTexts(),
+              std::vector<std::string>{FormatText(kNotRegularFileText, path.c_str())});
     EXPECT_FALSE(h.bridge->IsPlayerLoaded());
     EXPECT_EQ(h.state.m_strScriptPath, "") << "no load path may have been tried";
   }

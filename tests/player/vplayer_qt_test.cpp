@@ -61,7 +61,7 @@ TEST(VPlayerQtTest, OffscreenApplicationPlaysWithoutVideoOutput) {
   params.command = kPlayerOpen;
   entry(&params);
   EXPECT_TRUE(WaitSignalled(params.hDone));
-  EXPECT_EQ(params.loadResult, 1);
+  EXPECT_EQ(LoadResultOf(params), 1);
   EXPECT_EQ(params.videoWidth, 320);
   EXPECT_TRUE(window.findChildren<QWidget*>().isEmpty());
 

@@ -61,7 +61,7 @@ class Component {
 
   void Open(const std::string& path) {
     std::strncpy(params.sourcePath, path.c_str(), sizeof params.sourcePath - 1);
-    params.loadResult = 0;
+    StoreLoadResult(params, 0);
     Send(kPlayerOpen);
   }
 
@@ -130,7 +130,7 @@ class ComponentTest : public ::testing::Test {
     // Read the moment the report arrives: the window takes the duration from the record.
     EXPECT_NEAR(player.params.duration, duration, 0.05);
     ASSERT_TRUE(player.WaitDone());
-    ASSERT_EQ(player.params.loadResult, 1);
+    ASSERT_EQ(LoadResultOf(player.params), 1);
   }
 };
 
@@ -145,11 +145,11 @@ TEST_F(ComponentTest, OpensPlaysSeeksStopsAndClosesLeavingNoThread) {
     EXPECT_EQ(player.params.videoWidth, facts.width);
     EXPECT_EQ(player.params.videoHeight, facts.height);
     EXPECT_NEAR(player.params.frameRate, facts.frameRate, 0.01);
-    EXPECT_EQ(player.params.playState, 0) << "a video opens paused";
+    EXPECT_EQ(PlayStateOf(player.params), 0) << "a video opens paused";
     player.Move();  // no window to move with: nothing to do, and no harm
 
     player.Send(kPlayerPlay);
-    EXPECT_EQ(player.params.playState, 1);
+    EXPECT_EQ(PlayStateOf(player.params), 1);
     std::vector<std::int64_t> rising;
     PostedMessage record;
     while (rising.size() < 4 && player.NextReport(record)) {
@@ -162,7 +162,7 @@ TEST_F(ComponentTest, OpensPlaysSeeksStopsAndClosesLeavingNoThread) {
     }
 
     player.Send(kPlayerPause);
-    EXPECT_EQ(player.params.playState, 0);
+    EXPECT_EQ(PlayStateOf(player.params), 0);
 
     // One frame is 1/25 s of 4 s: 100 on the timeline.
     player.params.seekPos = 5000;
@@ -173,14 +173,14 @@ TEST_F(ComponentTest, OpensPlaysSeeksStopsAndClosesLeavingNoThread) {
 
     player.Send(kPlayerPlay);
     player.Send(kPlayerStop);
-    EXPECT_EQ(player.params.playState, 0);
+    EXPECT_EQ(PlayStateOf(player.params), 0);
     const std::vector<std::int64_t> afterStop = player.PositionsUntilNear(0, 0);
     ASSERT_FALSE(afterStop.empty());
     EXPECT_EQ(afterStop.back(), 0);
 
     player.Send(kPlayerClose);
     EXPECT_TRUE(player.WaitDone());
-    EXPECT_EQ(player.params.playState, 0);
+    EXPECT_EQ(PlayStateOf(player.params), 0);
   }
   EXPECT_EQ(ThreadCountSettlingAt(threadsBefore), threadsBefore);
 }
@@ -198,10 +198,10 @@ TEST_F(ComponentTest, EndOfVideoPausesThereAndPlayStartsOver) {
   const std::vector<std::int64_t> toTheEnd = player.PositionsUntilNear(kTimelineScale, 0);
   ASSERT_FALSE(toTheEnd.empty());
   EXPECT_EQ(toTheEnd.back(), kTimelineScale);
-  EXPECT_EQ(player.params.playState, 0);
+  EXPECT_EQ(PlayStateOf(player.params), 0);
 
   player.Send(kPlayerPlay);
-  EXPECT_EQ(player.params.playState, 1);
+  EXPECT_EQ(PlayStateOf(player.params), 1);
   const std::vector<std::int64_t> again = player.PositionsUntilNear(500, 500);
   ASSERT_FALSE(again.empty());
   EXPECT_LE(again.back(), 1000);
@@ -220,7 +220,7 @@ TEST_F(ComponentTest, DragPausesAndReportsOnlyWhereTheThumbWasLetGo) {
   // the release.
   for (int position : {2000, 3000, 7000}) {
     player.Send(kPlayerDragStep);
-    EXPECT_EQ(player.params.playState, 0);
+    EXPECT_EQ(PlayStateOf(player.params), 0);
     player.params.seekPos = position;
     player.Send(kPlayerSeek);
   }
@@ -324,7 +324,7 @@ TEST_F(ComponentTest, FailedOpensSignalAndLeaveNothingRunning) {
       SCOPED_TRACE(path);
       player.Open(path);
       ASSERT_TRUE(player.WaitDone());
-      EXPECT_EQ(player.params.loadResult, 0);
+      EXPECT_EQ(LoadResultOf(player.params), 0);
       // Commands to a failed open are ignored.
       player.Send(kPlayerPlay);
       player.params.seekPos = 100;

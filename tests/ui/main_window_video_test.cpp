@@ -2,6 +2,8 @@
 // split jobs through the real tools, with Stop and the rule that keeps the user out while a
 // job runs.
 #include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QProgressBar>
@@ -116,19 +118,19 @@ TEST_F(MainWindowVideoTest, DraggingTheThumbSeeksAndTheRightEndPauses) {
   OpenVideo();
   const PlayerParams& params = window->Bridge().Params();
   Click(control::kPlayButton);
-  EXPECT_TRUE(WaitFor([&] { return params.playState == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return PlayStateOf(params) == 1; }));
 
   // A drag that began while playing plays again when the thumb is let go.
   DragThumbTo(5000);
   EXPECT_TRUE(window->IsSeeking());
   ReleaseThumb();
   EXPECT_FALSE(window->IsSeeking());
-  EXPECT_TRUE(WaitFor([&] { return params.playState == 1; }));
+  EXPECT_TRUE(WaitFor([&] { return PlayStateOf(params) == 1; }));
 
   // The right end shows the whole length and pauses instead of seeking.
   DragThumbTo(10000);
   EXPECT_EQ(Text(control::kPositionLabel), "00:00:04.0");
-  EXPECT_TRUE(WaitFor([&] { return params.playState == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return PlayStateOf(params) == 0; }));
   ReleaseThumb();
   EXPECT_FALSE(window->IsSeeking());
 }
@@ -151,6 +153,64 @@ TEST_F(MainWindowVideoTest, DroppingOneFileOpensItAndTwoFilesDoNothing) {
   drop({url});
   EXPECT_EQ(Text(control::kSourceField), video);
   EXPECT_TRUE(WaitFor([this] { return Text(control::kDurationLabel) == "00:00:04.0"; }));
+}
+
+TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
+  // Latin-1 bytes, as an old camera or a copy from another system leaves them.
+  const std::string folder = module.File("f\xeates/");
+  std::filesystem::create_directory(folder);
+  PickProfile("generic-original");
+  struct Way {
+    const char* name;
+    std::string folder;
+    std::string stem;  // each way its own file, so the wait below sees its load
+    std::function<void(const std::string&)> open;
+  };
+  const Way ways[] = {
+      {"drop", folder, "caf\xe9",
+       [&](const std::string& path) {
+         QMimeData data;
+         // What a file manager sends: the bytes percent-encoded.
+         data.setUrls({QUrl::fromEncoded(QByteArray("file://") +
+                                         QByteArray::fromStdString(path).toPercentEncoding("/"))});
+         QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+         QApplication::sendEvent(window.get(), &enter);
+         QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton,
+                          Qt::NoModifier);
+         QApplication::sendEvent(window.get(), &event);
+       }},
+      // Qt's dialog cannot enter a folder whose own name is not UTF-8; the file's name is.
+      {"file dialog", module.path(), "th\xe9",
+       [&](const std::string& path) {
+         WhenModalOpens([&path](QDialog* dialog) {
+           auto* files = qobject_cast<QFileDialog*>(dialog);
+           const std::size_t slash = path.rfind('/');
+           files->setDirectory(QFile::decodeName(path.substr(0, slash).c_str()));
+           files->selectFile(QFile::decodeName(path.substr(slash + 1).c_str()));
+           dialog->accept();
+         });
+         Click(ui::id::kOpen);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    const std::string latin = way.folder + way.stem + ".mp4";
+    std::filesystem::copy_file(video, latin);
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+      std::filesystem::remove_all(entry.path());
+    }
+    boxes.boxes.clear();
+    way.open(latin);
+    ASSERT_TRUE(WaitFor([this, &latin] {
+      return window->State().m_strSourcePath == latin && window->State().m_dDuration > 0;
+    }));
+    Click(ui::id::kSplit);
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n\n1 clip was made "
+                                                      "in " + out.path() + "\n"});
+    EXPECT_EQ(ClipsOnDisk(), std::vector<std::string>{way.stem + "_clip0.mp4"});
+    EXPECT_EQ(window->State().m_strSourcePath, latin) << "the path survived the window's fields";
+  }
 }
 
 TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
@@ -286,11 +346,19 @@ TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
   EXPECT_FALSE(countdownShown);
 
   settings.ShutdownWhenDone = 1;
+  // The count runs while "Mission complete!" waits for the user.
+  bool countingAtTheBox = false;
+  boxes.onBox = [&countingAtTheBox](const ui::MessageBoxRequest&) {
+    auto* countdown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    countingAtTheBox = countdown != nullptr && countdown->isVisible();
+  };
   for (bool shutDown : {false, true}) {
     countdownShown = false;
+    countingAtTheBox = false;
     watchCountdown(shutDown);
     Click(ui::id::kSplit);
-    EXPECT_TRUE(countdownShown);
+    EXPECT_TRUE(countingAtTheBox);
+    EXPECT_TRUE(WaitFor([&] { return countdownShown; }, 3000));
     EXPECT_EQ(WaitFor([&] { return std::filesystem::exists(temp.File("powered-off")); }, 
                       shutDown ? 3000 : 200),
               shutDown);

@@ -14,6 +14,8 @@
 
 #include "app/instance_channel.h"
 #include "app/splitter_app.h"
+#include "core/database_key.h"
+#include "core/profile_database.h"
 #include "platform/instance_lock.h"
 #include "platform/system_version.h"
 #include "temp_folder.h"
@@ -116,6 +118,39 @@ TEST_F(SplitterAppTest, SecondCopyIsRefusedAndLeavesTheFirstAlone) {
   EXPECT_EQ(boxes.boxes[0].caption, "Test Splitter");
   EXPECT_EQ(boxes.boxes[0].owner, nullptr);
   EXPECT_FALSE(std::filesystem::exists(module.File("savedata.dll")));
+}
+
+TEST_F(SplitterAppTest, StartUpRefusalsShowABoxThatSaysWhatAndWhere) {
+  const std::string database = module.File("dsp_data.dll");
+  const std::string shipped = ReadWholeFile(std::string(QUILLET_RUNTIME_DIR) + "dsp_data.dll");
+  std::string flipped = shipped;
+  for (std::size_t at : {700u, 701u, 9000u}) flipped[at] = static_cast<char>(flipped[at] ^ 0x7F);
+  struct Case {
+    const char* what;
+    std::string scrambled;  // empty: the database is a folder, which cannot be read
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"unreadable", "", "cannot be read"},
+      {"truncated", shipped.substr(0, shipped.size() / 3), "damaged"},
+      {"bytes flipped", flipped, "damaged"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(database);
+    if (c.scrambled.empty()) {
+      std::filesystem::create_directory(database);
+    } else {
+      module.Write("dsp_data.dll", c.scrambled);
+    }
+    boxes.boxes.clear();
+    bool windowRan = false;
+    EXPECT_EQ(Run([&windowRan](ui::MainDlg&) { windowRan = true; }), 1) << c.what;
+    EXPECT_FALSE(windowRan);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << c.what;
+    EXPECT_NE(boxes.boxes[0].text.find(c.reason), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_NE(boxes.boxes[0].text.find(database), std::string::npos) << boxes.boxes[0].text;
+    EXPECT_EQ(boxes.boxes[0].caption, "Test Splitter");
+  }
 }
 
 TEST_F(SplitterAppTest, OpensTheFileNamedOnTheCommandLine) {

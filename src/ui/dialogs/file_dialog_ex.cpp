@@ -1,5 +1,7 @@
 #include "ui/dialogs/file_dialog_ex.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -10,6 +12,7 @@
 #include <QUrl>
 
 #include "core/start_folder.h"
+#include "ui/kit/local_path.h"
 
 namespace quillet::ui {
 
@@ -29,6 +32,25 @@ QList<QUrl> Places() {
   return places;
 }
 
+// Qt's dialog checks that the chosen file exists through its shown name, which does not lead
+// back to a name that is not UTF-8: such a file would be refused as missing. It is taken when
+// its bytes name an existing file.
+class BytesTrueFileDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+  void accept() override {
+    const QStringList files = selectedFiles();
+    if (files.size() == 1 && !QFileInfo::exists(files.first())) {
+      struct stat info {};
+      if (::stat(PathOnDisk(files.first()).c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        QDialog::accept();
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
 }  // namespace
 
 CFileDialogEx::CFileDialogEx(const QString& title, const QString& filter,
@@ -36,7 +58,7 @@ CFileDialogEx::CFileDialogEx(const QString& title, const QString& filter,
     : title_(title), filter_(filter), startFolder_(startFolder), parent_(parent) {}
 
 int CFileDialogEx::DoModal() {
-  QFileDialog dialog(parent_, title_, QFile::decodeName(StartFolderFor(startFolder_).c_str()),
+  BytesTrueFileDialog dialog(parent_, title_, QFile::decodeName(StartFolderFor(startFolder_).c_str()),
                      filter_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -49,7 +71,7 @@ int CFileDialogEx::DoModal() {
   if (dialog.exec() != QDialog::Accepted) return 0;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return 0;
-  pathName_ = QFile::encodeName(files.first()).toStdString();
+  pathName_ = PathOnDisk(files.first());
   return 1;
 }
 

@@ -1,0 +1,36 @@
+#include "engine/tool_log.h"
+
+#include <fstream>
+#include <string_view>
+
+namespace quillet {
+namespace {
+
+constexpr std::size_t kLongestReason = 300;
+
+bool SaysSomething(std::string_view line) {
+  const std::size_t colon = line.find(": ");
+  const std::string_view text = colon == std::string_view::npos ? line : line.substr(colon + 2);
+  if (text.rfind("running ", 0) == 0) return false;  // the command, not an outcome
+  return text.find_first_not_of(" \t\r") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string LastLogReason(const std::string& logPath) {
+  if (logPath.empty()) return {};
+  std::ifstream log(logPath, std::ios::binary);
+  std::string line;
+  std::string last;
+  std::string lastGeneric;  // "... ended with status N": the helper's own words say more
+  while (std::getline(log, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!SaysSomething(line)) continue;
+    (line.find(" ended with status ") != std::string::npos ? lastGeneric : last) = line;
+  }
+  if (last.empty()) last = lastGeneric;
+  if (last.size() > kLongestReason) last = last.substr(0, kLongestReason - 3) + "...";
+  return last;
+}
+
+}  // namespace quillet
