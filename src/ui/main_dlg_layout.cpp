@@ -308,6 +308,8 @@ void MainDlg::CreateSplitModeGroup() {
   jobSummary_ = Named(new QLabel, id::kJobSummaryLabel);
   jobSummary_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   jobSummary_->setForegroundRole(QPalette::PlaceholderText);
+  // Room for the second line a key-frame copy adds, so it never squeezes the rows above.
+  jobSummary_->setMinimumHeight(2 * jobSummary_->fontMetrics().lineSpacing());
   rows->addWidget(jobSummary_);
 }
 
