@@ -11,7 +11,9 @@ namespace {
 // Boundaries travel with six decimals; no two frames are this close.
 constexpr double kFrameEdge = 1e-4;
 
-std::optional<double> Field(std::string_view line, std::string_view key) {
+}  // namespace
+
+std::optional<double> NumberAfter(std::string_view line, std::string_view key) {
   const std::size_t at = line.find(key);
   if (at == std::string_view::npos) return std::nullopt;
   std::string_view text = line.substr(at + key.size());
@@ -23,19 +25,17 @@ std::optional<double> Field(std::string_view line, std::string_view key) {
   return value;
 }
 
-}  // namespace
-
 std::vector<SourcePacket> ParsePacketLines(const std::vector<std::string>& lines) {
   double origin = 0.0;
   for (const std::string& line : lines) {
-    if (line.rfind("format|", 0) == 0) origin = Field(line, "start_time=").value_or(0.0);
+    if (line.rfind("format|", 0) == 0) origin = NumberAfter(line, "start_time=").value_or(0.0);
   }
   std::vector<SourcePacket> packets;
   for (const std::string& line : lines) {
     if (line.rfind("packet|", 0) != 0) continue;
     SourcePacket packet;
-    if (const auto pts = Field(line, "pts_time=")) packet.pts = std::max(0.0, *pts - origin);
-    if (const auto dts = Field(line, "dts_time=")) packet.dts = std::max(0.0, *dts - origin);
+    if (const auto pts = NumberAfter(line, "pts_time=")) packet.pts = std::max(0.0, *pts - origin);
+    if (const auto dts = NumberAfter(line, "dts_time=")) packet.dts = std::max(0.0, *dts - origin);
     packet.key = line.find("flags=K") != std::string::npos;
     packets.push_back(packet);
   }

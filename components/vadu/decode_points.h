@@ -2,11 +2,16 @@
 // Where a re-encode may start decoding so that a clip's first picture comes out whole, and
 // how to tell from ffmpeg's complaints that it did not. Works from the video packets ffprobe
 // lists before the clip.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quillet::tools {
+
+// The number after `key` in one of ffprobe's "key=value|key=value" lines, up to the next '|';
+// nothing when it is missing or not a finite number.
+std::optional<double> NumberAfter(std::string_view line, std::string_view key);
 
 struct SourcePacket {
   double pts = -1.0;  // presentation time, seconds from the file's start; < 0: not stated

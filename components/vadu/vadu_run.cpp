@@ -62,18 +62,6 @@ std::string FilePath(const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : "./" + path;
 }
 
-std::optional<double> NumberAfter(std::string_view line, std::string_view key) {
-  const std::size_t at = line.find(key);
-  if (at == std::string_view::npos) return std::nullopt;
-  std::string_view text = line.substr(at + key.size());
-  text = text.substr(0, text.find('|'));
-  double value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
 // Whether the run should stop: the user's cancel request, or a signal to this process.
 struct Watch {
   const ToolSession* session = nullptr;
