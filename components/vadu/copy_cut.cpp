@@ -1043,6 +1043,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
                            : PlanExactCut(index, startPts, endPts, plan, error);
   if (!planned) {
     if (request.mode == CopyCut::kExact && plan.frames.empty() == false) result.exactUnavailable = true;
+    if (request.mode == CopyCut::kKeyFrame) result.noKeyFrameInRange = true;
     return fail(error);
   }
 

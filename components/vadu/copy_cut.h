@@ -42,6 +42,9 @@ struct CopyCutResult {
   // Exact cut cannot be done for this source (codec, interlacing, timestamps): the caller
   // may offer the key-frame cut. Nothing was written.
   bool exactUnavailable = false;
+  // The clip's range holds no clean key frame to start a key-frame cut on: any copy of it
+  // would repeat frames of the clip before it. Nothing was written.
+  bool noKeyFrameInRange = false;
   std::string error;
   std::int64_t frames = 0;          // video frames in the clip
   std::int64_t encodedFrames = 0;   // of those, encoded again at the seams

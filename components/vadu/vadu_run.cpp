@@ -757,6 +757,11 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&] { return watch.Cancelled(); });
     }
     if (result.cancelled) return fail(kToolCancelled);
+    if (result.noKeyFrameInRange) {
+      // A copy from the key frame before the start would overlap the clip before this one.
+      log << "vadu: " << result.error << '\n';
+      return fail(kToolFailed);
+    }
     if (result.ok) {
       cutByCopy = true;
       log << "vadu: " << (cut.mode == CopyCut::kExact ? "exact" : "key-frame") << " cut of "
