@@ -45,9 +45,9 @@ std::optional<ProgressReport> ParseVcdxbuildProgress(std::string_view line) {
   line = TrimLeft(line);
   std::uint32_t kind;
   if (line.starts_with("#scan[")) {
-    kind = kVcdScanPercent;
+    kind = kProgressScanningMpeg;
   } else if (line.starts_with("#write[")) {
-    kind = kVcdWritePercent;
+    kind = kProgressCreatingBinCue;
   } else {
     return std::nullopt;
   }
@@ -65,22 +65,16 @@ std::optional<ProgressReport> ParseDvdauthorProgress(std::string_view line) {
   const std::string text(TrimLeft(line));
   long long megabytes = 0;
   if (std::sscanf(text.c_str(), "STAT: VOBU %*d at %lldMB", &megabytes) == 1 && megabytes >= 0) {
-    return ProgressReport{kDvdCheckedMegabytes, megabytes};
+    return ProgressReport{kProgressCheckingVob, megabytes};
   }
   unsigned long long done = 0;
   unsigned long long total = 0;
   if (std::sscanf(text.c_str(), "STAT: fixing VOBU at %*dMB (%llu/%llu", &done, &total) == 2) {
     if (total == 0) return std::nullopt;
-    return ProgressReport{kDvdPercent, PercentOf(done, total)};
+    return ProgressReport{kProgressCreatingDvd, PercentOf(done, total)};
   }
-  if (text.starts_with("STAT: fixed ")) return ProgressReport{kDvdPercent, 100};
+  if (text.starts_with("STAT: fixed ")) return ProgressReport{kProgressCreatingDvd, 100};
   return std::nullopt;
-}
-
-void ProgressPoster::Report(const ProgressReport& report) {
-  if (last_ && *last_ == report) return;
-  last_ = report;
-  post_(report.kind, report.value);
 }
 
 const char* VideoFormatName(TvStandard standard) {
@@ -209,19 +203,6 @@ std::string JoinForLog(const std::vector<std::string>& argv) {
     text += quote ? "\"" + arg + "\"" : arg;
   }
   return text;
-}
-
-int RunDiscTool(const char* toolName, int argc, char** argv,
-                const std::function<int(ToolSession&, const std::vector<std::string>&)>& body) {
-  ToolSession session;
-  std::string error;
-  if (!session.Open(RegionNameArgument(argc, argv), error)) {
-    std::cerr << toolName << ": " << error << '\n';
-    return 2;
-  }
-  const int result = body(session, std::vector<std::string>(argv + 1, argv + argc));
-  session.SetResult(result);
-  return result == kToolDone ? 0 : 1;
 }
 
 }  // namespace quillet::tools

@@ -11,15 +11,11 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/progress_kind.h"
+#include "protocol/progress_poster.h"
 #include "protocol/tool_session.h"
 
 namespace quillet::tools {
-
-// Progress kinds the window knows (its phase texts say what each one is).
-inline constexpr std::uint32_t kDvdCheckedMegabytes = 1;
-inline constexpr std::uint32_t kDvdPercent = 2;
-inline constexpr std::uint32_t kVcdScanPercent = 3;
-inline constexpr std::uint32_t kVcdWritePercent = 4;
 
 // The cancel flag is read at least this often while a helper runs.
 inline constexpr int kCancelPollMilliseconds = 100;
@@ -37,19 +33,6 @@ std::optional<ProgressReport> ParseVcdxbuildProgress(std::string_view line);
 // "STAT: VOBU n at NMB, ..." gives kind 1 with N; "STAT: fixing VOBU at NMB (a/b, p%)" kind 2
 // with a/b as a percent; "STAT: fixed n VOBUs" kind 2 with 100.
 std::optional<ProgressReport> ParseDvdauthorProgress(std::string_view line);
-
-// Posts a report only when it differs from the last one posted: the helpers print far more
-// lines than there are distinct values, and the window's queue is small.
-class ProgressPoster {
- public:
-  explicit ProgressPoster(std::function<void(std::uint32_t, std::int64_t)> post)
-      : post_(std::move(post)) {}
-  void Report(const ProgressReport& report);
-
- private:
-  std::function<void(std::uint32_t, std::int64_t)> post_;
-  std::optional<ProgressReport> last_;
-};
 
 enum class TvStandard { kNtsc, kPal };
 const char* VideoFormatName(TvStandard standard);  // "NTSC" or "PAL", as dvdauthor wants it
@@ -103,12 +86,5 @@ HelperOutcome RunHelper(const std::vector<std::string>& argv, const std::vector<
 std::string AbsolutePath(const std::string& path);
 bool IsNonEmptyFile(const std::string& path);
 std::string JoinForLog(const std::vector<std::string>& argv);
-
-// The frame of both tools' main: opens the record named after -sfm, runs `body` with the
-// arguments after the program name and leaves its result code in the record. Exit status 0
-// when done, 1 when failed or cancelled, 2 when there was no record to report to (the reason
-// goes to standard error, which the window keeps as the run's log).
-int RunDiscTool(const char* toolName, int argc, char** argv,
-                const std::function<int(ToolSession&, const std::vector<std::string>&)>& body);
 
 }  // namespace quillet::tools

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "disc_tool_common.h"
+#include "protocol/tool_main.h"
 
 namespace quillet::tools {
 namespace {
@@ -67,16 +68,17 @@ int RunDvdauthor(ToolSession& session, const DvdauthorRun& run, std::optional<Pr
   std::cerr << '\n';
 
   const std::set<std::string> before = FolderEntries(run.videoFolder);
+  // Only changes go to the window: the helpers print far more lines than there are values.
   ProgressPoster poster([&](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); });
   const auto onLine = [&](std::string_view line) {
     if (auto report = ParseDvdauthorProgress(line)) {
-      poster.Report(*report);
+      poster.Report(report->kind, report->value);
       return;
     }
     if (!line.empty()) std::cerr << "dvdauthor: " << line << '\n';
   };
   const auto onStarted = [&] {
-    if (firstReport) poster.Report(*firstReport);
+    if (firstReport) poster.Report(firstReport->kind, firstReport->value);
   };
   const HelperOutcome outcome = RunHelper(run.argv, run.environment,
                                           [&] { return session.CancelRequested(); }, onLine, onStarted);
@@ -133,7 +135,7 @@ int MakeTitleSet(ToolSession& session, const ToolArguments& parsed) {
   if (video.standard) run.environment.push_back(std::string("VIDEO_FORMAT=") + VideoFormatName(*video.standard));
   run.videoFolder = folder + "/VIDEO_TS";
   run.expectedFile = "VTS_01_0.IFO";
-  return RunDvdauthor(session, run, ProgressReport{kDvdCheckedMegabytes, 0});
+  return RunDvdauthor(session, run, ProgressReport{kProgressCheckingVob, 0});
 }
 
 int MakeTableOfContents(ToolSession& session, const ToolArguments& parsed) {
@@ -176,6 +178,6 @@ int MakeDvdImage(ToolSession& session, const std::vector<std::string>& args) {
 }  // namespace quillet::tools
 
 int main(int argc, char** argv) {
-  return quillet::tools::RunDiscTool(quillet::tools::kToolName, argc, argv,
+  return quillet::tools::RunTool(quillet::tools::kToolName, argc, argv,
                                      quillet::tools::MakeDvdImage);
 }

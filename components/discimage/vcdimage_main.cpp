@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "disc_tool_common.h"
+#include "protocol/tool_main.h"
 
 namespace quillet::tools {
 namespace {
@@ -65,16 +66,17 @@ int MakeVcdImage(ToolSession& session, const std::vector<std::string>& args) {
   argv.push_back(description);
   std::cerr << kToolName << ": running " << JoinForLog(argv) << '\n';
 
+  // Only changes go to the window: the helpers print far more lines than there are values.
   ProgressPoster poster([&](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); });
   const auto onLine = [&](std::string_view line) {
     if (auto report = ParseVcdxbuildProgress(line)) {
-      if (progressWanted) poster.Report(*report);
+      if (progressWanted) poster.Report(report->kind, report->value);
       return;
     }
     if (line.find_first_not_of(' ') != std::string_view::npos) std::cerr << "vcdxbuild: " << line << '\n';
   };
   const auto onStarted = [&] {
-    if (progressWanted) poster.Report({kVcdScanPercent, 0});
+    if (progressWanted) poster.Report(kProgressScanningMpeg, 0);
   };
   const HelperOutcome outcome =
       RunHelper(argv, {}, [&] { return session.CancelRequested(); }, onLine, onStarted);
@@ -108,6 +110,6 @@ int MakeVcdImage(ToolSession& session, const std::vector<std::string>& args) {
 }  // namespace quillet::tools
 
 int main(int argc, char** argv) {
-  return quillet::tools::RunDiscTool(quillet::tools::kToolName, argc, argv,
+  return quillet::tools::RunTool(quillet::tools::kToolName, argc, argv,
                                      quillet::tools::MakeVcdImage);
 }

@@ -120,17 +120,33 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
 
 // Positions the reading just before `ts` (video time base), at a key frame; nothing to do at
 // or before the start.
-void SeekTo(Source& source, std::int64_t ts) {
-  if (ts <= source.origin) {
-    avformat_seek_file(source.input.get(), -1, std::numeric_limits<std::int64_t>::min(), 0, 0,
-                       0);
-    return;
+// Reading goes on from the key frame at or before `ts` (the video's time base), or from the
+// file's start. False when the demuxer can go to neither: reading on from where it stands
+// would cut the wrong pictures.
+[[nodiscard]] bool SeekTo(Source& source, std::int64_t ts) {
+  AVFormatContext* in = source.input.get();
+  if (ts > source.origin && av_seek_frame(in, source.video, ts, AVSEEK_FLAG_BACKWARD) >= 0)
+    return true;
+  if (avformat_seek_file(in, -1, std::numeric_limits<std::int64_t>::min(), 0, 0, 0) >= 0)
+    return true;
+  // A demuxer without an index (FLV) refuses a seek before a stream's first entry, but takes
+  // one to the stream that starts first, at its own start.
+  std::vector<const AVStream*> streams(in->streams, in->streams + in->nb_streams);
+  const auto startOf = [](const AVStream* s) {
+    return s->start_time == AV_NOPTS_VALUE
+               ? 0.0
+               : static_cast<double>(s->start_time) * av_q2d(s->time_base);
+  };
+  std::stable_sort(streams.begin(), streams.end(),
+                   [&](const AVStream* a, const AVStream* b) { return startOf(a) < startOf(b); });
+  for (const AVStream* s : streams) {
+    const std::int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
+    if (av_seek_frame(in, s->index, start, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   }
-  if (av_seek_frame(source.input.get(), source.video, ts, AVSEEK_FLAG_BACKWARD) < 0) {
-    avformat_seek_file(source.input.get(), -1, std::numeric_limits<std::int64_t>::min(), 0, 0,
-                       0);
-  }
+  return false;
 }
+
+constexpr char kCannotSeek[] = "cannot go back in the input to read the clip's pictures";
 
 // Groups in decoding order: each starts at a key frame and runs to the next.
 struct Group {
@@ -220,7 +236,10 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
                const CutCancelled& cancelled, std::string& error) {
   index = Index{};
   index.seekTs = seekTs;
-  SeekTo(source, seekTs);
+  if (!SeekTo(source, seekTs)) {
+    error = kCannotSeek;
+    return false;
+  }
   PacketPtr pkt = NewPacket();
   std::optional<std::size_t> lastKey;
   const AVCodecParameters* par = source.input->streams[source.video]->codecpar;
@@ -534,7 +553,10 @@ Outcome Reencode(Source& source, const Index& index, std::size_t from, std::size
   // file is read from its start instead.
   bool found = false;
   for (int attempt = 0; attempt < 2 && !found; ++attempt) {
-    SeekTo(source, attempt == 0 ? index.packets[from].dts : index.seekTs);
+    if (!SeekTo(source, attempt == 0 ? index.packets[from].dts : index.seekTs)) {
+      error = kCannotSeek;
+      return Outcome::kFailed;
+    }
     out.clear();
     encoder.reset();
     if (!OpenDecoder(st, decoder, error)) return Outcome::kFailed;
@@ -1085,7 +1107,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
 
   // The copied middle with the audio of the whole clip.
   const bool copyVideo = plan.copyEnd > plan.copyFirst;
-  SeekTo(source, index.seekTs);
+  if (!SeekTo(source, index.seekTs)) return fail(kCannotSeek);
   PacketPtr pkt = NewPacket();
   std::size_t next = 0;
   bool videoDone = !copyVideo;

@@ -1,6 +1,7 @@
 #include "vadu_options.h"
 
 #include <array>
+#include <cstdio>
 #include <charconv>
 #include <map>
 #include <optional>
@@ -677,7 +678,7 @@ bool TranslateTemplate(const std::vector<std::string>& words, EncodePlan& plan,
   return true;
 }
 
-std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
+std::vector<std::string> EncodePlan::OutputArguments(double scriptRate) const {
   std::vector<std::string> args;
   if (keepAllStreams) {
     // Data streams (time codes, camera telemetry) are left out: muxers often cannot write
@@ -689,7 +690,11 @@ std::vector<std::string> EncodePlan::OutputArguments(bool thirtyFps) const {
   }
   args.insert(args.end(), videoOptions.begin(), videoOptions.end());
   std::vector<std::string> filters = videoFilters;
-  if (thirtyFps && !videoCopy) filters.insert(filters.begin(), "fps=30");
+  if (scriptRate > 0.0 && !videoCopy) {
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "fps=%.6g", scriptRate);
+    filters.insert(filters.begin(), rate);
+  }
   // A new rate by the filter: each output frame shows the source frame nearest its time, so
   // the picture stays within half a frame of the sound (-r alone keeps the first frames and
   // drifts by more than a frame).

@@ -32,10 +32,10 @@ struct EncodePlan {
   std::vector<std::string> streamMaps;
   std::vector<std::string> extraInputs;
 
-  // The output side of the ffmpeg command line (without the file). `thirtyFps` delivers
-  // the picture at a constant 30 frames per second before anything else (decode script
-  // input); it has no effect on a copied video stream.
-  std::vector<std::string> OutputArguments(bool thirtyFps) const;
+  // The output side of the ffmpeg command line (without the file). A `scriptRate` above 0
+  // delivers the picture at that constant rate before anything else (decode script input);
+  // it has no effect on a copied video stream.
+  std::vector<std::string> OutputArguments(double scriptRate) const;
 };
 
 // How many values follow a template option: 0 or 1, or -1 for a word that is none of ours.

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <optional>
 
 #include "vadu_options.h"
@@ -125,41 +124,6 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
     return false;
   }
   return true;
-}
-
-ScriptKind ReadDecodeScriptText(std::string_view text, std::string& video) {
-  constexpr std::string_view kHead = "DirectShowSource(\"";
-  constexpr std::string_view kTail = "\",fps=30.0,convertfps=true)";
-  if (text.substr(0, kHead.size()) != kHead) return ScriptKind::kNotScript;
-  std::string path;
-  std::size_t i = kHead.size();
-  for (; i < text.size() && text[i] != '"'; ++i) {
-    const char c = text[i];
-    if (c == '\n' || c == '\r') return ScriptKind::kDamagedScript;
-    if (c == '\\') {
-      // The writer doubles every backslash; a single one cannot come from it.
-      if (i + 1 >= text.size() || text[i + 1] != '\\') return ScriptKind::kDamagedScript;
-      ++i;
-    }
-    path += c;
-  }
-  const std::string_view rest = text.substr(i);
-  if (path.empty() || rest.substr(0, kTail.size()) != kTail) return ScriptKind::kDamagedScript;
-  const std::string_view after = rest.substr(kTail.size());
-  if (!after.empty() && after[0] != '\n' && after.substr(0, 2) != "\r\n")
-    return ScriptKind::kDamagedScript;
-  video = path;
-  return ScriptKind::kScript;
-}
-
-ScriptKind ReadDecodeScriptFile(const std::string& path, std::string& video) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ScriptKind::kNotScript;
-  // Enough for the first line of any script the window writes (paths are short).
-  std::string head(16384, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
-  return ReadDecodeScriptText(head, video);
 }
 
 }  // namespace quillet::tools

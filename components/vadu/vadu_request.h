@@ -27,14 +27,4 @@ struct VaduRequest {
 bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
                   std::string& error);
 
-enum class ScriptKind { kNotScript, kScript, kDamagedScript };
-
-// Recognises the decode script by its first line,
-//   DirectShowSource("PATH",fps=30.0,convertfps=true)
-// with every backslash of PATH doubled. For a script, `video` receives PATH.
-ScriptKind ReadDecodeScriptText(std::string_view text, std::string& video);
-
-// The same for a file: kNotScript also for a file that cannot be read (ffmpeg then says why).
-ScriptKind ReadDecodeScriptFile(const std::string& path, std::string& video);
-
 }  // namespace quillet::tools

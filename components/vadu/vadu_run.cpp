@@ -18,6 +18,8 @@
 #include <optional>
 
 #include "child_process.h"
+#include "protocol/decode_script_reader.h"
+#include "protocol/progress_poster.h"
 #include "copy_cut.h"
 #include "decode_points.h"
 #include "engine/media_probe.h"
@@ -31,9 +33,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-std::atomic<bool> g_stopRequested{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
 
 constexpr int kPollSliceMs = 50;         // a cancel request is seen within this
 constexpr int kDutyPeriodMs = 100;       // the CPU share stops ffmpeg once per period
@@ -66,7 +65,7 @@ std::string FilePath(const std::string& path) {
 struct Watch {
   const ToolSession* session = nullptr;
   bool Cancelled() const {
-    return g_stopRequested.load() || (session != nullptr && session->CancelRequested());
+    return ToolSession::StopRequested() || (session != nullptr && session->CancelRequested());
   }
 };
 
@@ -280,32 +279,12 @@ struct FfmpegProgress {
   double outBytes = 0.0;
 };
 
-// Posts kind 0 progress: throttled to about five a second, never going back.
-class ProgressPoster {
- public:
-  explicit ProgressPoster(ToolSession& session) : session_(session) {}
-  void Post(double fraction) {
-    const int value = static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 10000.0);
-    const auto now = Clock::now();
-    if (value <= last_ || (now - lastPost_ < kProgressSpacing && value < 10000)) return;
-    session_.PostProgress(0, value);
-    last_ = value;
-    lastPost_ = now;
-  }
-  void Done() { session_.PostProgress(0, 10000); }
-
- private:
-  ToolSession& session_;
-  int last_ = -1;
-  Clock::time_point lastPost_{};
-};
-
 // Cuts pieces of one input with ffmpeg, the way the plan says.
 class ClipEncoder {
  public:
-  ClipEncoder(const EncodePlan& plan, const std::string& video, bool thirtyFps,
+  ClipEncoder(const EncodePlan& plan, const std::string& video, double scriptRate,
               ToolSession& session, ProgressPoster& progress, std::ostream& log)
-      : plan_(plan), video_(video), thirtyFps_(thirtyFps), unindexed_(IsUnindexedMpeg(video)),
+      : plan_(plan), video_(video), scriptRate_(scriptRate), unindexed_(IsUnindexedMpeg(video)),
         session_(session), progress_(progress), log_(log) {}
 
   // At most this share of the bar while a size run may still need another piece.
@@ -369,7 +348,7 @@ class ClipEncoder {
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
-    const auto outputArgs = plan_.OutputArguments(thirtyFps_);
+    const auto outputArgs = plan_.OutputArguments(scriptRate_);
     argv.insert(argv.end(), outputArgs.begin(), outputArgs.end());
     argv.push_back(FilePath(output));
 
@@ -399,7 +378,7 @@ class ClipEncoder {
         double fraction = 0.0;
         if (stopAtBytes > 0) fraction = now.outBytes / static_cast<double>(stopAtBytes);
         if (length > 0.0) fraction = std::max(fraction, now.outSeconds / length);
-        progress_.Post(std::min(fraction, progressCap_));
+        progress_.ReportClipFraction(std::min(fraction, progressCap_));
         if (line == "progress=end") finishedSeconds_ = now.outSeconds;
       }
     };
@@ -510,7 +489,7 @@ class ClipEncoder {
   // ahead of the first frame (kFrameEdge), so a frame right at the end stays out.
   double WholeTicks(double length, double sourceTickRate) const {
     if (length <= 0.0) return length;
-    double rate = thirtyFps_ ? 30.0 : sourceTickRate;
+    double rate = scriptRate_ > 0.0 ? scriptRate_ : sourceTickRate;
     if (!plan_.frameRate.empty()) {
       const std::string& text = plan_.frameRate;
       const std::size_t slash = text.find('/');
@@ -593,7 +572,7 @@ class ClipEncoder {
 
   const EncodePlan& plan_;
   const std::string& video_;
-  bool thirtyFps_;
+  double scriptRate_;  // above 0: a decode script asks for this constant rate
   bool unindexed_;
   ToolSession& session_;
   ProgressPoster& progress_;
@@ -645,8 +624,6 @@ bool CarriesOldRealVideo(const std::string& video, const Watch& watch, std::ostr
 
 }  // namespace
 
-void RequestStop() { g_stopRequested.store(true); }
-
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
   const Watch watch{&session};
   VaduRequest request;
@@ -663,24 +640,27 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (watch.Cancelled()) return kToolCancelled;
 
   std::string video = request.input;
-  bool thirtyFps = false;
+  double scriptRate = 0.0;
   if (!IsReadableRegularFile(request.input, error)) {
     log << "vadu: cannot read the input " << request.input << ": " << error << '\n';
     return kToolFailed;
   }
-  switch (ReadDecodeScriptFile(request.input, video)) {
-    case ScriptKind::kScript:
-      thirtyFps = !plan.videoCopy;
-      log << "vadu: " << request.input << " is a decode script for " << video
-          << (thirtyFps ? ", read at a constant 30 frames per second"
-                        : "; a copied video keeps its own frame rate")
-          << '\n';
+  const DecodeScriptSource script = ReadDecodeScriptFile(request.input);
+  switch (script.kind) {
+    case DecodeScriptKind::kScript:
+      video = script.videoPath;
+      scriptRate = plan.videoCopy ? 0.0 : script.framesPerSecond;
+      log << "vadu: " << request.input << " is a decode script for " << video;
+      if (scriptRate > 0.0)
+        log << ", read at a constant " << scriptRate << " frames per second\n";
+      else
+        log << "; a copied video keeps its own frame rate\n";
       break;
-    case ScriptKind::kDamagedScript:
+    case DecodeScriptKind::kDamagedScript:
       log << "vadu: " << request.input << " looks like a decode script but its first line "
           << "cannot be read\n";
       return kToolFailed;
-    case ScriptKind::kNotScript:
+    case DecodeScriptKind::kNotScript:
       break;
   }
   if (video != request.input && !IsReadableRegularFile(video, error)) {
@@ -724,8 +704,10 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   }
 
   StatusBlock& block = session.Block();
-  ProgressPoster progress(session);
-  ClipEncoder encoder(plan, video, thirtyFps, session, progress, log);
+  ProgressPoster progress(
+      [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
+      kProgressSpacing);
+  ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
   // Whatever ffmpeg left behind of a clip that did not succeed is no clip.
   const auto fail = [&](int code) {
     ::unlink(request.output.c_str());
@@ -745,7 +727,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     cut.lengthSeconds = request.lengthSeconds;
     cut.mode = request.cut == "keyframe" ? CopyCut::kKeyFrame : CopyCut::kExact;
     CopyCutResult result = CutByCopy(
-        cut, [&](double fraction) { progress.Post(fraction); },
+        cut, [&](double fraction) { progress.ReportClipFraction(fraction); },
         [&] { return watch.Cancelled(); });
     if (!result.ok && result.exactUnavailable) {
       // Exact where the codec can be encoded again (the usual setting), else at key frames:
@@ -753,7 +735,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       log << "vadu: " << result.error << "; cutting at key frames instead\n";
       cut.mode = CopyCut::kKeyFrame;
       result = CutByCopy(
-          cut, [&](double fraction) { progress.Post(fraction); },
+          cut, [&](double fraction) { progress.ReportClipFraction(fraction); },
           [&] { return watch.Cancelled(); });
     }
     if (result.cancelled) return fail(kToolCancelled);
@@ -838,7 +820,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
-  progress.Done();
+  progress.FinishClip();
   return kToolDone;
 }
 

@@ -15,7 +15,4 @@ namespace quillet::tools {
 // rangePosition by the clip's playing time. Log lines go to `log`.
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log);
 
-// Makes a running RunVadu stop as if cancelled; safe to call from a signal handler.
-void RequestStop();
-
 }  // namespace quillet::tools

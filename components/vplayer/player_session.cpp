@@ -398,14 +398,8 @@ void PlayerSession::ReportIfDue() {
 }
 
 void PlayerSession::Post(std::uint32_t wParam, std::int64_t lParam) {
-  // The window handle is its message pipe; anything else (a stale number) gets nothing.
-  const int fd = static_cast<int>(window_);
-  struct stat info;
-  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return;
-  const PostedMessage record{WM_PLAYER_NOTIFY, wParam, lParam};
-  // One record is below PIPE_BUF: written whole or, on a full pipe, dropped.
-  while (write(fd, &record, sizeof record) < 0 && errno == EINTR) {
-  }
+  // As for the tools: only a pipe is a window, and a full one loses the notice.
+  PostWindowMessage(window_, WM_PLAYER_NOTIFY, wParam, lParam);
 }
 
 void PlayerSession::SignalDone() {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "decode_script_reader.h"
+#include "protocol/decode_script_reader.h"
 #include "player/player_params.h"
 #include "player_session.h"
 #include "video_surface.h"
@@ -78,9 +78,11 @@ void Open(PlayerParams& params) {
 
   OpenRequest request;
   request.path = Text(params.sourcePath, sizeof params.sourcePath);
-  if (std::optional<ScriptedSource> script = ReadDecodeScript(request.path)) {
-    request.path = script->videoPath;
-    request.constantFps = script->framesPerSecond;
+  // A damaged script is opened as it stands, and fails to play like any other broken file.
+  const DecodeScriptSource script = ReadDecodeScriptFile(request.path);
+  if (script.kind == DecodeScriptKind::kScript) {
+    request.path = script.videoPath;
+    request.constantFps = script.framesPerSecond;
   }
   request.sound = HasScreen();
   const VideoArea area{params.x, params.y, params.width, params.height};

@@ -40,8 +40,16 @@ void ToolSession::PostProgress(std::uint32_t kind, std::int64_t value) const {
   PostWindowMessage(block_->hwndNotify, WM_TOOL_PROGRESS, kind, value);
 }
 
+namespace {
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
+}  // namespace
+
+void ToolSession::RequestStop() { g_stopRequested.store(true); }
+bool ToolSession::StopRequested() { return g_stopRequested.load(); }
+
 bool ToolSession::CancelRequested() const {
-  return LoadShared(block_->cancelRequest) == 1 || WindowGone();
+  return StopRequested() || LoadShared(block_->cancelRequest) == 1 || WindowGone();
 }
 
 bool ToolSession::WindowGone() const {

@@ -18,9 +18,12 @@ class ToolSession {
 
   // Posts WM_TOOL_PROGRESS to the window; a full queue drops the report.
   void PostProgress(std::uint32_t kind, std::int64_t value) const;
-  // The user's Stop, or the window gone (its process ended: nobody is left to wait for the
-  // outcome, so the run stops as for Stop).
+  // The user's Stop, the window gone (its process ended: nobody is left to wait for the
+  // outcome, so the run stops as for Stop), or a stop signal (RequestStop).
   bool CancelRequested() const;
+  // Safe in a signal handler: every session of this process reports a cancel from now on.
+  static void RequestStop();
+  static bool StopRequested();
   bool WindowGone() const;
   int CpuUsage() const;  // 0 full speed, 1 about 85%, 2 about 70%
   // Writes the outcome. When the window is gone, nobody will read it or close the record,

@@ -283,8 +283,8 @@ TEST_P(VcdImageTest, MakesAnImageThatVcdInfoReads) {
   EXPECT_NE(info.output.find(c.detected), std::string::npos) << info.output;
   EXPECT_NE(info.output.find("volume id: `MyDisc'"), std::string::npos) << info.output;
 
-  EXPECT_TRUE(side.Received(tools::kVcdScanPercent));
-  EXPECT_TRUE(side.Received(tools::kVcdWritePercent));
+  EXPECT_TRUE(side.Received(kProgressScanningMpeg));
+  EXPECT_TRUE(side.Received(kProgressCreatingBinCue));
   for (const ProgressReport& report : side.progress) {
     EXPECT_TRUE(report.kind == 3 || report.kind == 4) << report.kind;
     EXPECT_TRUE(report.value >= 0 && report.value <= 100) << report.value;
@@ -335,8 +335,8 @@ TEST_P(DvdImageTest, BothRunsMakeAFolderADvdReaderReads) {
                      DvdTitleArguments(side.Region(), folder, c.videoOptions, c.audioCodec, clip), kDvdSlice),
             0)
       << side.Log();
-  EXPECT_TRUE(side.Received(tools::kDvdCheckedMegabytes));
-  EXPECT_TRUE(side.Received(tools::kDvdPercent));
+  EXPECT_TRUE(side.Received(kProgressCheckingVob));
+  EXPECT_TRUE(side.Received(kProgressCreatingDvd));
   ASSERT_EQ(side.Run(QUILLET_dvdimage_PATH, DvdContentsArguments(side.Region(), folder), kDvdSlice), 0)
       << side.Log();
 

@@ -171,5 +171,24 @@ TEST_F(ToolLifetimeTest, NothingOutlivesTheWindowOrTheTool) {
   }
 }
 
+// Every tool meets a missing record the same way: the reason on standard error and an exit
+// status of its own, which no run that reached its record can give (2 there means stopped).
+TEST(ToolFrameTest, ToolsWithoutAStatusRecordSayWhyAndExitFatally) {
+  const struct {
+    const char* name;
+    const char* path;
+  } tools[] = {{"vadu", QUILLET_vadu_PATH},
+               {"vcdimage", QUILLET_vcdimage_PATH},
+               {"dvdimage", QUILLET_dvdimage_PATH}};
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.name);
+    const testing::RunOutput run = testing::RunCapture({tool.path, "-o", "/nonexistent/x"});
+    EXPECT_EQ(run.exitStatus, kToolFatal);
+    EXPECT_NE(run.err.find(std::string(tool.name) + ": no status record named (-sfm NAME is missing)"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace quillet

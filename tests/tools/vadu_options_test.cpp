@@ -11,8 +11,6 @@
 #include "core/profile_database.h"
 #include "engine/command_builder.h"
 #include "engine/command_line.h"
-#include "protocol/decode_script.h"
-#include "temp_folder.h"
 #include "vadu_request.h"
 
 namespace quillet::tools {
@@ -209,7 +207,7 @@ TEST(TranslateTemplateTest, OptionsBecomeTheirFfmpegCounterparts) {
     std::string error;
     ASSERT_TRUE(TranslateTemplate(Words(c.words), plan, error)) << error;
     EXPECT_EQ(plan.muxer, c.muxer);
-    const auto args = plan.OutputArguments(false);
+    const auto args = plan.OutputArguments(0.0);
     for (const auto& run : c.runs) EXPECT_TRUE(HasRun(args, run)) << Joined(args);
   }
 }
@@ -219,7 +217,7 @@ TEST(TranslateTemplateTest, VolumeZeroAndAudioSettingsLeaveNoFilter) {
   std::string error;
   ASSERT_TRUE(TranslateTemplate(
       Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -af volume=0"), plan, error));
-  const auto args = plan.OutputArguments(false);
+  const auto args = plan.OutputArguments(0.0);
   EXPECT_EQ(std::count(args.begin(), args.end(), "-af"), 0) << Joined(args);
   // Even unscaled, the pixels come out square.
   EXPECT_TRUE(HasRun(args, {"-vf", "setsar=1"})) << Joined(args);
@@ -228,7 +226,7 @@ TEST(TranslateTemplateTest, VolumeZeroAndAudioSettingsLeaveNoFilter) {
       Words("-ovc lavc -lavcopts vcodec=mpeg2video:aspect=16/9:acodec=mp2 -oac lavc "
             "-vf scale=720:576"),
       plan, error));
-  const auto dvd = plan.OutputArguments(false);
+  const auto dvd = plan.OutputArguments(0.0);
   EXPECT_TRUE(HasRun(dvd, {"-vf", "scale=720:576"})) << Joined(dvd);
   EXPECT_TRUE(HasRun(dvd, {"-aspect", "16:9"})) << Joined(dvd);
 }
@@ -261,9 +259,9 @@ TEST(TranslateTemplateTest, ThirtyFramesPerSecondComesFirst) {
   ASSERT_TRUE(TranslateTemplate(
       Words("-ovc lavc -lavcopts vcodec=mpeg4:acodec=mp3 -oac lavc -vf scale=320:240"), plan,
       error));
-  EXPECT_TRUE(HasRun(plan.OutputArguments(true), {"-vf", "fps=30,scale=320:240,setsar=1"}));
+  EXPECT_TRUE(HasRun(plan.OutputArguments(30.0), {"-vf", "fps=30,scale=320:240,setsar=1"}));
   ASSERT_TRUE(TranslateTemplate(Words("-ovc copy -oac copy"), plan, error));
-  const auto copied = plan.OutputArguments(true);
+  const auto copied = plan.OutputArguments(30.0);
   EXPECT_EQ(std::count(copied.begin(), copied.end(), "-vf"), 0) << Joined(copied);
 }
 
@@ -437,58 +435,6 @@ TEST(ParseRequestTest, RefusesUnusableCommandLines) {
     EXPECT_FALSE(ParseRequest(Words(c.line), r, error)) << c.line;
     EXPECT_NE(error.find(c.inError), std::string::npos) << c.line << "\n -> " << error;
   }
-}
-
-TEST(DecodeScriptReadingTest, RecognisedByItsFirstLine) {
-  struct Case {
-    const char* name;
-    std::string text;
-    ScriptKind kind;
-    std::string video;
-  };
-  const std::string second = "\nSubtitle(\" \",size=12,x=-1,y=-1)";
-  const Case cases[] = {
-      {"as the window writes it",
-       "DirectShowSource(\"/home/me/My Videos/a.wmv\",fps=30.0,convertfps=true)" + second,
-       ScriptKind::kScript, "/home/me/My Videos/a.wmv"},
-      {"doubled backslashes", R"(DirectShowSource("/v/a\\b\\\\c.avi",fps=30.0,convertfps=true))",
-       ScriptKind::kScript, R"(/v/a\b\\c.avi)"},
-      {"first line alone", "DirectShowSource(\"/v/a.avi\",fps=30.0,convertfps=true)",
-       ScriptKind::kScript, "/v/a.avi"},
-      {"a video", std::string("\x00\x00\x00\x20" "ftypisom", 12), ScriptKind::kNotScript, ""},
-      {"other text", "AviSource(\"/v/a.avi\")", ScriptKind::kNotScript, ""},
-      {"single backslash", R"(DirectShowSource("/v/a\b.avi",fps=30.0,convertfps=true))",
-       ScriptKind::kDamagedScript, ""},
-      {"no closing quote", "DirectShowSource(\"/v/a.avi", ScriptKind::kDamagedScript, ""},
-      {"other rate", "DirectShowSource(\"/v/a.avi\",fps=25.0,convertfps=true)",
-       ScriptKind::kDamagedScript, ""},
-      {"empty path", "DirectShowSource(\"\",fps=30.0,convertfps=true)",
-       ScriptKind::kDamagedScript, ""},
-      {"trailing junk", "DirectShowSource(\"/v/a.avi\",fps=30.0,convertfps=true)x",
-       ScriptKind::kDamagedScript, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string video;
-    EXPECT_EQ(ReadDecodeScriptText(c.text, video), c.kind);
-    EXPECT_EQ(video, c.video);
-  }
-}
-
-// The window writes the script and the tool reads it: both sides must agree on every path
-// the writer accepts.
-TEST(DecodeScriptReadingTest, ReadsWhatTheWindowWrites) {
-  quillet::testing::TempFolder folder;
-  for (const std::string video : {"/home/me/My Videos/trip (1).avi", R"(/v/back\slash\.mpg)",
-                                  "/v/it's ,fps=25.0,convertfps=true).wmv"}) {
-    std::string scriptPath;
-    ASSERT_EQ(WriteDecodeScript(video, folder.path(), scriptPath), 1) << video;
-    std::string read;
-    EXPECT_EQ(ReadDecodeScriptFile(scriptPath, read), ScriptKind::kScript) << video;
-    EXPECT_EQ(read, video);
-  }
-  std::string read;
-  EXPECT_EQ(ReadDecodeScriptFile(folder.File("missing.aok"), read), ScriptKind::kNotScript);
 }
 
 }  // namespace
