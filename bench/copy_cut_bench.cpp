@@ -13,32 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "child_process.h"
 #include "copy_cut.h"
 
 namespace {
 
 using namespace quillet;
+using bench::Median;
+using bench::RunEchoed;
 using Clock = std::chrono::steady_clock;
-
-int Run(const std::vector<std::string>& argv) {
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return -1;
-  }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  })) {
-  }
-  return child.Wait();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 template <typename F>
 double Seconds(F&& f) {
@@ -61,7 +45,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   const std::string source = folder + "source.mp4";
   std::printf("making a 120 s 1280x720 H.264 source (10 s groups, B-frames) ...\n");
-  if (Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
+  if (RunEchoed({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "120", "-c:v",
            "libx264", "-preset", "ultrafast", "-bf", "3", "-g", "250", "-sc_threshold", "0",
            "-c:a", "aac", source}) != 0) {
@@ -95,7 +79,7 @@ int main(int argc, char** argv) {
     bare.push_back(Seconds([&] {
       int k = 0;
       for (const Cut& c : cuts) {
-        Run({"ffmpeg", "-v", "error", "-y", "-ss", std::to_string(c.start), "-i", source, "-t",
+        RunEchoed({"ffmpeg", "-v", "error", "-y", "-ss", std::to_string(c.start), "-i", source, "-t",
              std::to_string(c.length), "-c", "copy",
              folder + "bare" + std::to_string(k++) + ".mp4"});
       }

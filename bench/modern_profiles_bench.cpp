@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "child_process.h"
 #include "core/app_settings.h"
 #include "core/database_key.h"
@@ -34,21 +35,9 @@
 namespace {
 
 using namespace quillet;
+using bench::Median;
+using bench::RunEchoed;
 using Clock = std::chrono::steady_clock;
-
-int Run(const std::vector<std::string>& argv) {
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return -1;
-  }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  })) {
-  }
-  return child.Wait();
-}
 
 // Processor seconds (user and system) of every finished child and grandchild so far: on a
 // shared machine these move far less than wall time with the others' load.
@@ -63,11 +52,6 @@ struct Timing {
   double wall = -1;
   double cpu = -1;
 };
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 constexpr double kLength = 20.0;
 
@@ -120,7 +104,7 @@ class Bench {
     argv.push_back(output);
     const double cpu = ChildCpuSeconds();
     const auto begin = Clock::now();
-    if (Run(argv) != 0) return {};
+    if (RunEchoed(argv) != 0) return {};
     return {std::chrono::duration<double>(Clock::now() - begin).count(), ChildCpuSeconds() - cpu};
   }
 
@@ -144,7 +128,7 @@ int main(int argc, char** argv) {
   const std::string source = folder + "source-1080p-20s.mp4";
   if (!std::filesystem::exists(source)) {
     std::printf("making a 20 s 1080p H.264/AAC source (once) ...\n");
-    if (Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+    if (RunEchoed({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
              "testsrc2=size=1920x1080:rate=25", "-f", "lavfi", "-i",
              "sine=frequency=440:sample_rate=48000", "-t", "20", "-c:v", "libx264", "-preset",
              "ultrafast", "-g", "50", "-c:a", "aac", source}) != 0) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "child_process.h"
 #include "engine/command_line.h"
 #include "protocol/shared_map.h"
@@ -21,21 +22,9 @@
 namespace {
 
 using namespace quillet;
+using bench::Median;
+using bench::RunEchoed;
 using Clock = std::chrono::steady_clock;
-
-int Run(const std::vector<std::string>& argv) {
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return -1;
-  }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  })) {
-  }
-  return child.Wait();
-}
 
 // Seconds for one vadu run; `position` is the range position it leaves.
 double Vadu(const std::string& source, const std::string& window, const std::string& words,
@@ -66,11 +55,6 @@ double Vadu(const std::string& source, const std::string& window, const std::str
   return seconds;
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 }  // namespace
 
 int main() {
@@ -79,7 +63,7 @@ int main() {
   const std::string source = folder + "source-360p-90s.mp4";
   if (!std::filesystem::exists(source)) {
     std::printf("making a 90 s 640x360 H.264/AAC source (once) ...\n");
-    if (Run({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
+    if (RunEchoed({"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error", "-y", "-f", "lavfi",
              "-i", "testsrc2=size=640x360:rate=25:duration=90", "-f", "lavfi", "-i",
              "sine=frequency=440:duration=90", "-c:v", "libx264", "-preset", "veryfast", "-c:a",
              "aac", source}) != 0) {

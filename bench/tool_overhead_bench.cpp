@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "child_process.h"
 #include "engine/command_line.h"
 #include "engine/message_pump.h"
@@ -25,26 +26,9 @@
 namespace {
 
 using namespace quillet;
+using bench::Median;
+using bench::RunEchoed;
 using Clock = std::chrono::steady_clock;
-
-int Run(const std::vector<std::string>& argv) {
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return -1;
-  }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view line) {
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-  })) {
-  }
-  return child.Wait();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 struct Cut {
   double start;
@@ -99,7 +83,7 @@ class Bench {
       const auto output = plan.OutputArguments(false);
       argv.insert(argv.end(), output.begin(), output.end());
       argv.push_back(folder_ + "bare" + std::to_string(i) + extension);
-      if (Run(argv) != 0) return -1;
+      if (RunEchoed(argv) != 0) return -1;
     }
     return std::chrono::duration<double>(Clock::now() - begin).count();
   }
@@ -138,7 +122,7 @@ int main() {
   const std::string source = folder + "source-720p-120s.mp4";
   if (!std::filesystem::exists(source)) {
     std::printf("making a 2-minute 720p H.264/AAC source (once) ...\n");
-    if (Run({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
+    if (RunEchoed({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1280x720:rate=25",
              "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "120", "-c:v",
              "libx264", "-preset", "ultrafast", "-g", "50", "-c:a", "aac", source}) != 0) {
       return 1;

@@ -59,25 +59,29 @@ void MainDlg::ConnectHandlers() {
   connect(m_btnClearMark, &QPushButton::clicked, this, &MainDlg::OnClearMark);
   connect(m_sliderTimeline, &QSlider::sliderMoved, this, &MainDlg::OnTimelineScroll);
   connect(m_sliderTimeline, &QSlider::sliderReleased, this, &MainDlg::OnTimelineReleased);
+}
 
-  // Only the user's picks count as changes; filling a list from code does not.
-  connect(m_cmbOutputFormat, &QComboBox::activated, this, &MainDlg::OnOutputFormatChange);
-  connect(m_cmbVideoSize, &QComboBox::activated, this, &MainDlg::OnVideoSizeChange);
-  connect(m_cmbTvType, &QComboBox::activated, this, &MainDlg::OnTvTypeChange);
-  connect(m_cmbAspect, &QComboBox::activated, this,
-          [this] { aspectPicked_.insert(settings_.OutputFormat); });
-  connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
-          &MainDlg::OnAdvancedSettings);
+void MainDlg::ConnectOutputPanel() {
+  // The panel's switches store every choice the window shows first, so none is lost.
+  connect(outputPanel_, &OutputSettingsPanel::choicesNeeded, this, [this] { SaveChoices(); });
+  connect(outputPanel_, &OutputSettingsPanel::formatListFilled, this,
+          [this] { state_.m_strOutputFolder = settings_.OutputFolder; });
+  connect(outputPanel_, &OutputSettingsPanel::profileApplied, this, [this] {
+    state_.m_strDiscLabel = settings_.DiscLabel;
+    UpdateControlsFromMembers();
+  });
+  connect(outputPanel_, &OutputSettingsPanel::advancedSettingsChanged, this,
+          &MainDlg::UpdateJobSummary);
 }
 
 bool MainDlg::RefuseWhileBusy(const char* text) {
-  if (!state_.m_bBusy) return false;
+  if (!jobs_.Busy()) return false;
   ShowOkBox(this, text, ctx_.displayName);
   return true;
 }
 
 void MainDlg::OnOpen() {
-  if (state_.m_bBusy) return;
+  if (jobs_.Busy()) return;
   SaveChoices();
   CFileDialogEx dialog("Open source file", FromStd(ctx_.product.videoFileFilter),
                        settings_.AddFilesInitDir, this);
@@ -92,8 +96,8 @@ void MainDlg::OnSplit() {
   if (bridge_->IsWaiting()) return;
   // The choices are stored on every press, also while a job runs.
   SaveChoices();
-  if (state_.m_bBusy) return;
-  driver_.Run(JobFromWindow(state_, settings_, profiles_));
+  if (jobs_.Busy()) return;
+  jobs_.Run(JobFromWindow(state_, settings_, profiles_));
   emit jobFinished();
 }
 
@@ -107,7 +111,7 @@ void MainDlg::OfferShutdown() {
   countdown->show();
 }
 
-void MainDlg::OnStopSplitting() { driver_.OnStopSplitting(); }
+void MainDlg::OnStopSplitting() { jobs_.Stop(); }
 
 void MainDlg::OnExit() {
   if (RefuseWhileBusy(kStopTaskFirstText)) return;
@@ -137,7 +141,7 @@ void MainDlg::OnSettings() {
 }
 
 void MainDlg::OnOutputFolder() {
-  if (state_.m_bBusy) return;
+  if (jobs_.Busy()) return;
   FolderPicker picker("Choose Folder", "Please choose a ouput folder:",
                       FromStd(state_.m_strOutputFolder), this);
   if (picker.Run() != 1) return;
