@@ -20,8 +20,8 @@ constexpr double kEndToleranceSeconds = 0.1;
 // The first stop leaves room for what a muxer writes after it stops (an index or a movie
 // header at the end, the packets still queued) so that a single encode usually suffices. The
 // job's check of the smallest limit counts with the same room.
-std::uint64_t FirstStop(std::uint64_t limit) {
-  const std::uint64_t margin = SizeLimitAim(limit);
+std::uint64_t FirstStop(std::uint64_t limit, std::uint64_t heldBack) {
+  const std::uint64_t margin = SizeLimitAim(limit) + heldBack;
   return limit > 2 * margin ? limit - margin : limit / 2;
 }
 
@@ -56,7 +56,7 @@ SizeRunResult RunSizeLimited(const SizeRunRequest& request, const EncodeFunction
     return refused;
   }
 
-  std::uint64_t stop = FirstStop(limit);
+  std::uint64_t stop = FirstStop(limit, request.heldBackBytes);
   for (int attempt = 1; attempt <= kMaxEncodes; ++attempt) {
     Remove(request.output);  // never judge an old file
     const EncodedPiece piece = encode(request.start, request.rangeRemaining, stop, request.output);

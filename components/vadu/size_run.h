@@ -28,6 +28,9 @@ struct SizeRunRequest {
   std::uint64_t limitBytes = 0;
   std::string output;
   std::string muxer;            // ffmpeg muxer name of the output (for the filler)
+  // What the encoder still writes after it is told to stop (its look-ahead at the output's
+  // rate); the first stop leaves room for it, so that one encode is the rule.
+  std::uint64_t heldBackBytes = 0;
 };
 
 struct SizeRunResult {

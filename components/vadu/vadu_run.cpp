@@ -22,6 +22,7 @@
 #include "protocol/progress_poster.h"
 #include "copy_cut.h"
 #include "decode_points.h"
+#include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
 #include "size_run.h"
@@ -623,6 +624,22 @@ bool CarriesOldRealVideo(const std::string& video, const Watch& watch, std::ostr
   return codec == "rv10" || codec == "rv20";
 }
 
+// The rate after `flag` ("-b:v", "2500k") in kilobits a second; 0 when not given.
+double KilobitsAfter(const std::vector<std::string>& options, std::string_view flag) {
+  for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+    if (options[i] != flag) continue;
+    const std::string& value = options[i + 1];
+    double number = 0.0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || number <= 0.0) return 0.0;
+    const std::string_view unit(end, static_cast<std::size_t>(value.data() + value.size() - end));
+    if (unit == "k") return number;
+    if (unit == "M") return number * 1000.0;
+    return unit.empty() ? number / 1000.0 : 0.0;
+  }
+  return 0.0;
+}
+
 }  // namespace
 
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
@@ -800,6 +817,12 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     sizeRequest.limitBytes = request.sizeLimitMiB * 1048576ull;
     sizeRequest.output = request.output;
     sizeRequest.muxer = plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer;
+    if (!plan.videoCopy) {
+      const double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
+                          KilobitsAfter(plan.audioOptions, "-b:a");
+      sizeRequest.heldBackBytes = static_cast<std::uint64_t>(
+          kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
+    }
     encoder.CapProgress(0.99);
     const SizeRunResult result = RunSizeLimited(
         sizeRequest,

@@ -1,5 +1,6 @@
 #include "engine/clip_size_floor.h"
 
+#include <algorithm>
 #include <cmath>
 
 
@@ -54,16 +55,40 @@ ContainerCost ContainerCostFor(std::string_view extension) {
 
 std::uint64_t SizeLimitAim(std::uint64_t limitBytes) { return 64 * 1024 + limitBytes / 128; }
 
-int SmallestClipMegabytes(std::string_view extension, double kilobitsPerSecond) {
+double EncoderHoldSeconds(std::string_view videoCodec) {
+  if (videoCodec.empty()) return 0.0;
+  for (std::string_view far : {"h264", "hevc", "vp9", "av1"}) {
+    if (videoCodec == far) return 2.0;
+  }
+  return 0.25;
+}
+
+int SmallestClipMegabytes(std::string_view extension, double kilobitsPerSecond,
+                          double holdSeconds) {
   const ContainerCost cost = ContainerCostFor(extension);
   const double second = kilobitsPerSecond > 0 ? kilobitsPerSecond * 1000.0 / 8.0 : 0.0;
   const double needed = static_cast<double>(cost.fixedBytes + cost.indexBytesPerSecond) +
-                        second * (1.0 + cost.packetShare);
+                        second * (1.0 + cost.packetShare) + second * holdSeconds;
   for (int megabytes = 1; megabytes < kMostMegabytes; ++megabytes) {
     const std::uint64_t limit = megabytes * kMegabyte;
     if (static_cast<double>(limit - SizeLimitAim(limit)) >= needed) return megabytes;
   }
   return kMostMegabytes;
+}
+
+double ProfileHoldSeconds(const OutputProfile& profile) {
+  if (IsOriginalProfile(profile)) return 0.0;
+  double hold = 0.0;
+  for (std::string_view command : {std::string_view(profile.command1),
+                                   std::string_view(profile.command2)}) {
+    for (std::size_t at = command.find("vcodec="); at != std::string_view::npos;
+         at = command.find("vcodec=", at + 1)) {
+      const std::string_view rest = command.substr(at + 7);
+      const std::size_t end = rest.find_first_of(": \t");
+      hold = std::max(hold, EncoderHoldSeconds(rest.substr(0, end)));
+    }
+  }
+  return hold;
 }
 
 double EstimatedKilobitsPerSecond(const OutputProfile& profile, const ProfileChoice& choice,

@@ -29,10 +29,21 @@ ContainerCost ContainerCostFor(std::string_view extension);
 // the same figure.
 std::uint64_t SizeLimitAim(std::uint64_t limitBytes);
 
-// The smallest whole number of megabytes (MiB) whose limit, less the tool's room, holds the
-// container's own data and one second of a stream of `kilobitsPerSecond`; a rate of 0 or less
-// (not known) counts the container alone. At least 1.
-int SmallestClipMegabytes(std::string_view extension, double kilobitsPerSecond);
+// Seconds of output an encoder still writes after it is told to stop: its look-ahead and the
+// pictures it holds back for reordering (x264, x265, VP9 and AV1 look far ahead; the others
+// hold a few pictures). By our codec name (h264, mpeg4, ...); empty, a copy: none.
+double EncoderHoldSeconds(std::string_view videoCodec);
+
+// The smallest whole number of megabytes (MiB) whose limit, less the tool's room and what
+// the encoder holds back for `holdSeconds` at that rate, holds the container's own data and
+// one second of a stream of `kilobitsPerSecond`; a rate of 0 or less (not known) counts the
+// container alone. At least 1.
+int SmallestClipMegabytes(std::string_view extension, double kilobitsPerSecond,
+                          double holdSeconds = 0.0);
+
+// The longest hold of the encoders that the profile's command templates name (vcodec=...);
+// 0 for a copy.
+double ProfileHoldSeconds(const OutputProfile& profile);
 
 // The output's rate, as the profile and the user's choices set it: video plus sound, or the
 // source's own average rate (its size over its playing time) for a copy or a profile that

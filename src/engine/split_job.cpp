@@ -250,7 +250,7 @@ bool SplitJobDriver::SizeLimitHoldsAClip(const Job& job) {
   const double rate = EstimatedKilobitsPerSecond(profile, job.choice,
                                                  static_cast<std::uint64_t>(sourceBytes),
                                                  job.source.durationSeconds);
-  const int smallest = SmallestClipMegabytes(extension, rate);
+  const int smallest = SmallestClipMegabytes(extension, rate, ProfileHoldSeconds(profile));
   if (megabytes >= smallest) return true;
   Tell(FormatText(kSizeLimitTooSmallText, megabytes, extension.c_str(),
                   static_cast<int>(std::lround(rate)), smallest));

@@ -109,11 +109,16 @@ TEST(SizeRunTest, AttemptsAndOutcomes) {
     int encodes;
     Outcome outcome;
     const char* message;  // part of the error, or of the note for a kept clip
+    std::uint64_t heldBack = 0;  // what the request says the encoder writes after its stop
   } cases[] = {
       {"fits the first time", [](FakeEncoder&) {}, 100, kLimit, "mp4", 0, 1, Outcome::kPadded, ""},
       {"index past the limit, then under a lower stop",
        [](FakeEncoder& f) { f.trailerBytes = 100000; }, 100, kLimit, "mp4", 0, 2,
        Outcome::kPadded, ""},
+      // Told what the encoder holds back, the first stop leaves room for it.
+      {"index past the limit, room left for it from the start",
+       [](FakeEncoder& f) { f.trailerBytes = 100000; }, 100, kLimit, "mp4", 0, 1,
+       Outcome::kPadded, "", 100000},
       {"rest of the range fits under the stop", [](FakeEncoder&) {}, 5, kLimit, "mp4", 0, 1,
        Outcome::kKept, ""},
       {"index takes the whole rest past the stop, under the limit",
@@ -157,6 +162,7 @@ TEST(SizeRunTest, AttemptsAndOutcomes) {
     request.limitBytes = c.limit;
     request.output = temp.File("clip0.mp4");
     request.muxer = c.muxer;
+    request.heldBackBytes = c.heldBack;
 
     const SizeRunResult result = RunSizeLimited(
         request,
