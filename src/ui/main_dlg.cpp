@@ -16,7 +16,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
@@ -49,41 +48,19 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       ctx_(std::move(context)),
-      m_statusMap(ctx_.sharedMemoryName),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
-      pump_([] { QCoreApplication::processEvents(QEventLoop::AllEvents); }, pipe_),
-      runner_(*this, pump_, ctx_.tempFolder),
-      progress_(*this),
-      job_{*this,
-           m_statusMap,
-           pump_,
-           runner_,
-           progress_,
-           ctx_.programFolder,
-           ctx_.tempFolder,
-           ctx_.displayName,
-           DefaultCaption(),
-           ctx_.product.productName,
-           ctx_.product.makerName},
-      driver_(job_) {
+      jobs_(*this, JobControllerContext{ctx_.sharedMemoryName, ctx_.programFolder,
+                                        ctx_.tempFolder, ctx_.displayName, DefaultCaption(),
+                                        ctx_.product.productName, ctx_.product.makerName}) {
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
-  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, pump_, state_, settings_,
+  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
-  driver_.SetJobEndedHandler([this](bool completed) {
+  jobs_.SetJobEndedHandler([this](bool completed) {
     if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
   });
-  pump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
-    progress_.OnToolProgress(kind, value);
-  });
-  // Tools and the player post to the pipe; the event loop reads it as a window reads its
-  // message queue.
-  if (pipe_.IsOpen()) {
-    pipeNotifier_ = new QSocketNotifier(pipe_.ReadFd(), QSocketNotifier::Read, this);
-    connect(pipeNotifier_, &QSocketNotifier::activated, this, [this] { pump_.DispatchPosted(); });
-  }
 
   setFont(QFont("Arial", 9));
   setWindowIcon(ProgramIcon(kAppIconId));
@@ -112,9 +89,6 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
 MainDlg::~MainDlg() {
   // The last word on the user's choices, also when the window goes without Exit.
   SaveChoices(false);
-  // The pipe it watches closes with the members, before the window's children go.
-  delete pipeNotifier_;
-  pipeNotifier_ = nullptr;
 }
 
 std::string MainDlg::SettingsPath() const {
@@ -236,6 +210,7 @@ void MainDlg::ClipMade(const ClipReport&) { ++clipsMade_; }
 
 void MainDlg::JobStarted(int) {
   clipsMade_ = 0;
+  // The window asks its job controller; the player reads the shared state.
   state_.m_bBusy = 1;
   m_progress->setRange(0, kProgressRange);
   m_progress->setValue(0);
@@ -336,7 +311,7 @@ void MainDlg::dragEnterEvent(QDragEnterEvent* event) {
 
 void MainDlg::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
-  if (state_.m_bBusy) return;
+  if (jobs_.Busy()) return;
   SaveChoices();
   const QList<QUrl> urls = event->mimeData()->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return;
@@ -359,7 +334,7 @@ void MainDlg::OpenFromOutside(const std::string& path) {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
-  if (state_.m_bBusy || bridge_->IsWaiting()) return;
+  if (jobs_.Busy() || bridge_->IsWaiting()) return;
   SaveChoices();
   LoadVideo(path);
 }

@@ -13,13 +13,9 @@
 #include "core/app_settings.h"
 #include "core/output_profile.h"
 #include "engine/job_reporter.h"
-#include "engine/message_pump.h"
-#include "engine/progress_display.h"
-#include "engine/split_job.h"
 #include "engine/splitter_state.h"
-#include "engine/tool_runner.h"
-#include "engine/job_record.h"
 #include "ui/job_control_ids.h"
+#include "ui/job_controller.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
 #include "ui/product_info.h"
@@ -31,7 +27,6 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QRadioButton;
-class QSocketNotifier;
 
 namespace quillet::ui {
 
@@ -215,19 +210,11 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   AppSettings& settings_;
   ProfileTable& profiles_;
 
-  // Owned in this order: the job's records, the message pipe and its pump, the tool runner
-  // and the progress display, then the job driver that uses them all. Members are destroyed
-  // in reverse, so the driver goes first and the pipe outlives everything that posts to it.
-  JobRecord m_statusMap;
   SplitterState state_;
-  MessagePipe pipe_;
-  MessagePump pump_;
-  ToolRunner runner_;
-  ProgressDisplay progress_;
-  JobContext job_;
-  SplitJobDriver driver_;
+  // The player posts through the jobs' pipe, so the bridge is declared after them and goes
+  // first.
+  JobController jobs_;
   std::unique_ptr<PlayerBridge> bridge_;
-  QSocketNotifier* pipeNotifier_ = nullptr;
 
   // Controls.
   QComboBox* m_cmbTvType = nullptr;

@@ -71,13 +71,13 @@ void MainDlg::ConnectHandlers() {
 }
 
 bool MainDlg::RefuseWhileBusy(const char* text) {
-  if (!state_.m_bBusy) return false;
+  if (!jobs_.Busy()) return false;
   ShowOkBox(this, text, ctx_.displayName);
   return true;
 }
 
 void MainDlg::OnOpen() {
-  if (state_.m_bBusy) return;
+  if (jobs_.Busy()) return;
   SaveChoices();
   CFileDialogEx dialog("Open source file", FromStd(ctx_.product.videoFileFilter),
                        settings_.AddFilesInitDir, this);
@@ -92,8 +92,8 @@ void MainDlg::OnSplit() {
   if (bridge_->IsWaiting()) return;
   // The choices are stored on every press, also while a job runs.
   SaveChoices();
-  if (state_.m_bBusy) return;
-  driver_.Run(JobFromWindow(state_, settings_, profiles_));
+  if (jobs_.Busy()) return;
+  jobs_.Run(JobFromWindow(state_, settings_, profiles_));
   emit jobFinished();
 }
 
@@ -107,7 +107,7 @@ void MainDlg::OfferShutdown() {
   countdown->show();
 }
 
-void MainDlg::OnStopSplitting() { driver_.OnStopSplitting(); }
+void MainDlg::OnStopSplitting() { jobs_.Stop(); }
 
 void MainDlg::OnExit() {
   if (RefuseWhileBusy(kStopTaskFirstText)) return;
@@ -137,7 +137,7 @@ void MainDlg::OnSettings() {
 }
 
 void MainDlg::OnOutputFolder() {
-  if (state_.m_bBusy) return;
+  if (jobs_.Busy()) return;
   FolderPicker picker("Choose Folder", "Please choose a ouput folder:",
                       FromStd(state_.m_strOutputFolder), this);
   if (picker.Run() != 1) return;

@@ -72,7 +72,7 @@ void MainDlg::CreateShortcuts() {
 }
 
 bool MainDlg::CanSeek() const {
-  return state_.m_bBusy == 0 && !state_.m_strSourcePath.empty() && bridge_->IsPlayerLoaded() &&
+  return !jobs_.Busy() && !state_.m_strSourcePath.empty() && bridge_->IsPlayerLoaded() &&
          !bridge_->IsWaiting();
 }
 
@@ -124,7 +124,7 @@ void MainDlg::OnTimelineAction(int action) {
 }
 
 void MainDlg::OnMarkTyped(bool start, double seconds) {
-  if (state_.m_bBusy || state_.m_strSourcePath.empty()) {
+  if (jobs_.Busy() || state_.m_strSourcePath.empty()) {
     ShowMarkFields();
     return;
   }

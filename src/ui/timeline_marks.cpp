@@ -59,21 +59,21 @@ void MainDlg::ShowMarkedRange() {
 }
 
 void MainDlg::OnMarkStart() {
-  if (state_.m_bBusy || state_.m_strSourcePath.empty()) return;
+  if (jobs_.Busy() || state_.m_strSourcePath.empty()) return;
   state_.m_dMarkStart = ThumbSeconds();
   if (state_.m_dMarkStart >= state_.m_dMarkEnd) state_.m_dMarkEnd = state_.m_dDuration;
   ShowMarkedRange();
 }
 
 void MainDlg::OnMarkEnd() {
-  if (state_.m_bBusy || state_.m_strSourcePath.empty()) return;
+  if (jobs_.Busy() || state_.m_strSourcePath.empty()) return;
   state_.m_dMarkEnd = ThumbSeconds();
   if (state_.m_dMarkEnd <= state_.m_dMarkStart) state_.m_dMarkStart = 0;
   ShowMarkedRange();
 }
 
 void MainDlg::OnClearMark() {
-  if (state_.m_bBusy || state_.m_strSourcePath.empty()) return;
+  if (jobs_.Busy() || state_.m_strSourcePath.empty()) return;
   state_.m_dMarkStart = 0;
   state_.m_dMarkEnd = state_.m_dDuration;
   SetTimelineSelection(0, kTimelineScale);
@@ -82,7 +82,7 @@ void MainDlg::OnClearMark() {
 }
 
 void MainDlg::OnTimelineScroll(int position) {
-  if (state_.m_bBusy || state_.m_strSourcePath.empty()) return;
+  if (jobs_.Busy() || state_.m_strSourcePath.empty()) return;
   if (position == 0) return;
   if (position == g_nLastScrollPos) return;
   g_nLastScrollPos = position;
