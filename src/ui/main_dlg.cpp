@@ -101,7 +101,7 @@ void MainDlg::InitialiseFromSettings() {
   m_spinClips->SetPos(settings_.SplitNum);
   m_spinSeconds->SetPos(settings_.SplitSec);
   m_spinMB->SetPos(settings_.SplitMB);
-  FillOutputFormatList();
+  outputPanel_->FillFormatList();
   UpdateControlsFromMembers();
 }
 
@@ -110,7 +110,7 @@ void MainDlg::InitialiseFromSettings() {
 void MainDlg::UpdateControlsFromMembers() {
   sourceField_->setText(FromStd(state_.m_strSourcePath));
   outputField_->setText(FromStd(state_.m_strOutputFolder));
-  discLabelField_->setText(FromStd(state_.m_strDiscLabel));
+  outputPanel_->DiscLabelField()->setText(FromStd(state_.m_strDiscLabel));
   for (int i = 0; i < 4; ++i) modeButtons_[i]->setChecked(i == state_.m_nSplitMode);
 }
 
@@ -123,7 +123,7 @@ WindowChoices MainDlg::ReadControls() {
   if (outputField_->text() != FromStd(state_.m_strOutputFolder)) {
     state_.m_strOutputFolder = PathOnDisk(outputField_->text());
   }
-  state_.m_strDiscLabel = discLabelField_->text().toStdString();
+  state_.m_strDiscLabel = outputPanel_->DiscLabelField()->text().toStdString();
   for (int i = 0; i < 4; ++i) {
     if (modeButtons_[i]->isChecked()) state_.m_nSplitMode = i;
   }
@@ -138,13 +138,7 @@ WindowChoices MainDlg::ReadControls() {
   choices.clipsValue = state_.m_dClipsValue;
   choices.secondsValue = state_.m_dSecondsValue;
   choices.megabytesValue = state_.m_dMegabytesValue;
-  choices.videoQuality = m_cmbVideoQuality->currentIndex();
-  choices.videoSize = m_cmbVideoSize->currentIndex();
-  choices.tvType = m_cmbTvType->currentIndex();
-  choices.videoFrame = m_cmbFrameRate->currentIndex();
-  choices.videoAspect = m_cmbAspect->currentIndex();
-  choices.letterbox = m_chkLetterBox->isChecked() ? 1 : 0;
-  choices.audioQuality = m_cmbAudioQuality->currentIndex();
+  outputPanel_->ReadChoices(choices);
   return choices;
 }
 
@@ -322,6 +316,8 @@ void MainDlg::moveEvent(QMoveEvent* event) {
   QDialog::moveEvent(event);
   bridge_->OnWindowMoved();
 }
+
+void MainDlg::VideoOpened() { outputPanel_->MatchDiscAspectToSource(); }
 
 void MainDlg::PlacePlayer() {
   // The player's picture covers the video area, wherever the layout has put it; the player

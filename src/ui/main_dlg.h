@@ -16,6 +16,7 @@
 #include "engine/splitter_state.h"
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
+#include "ui/output_settings_panel.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
 #include "ui/product_info.h"
@@ -131,7 +132,6 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void CreateVideoArea();
   void CreateFilesGroup();
   void CreateSplitModeGroup();
-  void CreateOutputSettingsGroup();
   void CreateProgressGroup();
   void SetUpButtons();
   void ConnectHandlers();
@@ -192,19 +192,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnTimelineScroll(int position);
   void OnTimelineReleased();
 
-  // Output settings panel.
-  void FillOutputFormatList();
-  void ApplyProfileOptions();
-  // For a disc profile, selects the aspect entry of the opened video's shape (16:9 for a wide
-  // source) unless the user picked one for this profile.
-  void MatchDiscAspectToSource();
-  int ProfileIndexFromSelection() const;
-  void OnOutputFormatChange();
-  void OnVideoSizeChange();
-  void OnTvTypeChange();
-  void OnAdvancedSettings();
-  bool HasVisibilityEntry() const;
-  void ShowCustomSizeEntry(int width, int height);
+  // The output settings panel's wishes of the window.
+  void ConnectOutputPanel();
 
   MainDlgContext ctx_;
   AppSettings& settings_;
@@ -217,15 +206,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   std::unique_ptr<PlayerBridge> bridge_;
 
   // Controls.
-  QComboBox* m_cmbTvType = nullptr;
-  QComboBox* m_cmbAudioQuality = nullptr;
-  QComboBox* m_cmbAspect = nullptr;
-  QCheckBox* m_chkLetterBox = nullptr;
-  QComboBox* m_cmbFrameRate = nullptr;
-  QComboBox* m_cmbVideoSize = nullptr;
-  QComboBox* m_cmbVideoQuality = nullptr;
+  OutputSettingsPanel* outputPanel_ = nullptr;
   IconButton* m_btnSettings = nullptr;
-  QComboBox* m_cmbOutputFormat = nullptr;
   IconButton* m_btnPlayerCmd7 = nullptr;
   IconButton* m_btnPlayerCmd8 = nullptr;
   ColorLabel* m_lblPosition = nullptr;
@@ -256,7 +238,6 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   ColorSlider* m_sliderTimeline = nullptr;
   QLineEdit* sourceField_ = nullptr;
   QLineEdit* outputField_ = nullptr;
-  QLineEdit* discLabelField_ = nullptr;
   QLabel* placeholder_ = nullptr;
   QLabel* jobSummary_ = nullptr;
   TimeField* markStartField_ = nullptr;
@@ -267,15 +248,11 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   QWidget* rightColumn_ = nullptr;
   QGroupBox* filesGroup_ = nullptr;
   QGroupBox* splitModeGroup_ = nullptr;
-  QGroupBox* outputGroup_ = nullptr;
   QGroupBox* progressGroup_ = nullptr;
   QGroupBox* timelineGroup_ = nullptr;
-  QLabel* sizeLabel_ = nullptr;       // 1072
-  QLabel* frameRateLabel_ = nullptr;  // 1069
   QRadioButton* modeButtons_[4] = {};
 
   // Members the other parts of the window share.
-  int m_nLastFormat = 0;
   int m_nPlayStateAtSeek = 0;
   int m_bSeeking = 0;
   bool maximizedBeforeFullScreen_ = false;
@@ -285,8 +262,6 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   std::string keyFrameProbing_;  // the video being probed now
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;
-  // Profiles whose aspect the user picked in this run; the others follow the source's shape.
-  std::set<int> aspectPicked_;
 };
 
 }  // namespace quillet::ui

@@ -59,15 +59,19 @@ void MainDlg::ConnectHandlers() {
   connect(m_btnClearMark, &QPushButton::clicked, this, &MainDlg::OnClearMark);
   connect(m_sliderTimeline, &QSlider::sliderMoved, this, &MainDlg::OnTimelineScroll);
   connect(m_sliderTimeline, &QSlider::sliderReleased, this, &MainDlg::OnTimelineReleased);
+}
 
-  // Only the user's picks count as changes; filling a list from code does not.
-  connect(m_cmbOutputFormat, &QComboBox::activated, this, &MainDlg::OnOutputFormatChange);
-  connect(m_cmbVideoSize, &QComboBox::activated, this, &MainDlg::OnVideoSizeChange);
-  connect(m_cmbTvType, &QComboBox::activated, this, &MainDlg::OnTvTypeChange);
-  connect(m_cmbAspect, &QComboBox::activated, this,
-          [this] { aspectPicked_.insert(settings_.OutputFormat); });
-  connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
-          &MainDlg::OnAdvancedSettings);
+void MainDlg::ConnectOutputPanel() {
+  // The panel's switches store every choice the window shows first, so none is lost.
+  connect(outputPanel_, &OutputSettingsPanel::choicesNeeded, this, [this] { SaveChoices(); });
+  connect(outputPanel_, &OutputSettingsPanel::formatListFilled, this,
+          [this] { state_.m_strOutputFolder = settings_.OutputFolder; });
+  connect(outputPanel_, &OutputSettingsPanel::profileApplied, this, [this] {
+    state_.m_strDiscLabel = settings_.DiscLabel;
+    UpdateControlsFromMembers();
+  });
+  connect(outputPanel_, &OutputSettingsPanel::advancedSettingsChanged, this,
+          &MainDlg::UpdateJobSummary);
 }
 
 bool MainDlg::RefuseWhileBusy(const char* text) {

@@ -18,8 +18,8 @@ namespace quillet::ui {
 double MainDlg::EstimatedKilobitsPerSecond() const {
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
   if (profile == nullptr) return 0.0;
-  const double video = NumberAt(profile->video_bitrate, m_cmbVideoQuality->currentIndex());
-  const double audio = NumberAt(profile->audio_bitrate, m_cmbAudioQuality->currentIndex());
+  const double video = NumberAt(profile->video_bitrate, outputPanel_->VideoQualityEntry());
+  const double audio = NumberAt(profile->audio_bitrate, outputPanel_->AudioQualityEntry());
   if (profile->flag_onlyaudio != 0) return audio;
   if (video > 0) return video + audio;
   // "Same as source": the source's own average rate.
@@ -51,7 +51,7 @@ void MainDlg::UpdateJobSummary() {
   }
   // A key-frame copy starts its clips on key frames, not on the marks: say where, once the
   // source's key frames are known.
-  const int index = ProfileIndexFromSelection();
+  const int index = outputPanel_->ProfileIndexFromSelection();
   const OutputProfile* profile = profiles_.ProfileAt(index);
   const ProfileChoice* choice = profiles_.ChoiceAt(index);
   const bool keyFrameCopy =
@@ -72,10 +72,10 @@ void MainDlg::ConnectJobSummary() {
   for (CNumEdit* edit : {m_editClips, m_editSeconds, m_editMB}) {
     connect(edit, &QLineEdit::textChanged, this, &MainDlg::UpdateJobSummary);
   }
-  for (QComboBox* list : {m_cmbOutputFormat, m_cmbVideoQuality, m_cmbAudioQuality}) {
-    connect(list, &QComboBox::currentIndexChanged, this, &MainDlg::UpdateJobSummary);
-  }
-  connect(m_cmbOutputFormat, &QComboBox::currentIndexChanged, this,
+  connect(outputPanel_, &OutputSettingsPanel::formatSelectionChanged, this,
+          &MainDlg::UpdateJobSummary);
+  connect(outputPanel_, &OutputSettingsPanel::qualityChanged, this, &MainDlg::UpdateJobSummary);
+  connect(outputPanel_, &OutputSettingsPanel::formatSelectionChanged, this,
           &MainDlg::RefreshKeyFrameTicks);
 }
 

@@ -28,7 +28,7 @@ void MainDlg::RefreshKeyFrameTicks() {
   const std::string source = state_.m_strSourcePath;
   const double duration = state_.m_dDuration;
   if (source.empty() || !(duration > 0)) return;
-  if (!IsCopyProfile(profiles_.ProfileAt(ProfileIndexFromSelection()))) return;
+  if (!IsCopyProfile(profiles_.ProfileAt(outputPanel_->ProfileIndexFromSelection()))) return;
 
   if (keyFrameSource_ == source) {
     int last = -1;

@@ -25,32 +25,16 @@
 #include "ui/main_window_ids.h"
 #include "ui/time_field.h"
 #include "ui/video_area.h"
+#include "ui/window_parts.h"
 
 namespace quillet::ui {
 namespace {
 
+using namespace parts;
+
 // Sizes in dialog units, as the original design gives them.
 constexpr int kRightColumnDlu = 275;
 constexpr int kGapDlu = 6;
-
-template <typename W>
-W* Named(W* widget, int id) {
-  if (id != 0) SetControlId(widget, id);
-  return widget;
-}
-
-template <typename W>
-W* Sized(W* widget, int id, int width, int height) {
-  Named(widget, id);
-  widget->setFixedSize(DluX(width), DluY(height));
-  return widget;
-}
-
-QLabel* StaticText(const char* text, int id = 0) {
-  auto* label = Named(new QLabel(QString::fromUtf8(text)), id);
-  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return label;
-}
 
 QFrame* EtchedLine(bool vertical) {
   auto* line = new QFrame;
@@ -58,15 +42,6 @@ QFrame* EtchedLine(bool vertical) {
   line->setFrameShadow(QFrame::Sunken);
   if (vertical) line->setFixedHeight(DluY(30));
   return line;
-}
-
-QComboBox* DropDownList(int id) {
-  auto* box = Named(new QComboBox, id);
-  box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  box->setMinimumContentsLength(6);
-  box->setMaxVisibleItems(20);
-  box->setFixedHeight(DluY(12) + 2);
-  return box;
 }
 
 QLineEdit* ReadOnlyField(int id) {
@@ -105,8 +80,9 @@ void MainDlg::CreateControls() {
   right->addWidget(filesGroup_);
   CreateSplitModeGroup();
   right->addWidget(splitModeGroup_);
-  CreateOutputSettingsGroup();
-  right->addWidget(outputGroup_);
+  outputPanel_ = new OutputSettingsPanel(settings_, profiles_, state_, ctx_.displayName);
+  ConnectOutputPanel();
+  right->addWidget(outputPanel_);
   right->addStretch(1);
   middle->addWidget(rightColumn_, 0);
   root->addLayout(middle, 1);
@@ -311,52 +287,6 @@ void MainDlg::CreateSplitModeGroup() {
   // Room for the second line a key-frame copy adds, so it never squeezes the rows above.
   jobSummary_->setMinimumHeight(2 * jobSummary_->fontMetrics().lineSpacing());
   rows->addWidget(jobSummary_);
-}
-
-void MainDlg::CreateOutputSettingsGroup() {
-  outputGroup_ = new QGroupBox(QStringLiteral("Output Settings"));
-  auto* grid = new QGridLayout(outputGroup_);
-  grid->setContentsMargins(DluX(7), DluY(5), DluX(7), DluY(4));
-  grid->setHorizontalSpacing(DluX(3));
-  grid->setVerticalSpacing(DluY(3));
-
-  m_cmbOutputFormat = DropDownList(control::kOutputFormatList);
-  m_cmbVideoQuality = DropDownList(control::kVideoQualityList);
-  sizeLabel_ = StaticText("Width/Height:", id::kSizeLabel);
-  m_cmbVideoSize = DropDownList(control::kVideoSizeList);
-  discLabelField_ = Named(new QLineEdit, control::kDiscLabelField);
-  discLabelField_->setFixedHeight(DluY(12) + 2);
-  discLabelField_->hide();
-  frameRateLabel_ = StaticText("FrameRate:", id::kFrameRateLabel);
-  m_cmbFrameRate = DropDownList(control::kFrameRateList);
-  m_cmbTvType = DropDownList(control::kTvTypeList);
-  m_cmbTvType->hide();
-  m_cmbAspect = DropDownList(control::kAspectList);
-  m_cmbAudioQuality = DropDownList(control::kAudioQualityList);
-  m_chkLetterBox =
-      Named(new QCheckBox("Add letter box to keep aspect ratio"), control::kLetterBoxCheck);
-  auto* advanced = Sized(new QPushButton("Advanced..."), control::kAdvancedButton, 55, 14);
-  advanced->setAutoDefault(false);
-
-  grid->addWidget(StaticText("Output Format:"), 0, 0);
-  grid->addWidget(m_cmbOutputFormat, 0, 1, 1, 3);
-  grid->addWidget(StaticText("Video Quality:"), 1, 0);
-  grid->addWidget(m_cmbVideoQuality, 1, 1);
-  grid->addWidget(sizeLabel_, 1, 2);
-  // The disc label takes the size list's place for disc images; one of them is hidden.
-  grid->addWidget(m_cmbVideoSize, 1, 3);
-  grid->addWidget(discLabelField_, 1, 3);
-  grid->addWidget(frameRateLabel_, 2, 0);
-  grid->addWidget(m_cmbFrameRate, 2, 1);
-  grid->addWidget(m_cmbTvType, 2, 1);
-  grid->addWidget(StaticText("Aspect Ratio:"), 2, 2);
-  grid->addWidget(m_cmbAspect, 2, 3);
-  grid->addWidget(StaticText("Audio Quality:"), 3, 0);
-  grid->addWidget(m_cmbAudioQuality, 3, 1);
-  grid->addWidget(m_chkLetterBox, 4, 0, 1, 3);
-  grid->addWidget(advanced, 4, 3, Qt::AlignRight);
-  grid->setColumnStretch(1, 85);
-  grid->setColumnStretch(3, 69);
 }
 
 void MainDlg::CreateProgressGroup() {

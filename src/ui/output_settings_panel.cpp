@@ -1,20 +1,23 @@
-// The "Output Settings" group: the output format list of the shown profiles and, for the
-// current profile, its quality, size, frame rate or TV standard, aspect, letter box and
-// audio quality. Choices move into the profile's record only through SaveChoices, which
-// runs before every switch, so switching never loses them.
+#include "ui/output_settings_panel.h"
+
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include "core/format_text.h"
 #include "ui/dialogs/advanced_settings_dialog.h"
 #include "ui/dialogs/custom_resolution_dialog.h"
 #include "ui/dialogs/format_visibility_dialog.h"
 #include "ui/dialogs/option_list.h"
+#include "ui/job_control_ids.h"
+#include "ui/kit/control_id.h"
 #include "ui/kit/message_box.h"
-#include "ui/main_dlg.h"
+#include "ui/main_window_ids.h"
 #include "ui/qt_text.h"
+#include "ui/window_parts.h"
 
 namespace quillet::ui {
 namespace {
@@ -33,11 +36,100 @@ bool BeginsWithCustom(const QComboBox* box, int index) {
 
 }  // namespace
 
-bool MainDlg::HasVisibilityEntry() const {
+OutputSettingsPanel::OutputSettingsPanel(AppSettings& settings, ProfileTable& profiles,
+                                         const SplitterState& source, std::string displayName,
+                                         QWidget* parent)
+    : QGroupBox(QStringLiteral("Output Settings"), parent),
+      settings_(settings),
+      profiles_(profiles),
+      source_(source),
+      displayName_(std::move(displayName)) {
+  CreateControls();
+  ConnectHandlers();
+}
+
+void OutputSettingsPanel::CreateControls() {
+  using namespace parts;
+  auto* grid = new QGridLayout(this);
+  grid->setContentsMargins(DluX(7), DluY(5), DluX(7), DluY(4));
+  grid->setHorizontalSpacing(DluX(3));
+  grid->setVerticalSpacing(DluY(3));
+
+  m_cmbOutputFormat = DropDownList(control::kOutputFormatList);
+  m_cmbVideoQuality = DropDownList(control::kVideoQualityList);
+  sizeLabel_ = StaticText("Width/Height:", id::kSizeLabel);
+  m_cmbVideoSize = DropDownList(control::kVideoSizeList);
+  discLabelField_ = Named(new QLineEdit, control::kDiscLabelField);
+  discLabelField_->setFixedHeight(DluY(12) + 2);
+  discLabelField_->hide();
+  frameRateLabel_ = StaticText("FrameRate:", id::kFrameRateLabel);
+  m_cmbFrameRate = DropDownList(control::kFrameRateList);
+  m_cmbTvType = DropDownList(control::kTvTypeList);
+  m_cmbTvType->hide();
+  m_cmbAspect = DropDownList(control::kAspectList);
+  m_cmbAudioQuality = DropDownList(control::kAudioQualityList);
+  m_chkLetterBox =
+      Named(new QCheckBox("Add letter box to keep aspect ratio"), control::kLetterBoxCheck);
+  auto* advanced = Sized(new QPushButton("Advanced..."), control::kAdvancedButton, 55, 14);
+  advanced->setAutoDefault(false);
+
+  grid->addWidget(StaticText("Output Format:"), 0, 0);
+  grid->addWidget(m_cmbOutputFormat, 0, 1, 1, 3);
+  grid->addWidget(StaticText("Video Quality:"), 1, 0);
+  grid->addWidget(m_cmbVideoQuality, 1, 1);
+  grid->addWidget(sizeLabel_, 1, 2);
+  // The disc label takes the size list's place for disc images; one of them is hidden.
+  grid->addWidget(m_cmbVideoSize, 1, 3);
+  grid->addWidget(discLabelField_, 1, 3);
+  grid->addWidget(frameRateLabel_, 2, 0);
+  grid->addWidget(m_cmbFrameRate, 2, 1);
+  grid->addWidget(m_cmbTvType, 2, 1);
+  grid->addWidget(StaticText("Aspect Ratio:"), 2, 2);
+  grid->addWidget(m_cmbAspect, 2, 3);
+  grid->addWidget(StaticText("Audio Quality:"), 3, 0);
+  grid->addWidget(m_cmbAudioQuality, 3, 1);
+  grid->addWidget(m_chkLetterBox, 4, 0, 1, 3);
+  grid->addWidget(advanced, 4, 3, Qt::AlignRight);
+  grid->setColumnStretch(1, 85);
+  grid->setColumnStretch(3, 69);
+}
+
+void OutputSettingsPanel::ConnectHandlers() {
+  // Only the user's picks count as changes; filling a list from code does not.
+  connect(m_cmbOutputFormat, &QComboBox::activated, this,
+          &OutputSettingsPanel::OnOutputFormatChange);
+  connect(m_cmbVideoSize, &QComboBox::activated, this, &OutputSettingsPanel::OnVideoSizeChange);
+  connect(m_cmbTvType, &QComboBox::activated, this, &OutputSettingsPanel::OnTvTypeChange);
+  connect(m_cmbAspect, &QComboBox::activated, this,
+          [this] { aspectPicked_.insert(settings_.OutputFormat); });
+  connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
+          &OutputSettingsPanel::OnAdvancedSettings);
+  connect(m_cmbOutputFormat, &QComboBox::currentIndexChanged, this,
+          &OutputSettingsPanel::formatSelectionChanged);
+  for (QComboBox* list : {m_cmbVideoQuality, m_cmbAudioQuality}) {
+    connect(list, &QComboBox::currentIndexChanged, this, &OutputSettingsPanel::qualityChanged);
+  }
+}
+
+void OutputSettingsPanel::ReadChoices(WindowChoices& choices) const {
+  choices.videoQuality = m_cmbVideoQuality->currentIndex();
+  choices.videoSize = m_cmbVideoSize->currentIndex();
+  choices.tvType = m_cmbTvType->currentIndex();
+  choices.videoFrame = m_cmbFrameRate->currentIndex();
+  choices.videoAspect = m_cmbAspect->currentIndex();
+  choices.letterbox = m_chkLetterBox->isChecked() ? 1 : 0;
+  choices.audioQuality = m_cmbAudioQuality->currentIndex();
+}
+
+int OutputSettingsPanel::VideoQualityEntry() const { return m_cmbVideoQuality->currentIndex(); }
+
+int OutputSettingsPanel::AudioQualityEntry() const { return m_cmbAudioQuality->currentIndex(); }
+
+bool OutputSettingsPanel::HasVisibilityEntry() const {
   return settings_.ProfileCount > kProfilesWithoutVisibilityEntry;
 }
 
-void MainDlg::FillOutputFormatList() {
+void OutputSettingsPanel::FillFormatList() {
   m_cmbOutputFormat->clear();
   int shown = 0;
   for (int i = 0; i < settings_.ProfileCount; ++i) {
@@ -46,7 +138,7 @@ void MainDlg::FillOutputFormatList() {
     m_cmbOutputFormat->addItem(profile != nullptr ? QString::fromUtf8(profile->name) : QString());
     ++shown;
   }
-  state_.m_strOutputFolder = settings_.OutputFolder;
+  emit formatListFilled();
 
   // The current profile's entry, or the nearest shown one before it when it is hidden.
   const int current = settings_.OutputFormat;
@@ -65,7 +157,7 @@ void MainDlg::FillOutputFormatList() {
   ApplyProfileOptions();
 }
 
-int MainDlg::ProfileIndexFromSelection() const {
+int OutputSettingsPanel::ProfileIndexFromSelection() const {
   const int selected = m_cmbOutputFormat->currentIndex();
   int count = 0;
   for (int i = 0; i < settings_.ProfileCount; ++i) {
@@ -76,7 +168,7 @@ int MainDlg::ProfileIndexFromSelection() const {
   return settings_.ProfileCount;
 }
 
-void MainDlg::ApplyProfileOptions() {
+void OutputSettingsPanel::ApplyProfileOptions() {
   settings_.OutputFormat = ProfileIndexFromSelection();
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
   const ProfileChoice* choice = profiles_.ChoiceAt(settings_.OutputFormat);
@@ -118,48 +210,45 @@ void MainDlg::ApplyProfileOptions() {
   MatchDiscAspectToSource();
   FillComboBox(m_cmbAudioQuality, profile->audio_quality, choice->audio_quality);
 
-  state_.m_strDiscLabel = settings_.DiscLabel;
-  UpdateControlsFromMembers();
+  emit profileApplied();
 }
 
-void MainDlg::MatchDiscAspectToSource() {
+void OutputSettingsPanel::MatchDiscAspectToSource() {
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
   if (!profile || !IsDiscProfile(*profile) || aspectPicked_.count(settings_.OutputFormat) ||
-      state_.m_nVideoWidth <= 0 || state_.m_nVideoHeight <= 0) {
+      source_.m_nVideoWidth <= 0 || source_.m_nVideoHeight <= 0) {
     return;
   }
-  const bool wide = state_.m_nVideoWidth * 3 > state_.m_nVideoHeight * 4 * 1.1;
+  const bool wide = source_.m_nVideoWidth * 3 > source_.m_nVideoHeight * 4 * 1.1;
   const int index = m_cmbAspect->findText(wide ? "16:9" : "4:3", Qt::MatchContains);
   if (index >= 0) m_cmbAspect->setCurrentIndex(index);
 }
 
-void MainDlg::VideoOpened() { MatchDiscAspectToSource(); }
-
-void MainDlg::ShowCustomSizeEntry(int width, int height) {
+void OutputSettingsPanel::ShowCustomSizeEntry(int width, int height) {
   m_cmbVideoSize->removeItem(1);
   m_cmbVideoSize->insertItem(1, FromStd(FormatText("Custom (%dx%d)", width, height)));
 }
 
-void MainDlg::OnOutputFormatChange() {
-  SaveChoices();
+void OutputSettingsPanel::OnOutputFormatChange() {
+  emit choicesNeeded();
   if (HasVisibilityEntry() && m_cmbOutputFormat->currentIndex() == m_cmbOutputFormat->count() - 1) {
-    FormatVisibilityDialog dialog(settings_, profiles_, ctx_.displayName, this);
+    FormatVisibilityDialog dialog(settings_, profiles_, displayName_, window());
     const bool accepted = dialog.exec() == QDialog::Accepted;
     settings_.OutputFormat =
         !accepted || dialog.CurrentStillShown() == 1 ? m_nLastFormat : dialog.FirstShown();
-    FillOutputFormatList();
+    FillFormatList();
     return;
   }
   ApplyProfileOptions();
   m_nLastFormat = settings_.OutputFormat;
 }
 
-void MainDlg::OnVideoSizeChange() {
+void OutputSettingsPanel::OnVideoSizeChange() {
   if (m_cmbVideoSize->currentIndex() != 1 || !BeginsWithCustom(m_cmbVideoSize, 1)) return;
   ProfileChoice* choice = profiles_.ChoiceAt(settings_.OutputFormat);
   if (choice == nullptr) return;
   CustomResolutionDialog dialog(QString::number(choice->custom_width),
-                                QString::number(choice->custom_height), ctx_.displayName, this);
+                                QString::number(choice->custom_height), displayName_, window());
   if (dialog.exec() == QDialog::Accepted) {
     choice->custom_width = LeadingDecimal(dialog.WidthText());
     choice->custom_height = LeadingDecimal(dialog.HeightText());
@@ -170,22 +259,22 @@ void MainDlg::OnVideoSizeChange() {
   }
 }
 
-void MainDlg::OnTvTypeChange() {
+void OutputSettingsPanel::OnTvTypeChange() {
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
   if (profile == nullptr) return;
   FillSingleEntry(m_cmbVideoSize, profile->video_size, m_cmbTvType->currentIndex());
 }
 
-void MainDlg::OnAdvancedSettings() {
-  SaveChoices();
+void OutputSettingsPanel::OnAdvancedSettings() {
+  emit choicesNeeded();
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
   if (profile == nullptr || profiles_.ChoiceAt(settings_.OutputFormat) == nullptr) {
-    ShowOkBox(this, "Fail to get output format settings. ", DefaultCaption());
+    ShowOkBox(window(), "Fail to get output format settings. ", DefaultCaption());
     return;
   }
-  AdvancedSettingsDialog dialog(IsDiscProfile(*profile), settings_, profiles_, this);
+  AdvancedSettingsDialog dialog(IsDiscProfile(*profile), settings_, profiles_, window());
   dialog.exec();
-  UpdateJobSummary();  // the copy's cut may have changed
+  emit advancedSettingsChanged();  // the copy's cut may have changed
 }
 
 }  // namespace quillet::ui
