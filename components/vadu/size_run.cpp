@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "container_filler.h"
+#include "engine/clip_size_floor.h"
 
 namespace quillet::tools {
 namespace {
@@ -17,9 +18,10 @@ constexpr int kMaxEncodes = 4;
 constexpr double kEndToleranceSeconds = 0.1;
 
 // The first stop leaves room for what a muxer writes after it stops (an index or a movie
-// header at the end, the packets still queued) so that a single encode usually suffices.
+// header at the end, the packets still queued) so that a single encode usually suffices. The
+// job's check of the smallest limit counts with the same room.
 std::uint64_t FirstStop(std::uint64_t limit) {
-  const std::uint64_t margin = 64 * 1024 + limit / 128;
+  const std::uint64_t margin = SizeLimitAim(limit);
   return limit > 2 * margin ? limit - margin : limit / 2;
 }
 

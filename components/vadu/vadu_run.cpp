@@ -22,6 +22,7 @@
 #include "protocol/progress_poster.h"
 #include "copy_cut.h"
 #include "decode_points.h"
+#include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
 #include "size_run.h"
 #include "source_fit.h"
@@ -733,9 +734,15 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     CopyCutResult result = CutByCopy(
         cut, [&](double fraction) { progress.ReportClipFraction(fraction); },
         [&] { return watch.Cancelled(); });
+    if (!result.ok && result.exactUnavailable && request.cut == "exact") {
+      // Asked for by name: said, never replaced behind the user's back. The job offers the
+      // key-frame cut.
+      log << "vadu: " << kExactCutUnavailableSign << result.error << '\n';
+      return fail(kToolFailed);
+    }
     if (!result.ok && result.exactUnavailable) {
-      // Exact where the codec can be encoded again (the usual setting), else at key frames:
-      // a WebM, FLV or Windows Media file is still cut without loss.
+      // Exact where the codec can be encoded again, else at key frames: a command line that
+      // names no way of cutting still cuts a WebM, FLV or Windows Media file without loss.
       log << "vadu: " << result.error << "; cutting at key frames instead\n";
       cut.mode = CopyCut::kKeyFrame;
       result = CutByCopy(

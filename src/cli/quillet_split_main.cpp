@@ -110,6 +110,10 @@ int main(int argc, char** argv) {
   if (options.cut == "keyframe") {
     pattern.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
   }
+  // Exact asked for by name fails where it cannot be done; left unsaid, the cut falls back to
+  // key frames with a line that says so.
+  pattern.exactCutFallback =
+      options.cut == "exact" ? ExactCutFallback::kRefuse : ExactCutFallback::kKeyFrame;
   pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
   pattern.splitMode = options.splitMode;
   pattern.clipsValue = pattern.secondsValue = pattern.megabytesValue = options.modeValue;

@@ -12,6 +12,15 @@ enum class CopyCutMode : int { kExact = 0, kKeyFrame = 1 };
 
 inline constexpr CopyCutMode kDefaultCopyCut = CopyCutMode::kExact;
 
+// What a job does when an exact cut cannot be done for its source: ask the user whether to cut
+// at key frames instead (the window), cut at key frames and say so (the command line when no
+// way of cutting was named), or refuse (an exact cut asked for by name).
+enum class ExactCutFallback { kAsk, kKeyFrame, kRefuse };
+
+// Begins the encoder tool's log line when an exact cut of the clip cannot be done; the rest of
+// the line says why. The tool then writes nothing and fails the clip.
+inline constexpr char kExactCutUnavailableSign[] = "exact cut unavailable: ";
+
 // The word on the tool's and the command line tool's command lines.
 inline const char* CopyCutWord(CopyCutMode mode) {
   return mode == CopyCutMode::kKeyFrame ? "keyframe" : "exact";

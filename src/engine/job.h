@@ -7,6 +7,7 @@
 #include "core/output_profile.h"
 #include "core/profile_choice.h"
 #include "engine/clip_planner.h"
+#include "engine/copy_cut_mode.h"
 
 namespace quillet {
 
@@ -48,6 +49,9 @@ struct Job {
   // Where the clips go (ends in '/') and the name of disc images.
   std::string outputFolder;
   std::string discLabel;
+
+  // A copy to be cut exactly whose source cannot be: ask, cut at key frames, or refuse.
+  ExactCutFallback exactCutFallback = ExactCutFallback::kAsk;
 
   int cpuUsage = 0;           // 0 full speed, 1 about 85%, 2 about 70%
   int parallelTools = 1;      // clips encoded at once where the mode allows it

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -14,11 +15,14 @@
 
 #include "core/format_text.h"
 #include "core/paths.h"
+#include "core/whole_number.h"
 #include "platform/private_folder.h"
 #include "engine/clip_planner.h"
+#include "engine/clip_size_floor.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
+#include "engine/exact_cut_check.h"
 #include "engine/tool_log.h"
 #include "engine/media_probe.h"
 
@@ -72,6 +76,13 @@ bool IsFormatRefusal(const std::string& reason) {
   return false;
 }
 
+// The same job with its copy cut at key frames.
+Job WithKeyFrameCut(const Job& job) {
+  Job changed = job;
+  changed.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
+  return changed;
+}
+
 }  // namespace
 
 void SplitJobDriver::Tell(const char* text) {
@@ -113,16 +124,28 @@ void SplitJobDriver::Run(const Job& job) {
     return;
   }
 
+  // Clips of N MB that cannot hold the container's own data and a second of the stream are
+  // refused before anything runs, not after a whole encode.
+  if (!SizeLimitHoldsAClip(job)) return;
+
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();
   clipCount_ = CountClips(request);
 
   // A lossless copy that cannot keep the source's container goes into Matroska: said once,
   // before the job, so the .mkv clips come as no surprise.
-  if (IsOriginalProfile(*profile) && CopyContainerFor(job.sourcePath).intoMatroska) {
-    // Nor can Matroska take every old codec (RealVideo 1 and 2, RealAudio): refused before
-    // any tool runs.
-    if (!FitsMatroska(job.sourcePath)) return Tell(kCopyRefused);
+  const bool intoMatroska =
+      IsOriginalProfile(*profile) && CopyContainerFor(job.sourcePath).intoMatroska;
+  // Nor can Matroska take every old codec (RealVideo 1 and 2, RealAudio): refused before any
+  // tool runs.
+  if (intoMatroska && !FitsMatroska(job.sourcePath)) return Tell(kCopyRefused);
+  // An exact cut that cannot be done is said before any clip is written, never replaced
+  // without a word.
+  if (const std::string obstacle = ExactCutObstacleOf(job); !obstacle.empty()) {
+    if (!TakeKeyFrameCut(job, obstacle)) return;
+    return Run(WithKeyFrameCut(job));
+  }
+  if (intoMatroska) {
     Tell("This video's container cannot be written again, so the clips are copied into MKV "
          "files.");
   }
@@ -155,6 +178,23 @@ void SplitJobDriver::Run(const Job& job) {
                         (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
   ctx_.progress.SetBusy(false);
   if (finished) lastResult_ = LoadShared(block.resultCode);
+  // The tool found what the facts before the job did not show (the seams would not encode or
+  // decode cleanly): it wrote nothing for that clip, and the job is offered again at key
+  // frames. Exactly cut clips beside key-frame ones would leave gaps, so this job's clips go.
+  if (lastResult_ == kToolFailed && job.exactCutFallback != ExactCutFallback::kRefuse &&
+      IsOriginalProfile(*profile) &&
+      CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact) {
+    const std::string obstacle = LogTextAfter(failedRunLog_, kExactCutUnavailableSign);
+    if (!obstacle.empty()) {
+      for (const std::string& clip : clipList_) ::unlink(clip.c_str());
+      lastResult_ = -1;
+      if (!TakeKeyFrameCut(job, obstacle)) {
+        if (onJobEnded_) onJobEnded_(false);
+        return;
+      }
+      return Run(WithKeyFrameCut(job));
+    }
+  }
   const bool keep = lastResult_ != kToolDone && lastResult_ != kToolCancelled;
   if ((keep || ctx_.keepWorkFolder) && !folder.Path().empty()) {
     folder.Keep();
@@ -162,6 +202,59 @@ void SplitJobDriver::Run(const Job& job) {
   }
   if (!finished) return;
   ShowOutcome(*profile);
+}
+
+std::string SplitJobDriver::ExactCutObstacleOf(const Job& job) const {
+  const OutputProfile& profile = *job.Profile();
+  if (!IsOriginalProfile(profile) || job.splitMode == kSplitEveryMegabytes ||
+      job.source.soundOnly || CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kExact) {
+    return {};
+  }
+  engine::MediaFacts facts;
+  std::string error;
+  // A source ffprobe cannot read is left to the tool, which says what it finds.
+  if (!engine::ProbeMedia(job.sourcePath, engine::kProbeBasic, facts, error)) return {};
+  return ExactCutObstacle(facts);
+}
+
+bool SplitJobDriver::TakeKeyFrameCut(const Job& job, const std::string& why) {
+  switch (job.exactCutFallback) {
+    case ExactCutFallback::kAsk:
+      if (ctx_.reporter.ShowMessage(FormatText(kExactCutQuestionText, why.c_str()),
+                                    ctx_.displayName,
+                                    MessageButtons::kOkCancel) == MessageAnswer::kOk) {
+        return true;
+      }
+      lastResult_ = kToolCancelled;
+      return false;
+    case ExactCutFallback::kKeyFrame:
+      Tell(FormatText(kExactCutFallbackText, why.c_str()));
+      return true;
+    case ExactCutFallback::kRefuse:
+      break;
+  }
+  Tell(FormatText(kExactCutRefusedText, why.c_str()));
+  lastResult_ = kToolFailed;
+  return false;
+}
+
+bool SplitJobDriver::SizeLimitHoldsAClip(const Job& job) {
+  if (job.splitMode != kSplitEveryMegabytes) return true;
+  const int megabytes = TruncateToInt(job.megabytesValue);
+  if (megabytes < 1) return true;  // the planner's own refusal
+  const OutputProfile& profile = *job.Profile();
+  const std::string extension = IsOriginalProfile(profile)
+                                    ? CopyContainerFor(job.sourcePath).clipExtension
+                                    : std::string(profile.file_extname);
+  const std::int64_t sourceBytes = FileBytes(job.sourcePath);
+  const double rate = EstimatedKilobitsPerSecond(profile, job.choice,
+                                                 static_cast<std::uint64_t>(sourceBytes),
+                                                 job.source.durationSeconds);
+  const int smallest = SmallestClipMegabytes(extension, rate);
+  if (megabytes >= smallest) return true;
+  Tell(FormatText(kSizeLimitTooSmallText, megabytes, extension.c_str(),
+                  static_cast<int>(std::lround(rate)), smallest));
+  return false;
 }
 
 bool SplitJobDriver::RunClips(const Job& job) {

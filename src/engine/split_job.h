@@ -19,6 +19,17 @@ inline constexpr char kSourceNotFileText[] =
 inline constexpr char kSourceChangedText[] =
     "The source video changed while the clips were being made:\n%s\nThe job stops here; the "
     "clips made before the change are kept.";
+inline constexpr char kSizeLimitTooSmallText[] =
+    "Clips of %d MB are too small for %s files at about %d kbit/s: a clip must hold what the "
+    "container adds to it and at least one second of the video.\nThe smallest size that works "
+    "is %d MB.";
+inline constexpr char kExactCutQuestionText[] =
+    "This video cannot be cut exactly: %s.\nCut it at key frames instead? Each clip then starts "
+    "at the first key frame at or after its start.\n(Cancel stops here; nothing is written.)";
+inline constexpr char kExactCutFallbackText[] =
+    "This video cannot be cut exactly: %s. The clips are cut at key frames instead.";
+inline constexpr char kExactCutRefusedText[] =
+    "This video cannot be cut exactly: %s.\nA cut at key frames can split it.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 
 class SplitJobDriver {
@@ -54,6 +65,15 @@ class SplitJobDriver {
  private:
   void Tell(const char* text);
   void Tell(const std::string& text) { Tell(text.c_str()); }
+  // Clips of N MB: false after saying that N is below the smallest size the output's
+  // container and rate allow, and what that size is.
+  bool SizeLimitHoldsAClip(const Job& job);
+  // Why an exact copy cut of the job's source cannot be done, as ffprobe's facts tell before
+  // any tool runs; empty when it can, or when the job cuts no copy exactly.
+  std::string ExactCutObstacleOf(const Job& job) const;
+  // Says that the exact cut cannot be done and why; true when the job is to go on at key
+  // frames (the user's OK, or the command line's default), false when it stops there.
+  bool TakeKeyFrameCut(const Job& job, const std::string& why);
   // False after saying which clip's command line would not fit the tool's buffer.
   bool EveryCommandFits(const Job& job);
   bool CommandFits(int clipIndex, const std::string& line);

@@ -33,4 +33,18 @@ std::string LastLogReason(const std::string& logPath) {
   return last;
 }
 
+std::string LogTextAfter(const std::string& logPath, std::string_view sign) {
+  if (logPath.empty() || sign.empty()) return {};
+  std::ifstream log(logPath, std::ios::binary);
+  std::string line;
+  std::string found;
+  while (std::getline(log, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t at = line.find(sign);
+    if (at != std::string::npos) found = line.substr(at + sign.size());
+  }
+  if (found.size() > kLongestReason) found = found.substr(0, kLongestReason - 3) + "...";
+  return found;
+}
+
 }  // namespace quillet

@@ -1,6 +1,7 @@
 #pragma once
 // What a tool's run log says went wrong, for the messages that tell the user why.
 #include <string>
+#include <string_view>
 
 namespace quillet {
 
@@ -8,5 +9,8 @@ namespace quillet {
 // line of the command it started), at most a few hundred characters; empty when the log is
 // missing or says nothing.
 std::string LastLogReason(const std::string& logPath);
+
+// What follows `sign` on the last line of the log that holds it; empty when none does.
+std::string LogTextAfter(const std::string& logPath, std::string_view sign);
 
 }  // namespace quillet

@@ -240,6 +240,54 @@ TEST_F(QuilletSplitTest, ListsTheShownProfiles) {
   EXPECT_FALSE(byName["generic-original"]["name"].empty());
 }
 
+TEST_F(QuilletSplitTest, AnExactCutThatCannotBeDoneFailsWhenNamedAndFallsBackOtherwise) {
+  // MPEG-1 pictures: the exact cut does not encode them again.
+  const std::string old = temp_.File("old.mpg");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=160x120:rate=25:duration=2", "-c:v",
+                                "mpeg1video", "-g", "10", old});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  struct Case {
+    std::vector<std::string> cut;
+    int status;
+    std::size_t clips;
+    const char* says;
+  } cases[] = {
+      {{"--cut", "exact"}, 1, 0, "cannot be cut exactly: its mpeg1video pictures"},
+      {{}, 0, 2, "The clips are cut at key frames instead."},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(out_);
+    std::vector<std::string> args = c.cut;
+    args.insert(args.end(), {"--clips", "2", "--profile", "generic-original", "--json", "-o",
+                             out_, old});
+    const auto run = Split(args);
+    SCOPED_TRACE(::testing::PrintToString(c.cut) + run.err);
+    EXPECT_EQ(run.exitStatus, c.status);
+    // The one line that says it, before any clip (then "Mission complete!" when done).
+    const auto messages = JsonLines(run.out, "message");
+    ASSERT_EQ(messages.size(), c.status == 0 ? 2u : 1u) << run.out;
+    EXPECT_NE(messages[0].at("text").find(c.says), std::string::npos) << messages[0].at("text");
+    EXPECT_EQ(JsonLines(run.out, "clip").size(), c.clips);
+    std::error_code ignored;
+    const bool made = std::filesystem::exists(out_, ignored);
+    EXPECT_EQ(made ? OutputFiles().size() : 0u, c.clips);
+  }
+}
+
+TEST_F(QuilletSplitTest, AMegabyteLimitTooSmallIsRefusedBeforeAnyEncode) {
+  // 8000 + 384 kbit/s: one second is more than a 1 MB limit holds beside its container.
+  const auto run = Split({"--every-mb", "1", "--profile", "generic-mpeg2", "--json", "-o", out_,
+                          Video(0)});
+  EXPECT_EQ(run.exitStatus, 1) << run.err;
+  const auto messages = JsonLines(run.out, "message");
+  ASSERT_EQ(messages.size(), 1u) << run.out;
+  EXPECT_NE(messages[0].at("text").find("The smallest size that works is 2 MB."),
+            std::string::npos)
+      << messages[0].at("text");
+  EXPECT_TRUE(JsonLines(run.out, "progress").empty()) << "no tool ran";
+}
+
 TEST_F(QuilletSplitTest, CtrlCStopsAndRemovesThePartialClip) {
   // Re-encoding at a real size with a slow preset: long enough to be stopped mid-clip.
   const std::string slow = temp_.File("slow.mp4");

@@ -17,6 +17,9 @@
 //   -fake-argv PATH     write every argv entry to PATH, each followed by a NUL byte
 //   -fake-argv-log PATH append the same to PATH, plus one more NUL byte ending the run
 //   -fake-say TEXT      print "fake_tool: TEXT" as the run's last log line
+//   -fake-no-exact-from S  a run with -cut exact whose -ss is S or later fails, writing no
+//                       file and saying that the exact cut cannot be done, as the encoder tool
+//                       does when a seam will not encode again
 //
 // As the disc image tools it writes what they would, of -fake-bytes each: the -c cue and -b
 // bin files (VCD), and for an -o folder VIDEO_TS/VTS_01_1.VOB (a title run) or
@@ -44,6 +47,7 @@
 #include <vector>
 
 #include "engine/command_line.h"
+#include "engine/copy_cut_mode.h"
 #include "protocol/posted_message.h"
 #include "protocol/shared_map.h"
 #include "protocol/status_block.h"
@@ -77,6 +81,8 @@ struct Options {
   bool haveAdvance = false;
   bool waitForCancel = false;
   double silentFrom = -1;
+  double noExactFrom = -1;
+  std::string cut;
 };
 
 std::vector<std::string> Arguments(int argc, char** argv) {
@@ -114,6 +120,10 @@ Options Parse(const std::vector<std::string>& args) {
       options.tableOfContents = true;
     } else if (arg == "-fake-say") {
       options.say = next(i);
+    } else if (arg == "-cut") {
+      options.cut = next(i);
+    } else if (arg == "-fake-no-exact-from") {
+      options.noExactFrom = std::atof(next(i).c_str());
     } else if (arg == "-fake-silent-from") {
       options.silentFrom = std::atof(next(i).c_str());
     } else if (arg == "-fake-result") {
@@ -217,6 +227,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (options.cut == "exact" && options.noExactFrom >= 0 && options.start >= options.noExactFrom) {
+    std::fprintf(stderr, "vadu: %sthe seam at %.1f s does not decode cleanly\n",
+                 quillet::kExactCutUnavailableSign, options.start);
+    StoreShared(block->resultCode, quillet::kToolFailed);
+    return 0;
+  }
   WriteOutput(options.output, options.outputBytes);
   WriteOutput(options.cuePath, options.outputBytes);
   WriteOutput(options.binPath, options.outputBytes);

@@ -12,6 +12,7 @@
 #include "core/format_text.h"
 
 #include "engine/command_line.h"
+#include "platform/captured_run.h"
 #include "job_fixture.h"
 
 namespace quillet {
@@ -20,6 +21,7 @@ namespace {
 using quillet::testing::JobFixture;
 using quillet::testing::ProcessEnded;
 using quillet::testing::ReadWholeFile;
+using quillet::testing::ShownMessage;
 
 constexpr char kComplete[] = "   Mission complete!    \n";
 constexpr char kFailed[] = "Fail to split the video! \n";
@@ -376,6 +378,154 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
     EXPECT_EQ(driver.ClipList().size(), c.clips) << c.name;
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
     for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);
+  }
+}
+
+TEST_F(SplitJobTest, AMegabyteLimitTooSmallForTheOutputIsRefusedBeforeAnyTool) {
+  const std::string argvLog = temp.File("runs");
+  struct Case {
+    const char* name;
+    const char* shortname;
+    const char* extension;
+    int videoKbps;
+    int audioKbps;
+    std::uintmax_t sourceBytes;  // with a source of 10 s
+    double megabytes;
+    int smallest;  // 0: the job runs
+  } cases[] = {
+      // One second at 8384 kbit/s is about 1 MB, more than a 1 MB limit keeps for it.
+      {"mp4 at a disc rate", "generic-mp4-h264", ".mp4", 8000, 384, 4096, 1, 2},
+      {"mp4 at a disc rate, at the smallest", "generic-mp4-h264", ".mp4", 8000, 384, 4096, 2, 0},
+      {"program stream, packet heads counted", "generic-mpeg2", ".mpg", 8000, 384, 4096, 1, 2},
+      {"mp4 at a phone rate", "generic-mp4", ".mp4", 768, 128, 4096, 1, 0},
+      // A copy runs at the source's own rate: 30 MB over 10 s.
+      {"copy of a 24 Mbit/s source", "generic-original", "", 0, 0, 30000000, 3, 4},
+      {"copy of a 24 Mbit/s source, at the smallest", "generic-original", "", 0, 0, 30000000, 4,
+       0},
+      // Nothing known of the rate: the container alone decides, and any whole MB holds it.
+      {"rate not known", "generic-mp4", ".mp4", 0, 0, 0, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reporter.messages.clear();
+    std::filesystem::remove(argvLog);
+    OutputProfile& p = UseProfile(0, c.shortname, c.extension,
+                                  "-fake-bytes 100 -fake-argv-log \"" + argvLog + "\"");
+    p.video_bitrate[0] = c.videoKbps;
+    p.audio_bitrate[0] = c.audioKbps;
+    std::filesystem::resize_file(state.m_strSourcePath, c.sourceBytes);
+    state.m_dDuration = 10.0;
+    state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
+    state.m_dMegabytesValue = choices.megabytesValue = c.megabytes;
+    state.m_dMarkStart = 0;
+    state.m_dMarkEnd = 10;
+    StartSplitting();
+    if (c.smallest == 0) {
+      EXPECT_TRUE(std::filesystem::exists(argvLog));
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(argvLog)) << "no tool ran";
+      EXPECT_EQ(reporter.jobsStarted, 0);
+      ASSERT_EQ(reporter.messages.size(), 1u);
+      EXPECT_NE(reporter.messages[0].text.find(FormatText("The smallest size that works is %d MB.",
+                                                          c.smallest)),
+                std::string::npos)
+          << reporter.messages[0].text;
+    }
+    for (const auto& clip : driver.ClipList()) std::filesystem::remove(clip);
+    reporter.jobsStarted = 0;
+  }
+}
+
+// The runs' -cut words, in order, from a log of the fake tool's argv.
+std::vector<std::string> CutWords(const std::string& argvLog) {
+  std::vector<std::string> words;
+  const std::string text = ReadWholeFile(argvLog);
+  for (std::size_t at = text.find(std::string("-cut\0", 5)); at != std::string::npos;
+       at = text.find(std::string("-cut\0", 5), at + 1)) {
+    words.push_back(text.substr(at + 5, text.find('\0', at + 5) - at - 5));
+  }
+  return words;
+}
+
+TEST_F(SplitJobTest, AnExactCutThatCannotBeDoneIsSaidAndKeyFramesOffered) {
+  // A real MPEG-1 source: ffprobe reads it, and its pictures are no codec the exact cut
+  // encodes again, so the job knows before any tool runs.
+  const std::string mpeg1 = videos.File("old.mpg");
+  const platform::CapturedRun made = platform::RunCaptured(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc=size=64x48:rate=25:duration=1", "-c:v", "mpeg1video", mpeg1});
+  ASSERT_EQ(made.exitStatus, 0) << made.startError << made.err;
+  const std::string argvLog = temp.File("runs");
+  const char* kBefore =
+      "This video cannot be cut exactly: its mpeg1video pictures cannot be encoded again";
+  const char* kByTool =
+      "This video cannot be cut exactly: the seam at 20.0 s does not decode cleanly.";
+  struct Case {
+    const char* name;
+    bool knownBefore;  // from the source's facts; else the tool finds it at the second clip
+    ExactCutFallback fallback;
+    MessageAnswer answer;
+    std::vector<std::string> cuts;  // the -cut word of every tool run
+    int result;                     // LastResult
+    MessageButtons buttons;         // of the first message
+    const char* says;               // in the first message
+    std::size_t clipsLeft;
+  } cases[] = {
+      {"asked, OK", true, ExactCutFallback::kAsk, MessageAnswer::kOk,
+       {"keyframe", "keyframe", "keyframe"}, 0, MessageButtons::kOkCancel, kBefore, 3},
+      {"asked, Cancel", true, ExactCutFallback::kAsk, MessageAnswer::kCancel, {}, 2,
+       MessageButtons::kOkCancel, kBefore, 0},
+      {"no way of cutting named", true, ExactCutFallback::kKeyFrame, MessageAnswer::kOk,
+       {"keyframe", "keyframe", "keyframe"}, 0, MessageButtons::kOk, kBefore, 3},
+      {"exact named", true, ExactCutFallback::kRefuse, MessageAnswer::kOk, {}, 1,
+       MessageButtons::kOk, kBefore, 0},
+      // The tool finds it at the second clip: the first, cut exactly, goes with the rest
+      // unless the job ends there.
+      {"tool finds it, OK", false, ExactCutFallback::kAsk, MessageAnswer::kOk,
+       {"exact", "exact", "keyframe", "keyframe", "keyframe"}, 0, MessageButtons::kOkCancel,
+       kByTool, 3},
+      {"tool finds it, Cancel", false, ExactCutFallback::kAsk, MessageAnswer::kCancel,
+       {"exact", "exact"}, 2, MessageButtons::kOkCancel, kByTool, 0},
+      {"tool finds it, exact named", false, ExactCutFallback::kRefuse, MessageAnswer::kOk,
+       {"exact", "exact"}, 1, MessageButtons::kOk,
+       "exact cut unavailable: the seam at 20.0 s does not decode cleanly", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    reporter.messages.clear();
+    reporter.answer = c.answer;
+    std::filesystem::remove(argvLog);
+    std::filesystem::remove_all(out.path());
+    std::filesystem::create_directories(out.path());
+    UseProfile(0, "generic-original", ".mpg",
+               "-fake-no-exact-from 20 -fake-argv-log \"" + argvLog + "\"");
+    if (c.knownBefore) state.m_strSourcePath = mpeg1;
+    SaveWindowChoices(choices, settings, table, module.File(kSettingsFileName));
+    job = CurrentJob();
+    job.parallelTools = parallelTools;
+    job.exactCutFallback = c.fallback;
+    driver.Run(job);
+    state.m_strSourcePath = videos.File("holiday trip.mpg");
+
+    EXPECT_EQ(CutWords(argvLog), c.cuts);
+    EXPECT_EQ(driver.LastResult(), c.result);
+    ASSERT_FALSE(reporter.messages.empty());
+    const ShownMessage& first = reporter.messages[0];
+    EXPECT_EQ(first.buttons, c.buttons);
+    EXPECT_NE(first.text.find(c.says), std::string::npos) << first.text;
+    if (c.result == 0) {
+      EXPECT_EQ(reporter.messages.back().text, kComplete);
+    } else if (c.result == 2) {
+      EXPECT_EQ(reporter.messages.size(), 1u) << "nothing more after Cancel";
+    }
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+      (void)entry;
+      ++files;
+    }
+    EXPECT_EQ(files, c.clipsLeft) << "no exactly cut clip is left beside key-frame ones";
+    EXPECT_FALSE(reporter.busy);
   }
 }
 

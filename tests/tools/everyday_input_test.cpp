@@ -415,7 +415,19 @@ class EverydayInputTest : public quillet::testing::JobFixture {
       EXPECT_TRUE(std::filesystem::is_empty(folder));
       return;
     }
-    ASSERT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
+    std::vector<std::string> messages{kComplete};
+    // Interlaced pictures are not encoded again at the cuts: the copy asks first, and the OK
+    // given cuts at key frames.
+    if (IsOriginalProfile(profile) && source.interlaced) {
+      ASSERT_FALSE(MessageTexts().empty());
+      EXPECT_EQ(MessageTexts()[0].rfind("This video cannot be cut exactly: its pictures are "
+                                        "interlaced",
+                                        0),
+                0u)
+          << MessageTexts()[0];
+      messages.insert(messages.begin(), MessageTexts()[0]);
+    }
+    ASSERT_EQ(MessageTexts(), messages);
     ASSERT_EQ(driver.ClipList().size(), 1u);
     const std::string clip = driver.ClipList()[0];
     if (IsOriginalProfile(profile)) return;  // the copy has a table of its own below
@@ -543,6 +555,7 @@ struct CopyCase {
   int audioTracks, subtitles;
   bool chapters;
   bool refused = false;  // the copy is refused before it starts, nothing written
+  bool exactUnavailable = false;  // no exact cut for its codec: asked, then cut at key frames
 };
 
 const std::vector<CopyCase>& CopyCases() {
@@ -552,12 +565,12 @@ const std::vector<CopyCase>& CopyCases() {
       {"a.mkv", Joined({twoTracks, {"-map", "2:s"}, h264, {"-c:a", "aac", "-c:s", "srt"}}),
        "matroska", 2, 1, true},
       {"a.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libopus"},
-       "webm", 1, 0, false},
+       "webm", 1, 0, false, false, true},
       {"a.ts", Joined({twoTracks, h264, {"-c:a", "aac"}}), "mpegts", 2, 0, false},
       {"a.m2ts", Joined({h264, {"-c:a", "ac3", "-mpegts_m2ts_mode", "1"}}), "mpegts", 1, 0, false},
       {"a.MTS", Joined({h264, {"-c:a", "ac3", "-f", "mpegts", "-mpegts_m2ts_mode", "1"}}), "mpegts",
        1, 0, false},
-      {"a.ogv", {"-c:v", "libtheora", "-c:a", "libvorbis"}, "ogg", 1, 0, false},
+      {"a.ogv", {"-c:v", "libtheora", "-c:a", "libvorbis"}, "ogg", 1, 0, false, false, true},
       {"a.mov", Joined({h264, {"-c:a", "aac"}}), "mov", 1, 0, false},
       {"a.mp4", Joined({twoTracks, {"-map", "2:s"}, h264, {"-c:a", "aac", "-c:s", "mov_text"}}),
        "mp4", 2, 1, true},
@@ -567,9 +580,10 @@ const std::vector<CopyCase>& CopyCases() {
       {"a.avi", {"-c:v", "mpeg4", "-c:a", "libmp3lame"}, "avi", 1, 0, false},
       {"a.mpg", {"-c:v", "mpeg2video", "-c:a", "mp2", "-f", "vob"}, "mpeg", 1, 0, false},
       {"a.vob", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}, "mpeg", 1, 0, false},
-      {"a.flv", {"-c:v", "flv", "-c:a", "libmp3lame", "-ar", "44100"}, "flv", 1, 0, false},
-      {"a.wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}, "asf", 1, 0, false},
-      {"a.asf", {"-c:v", "wmv2", "-c:a", "wmav2"}, "asf", 1, 0, false},
+      {"a.flv", {"-c:v", "flv", "-c:a", "libmp3lame", "-ar", "44100"}, "flv", 1, 0, false, false,
+       true},
+      {"a.wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}, "asf", 1, 0, false, false, true},
+      {"a.asf", {"-c:v", "wmv2", "-c:a", "wmav2"}, "asf", 1, 0, false, false, true},
       {"a.3gp", {"-c:v", "mpeg4", "-c:a", "aac", "-ac", "1", "-ar", "16000"}, "mp4", 1, 0, false},
       // A container outside the list goes into Matroska, or is refused where Matroska cannot
       // take the codec either (RealVideo 2, the only video ffmpeg writes into RealMedia).
@@ -644,6 +658,17 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     if (expected.intoMatroska) {
       messages.insert(messages.begin(), "This video's container cannot be written again, so the "
                                         "clips are copied into MKV files.");
+    }
+    // VP9, Theora, FLV and Windows Media pictures are not encoded again at the cuts: the job
+    // asks first, and the OK given cuts at key frames.
+    if (c.exactUnavailable) {
+      ASSERT_FALSE(MessageTexts().empty());
+      EXPECT_EQ(MessageTexts()[0].rfind("This video cannot be cut exactly: its " +
+                                            source.videoCodec + " pictures",
+                                        0),
+                0u)
+          << MessageTexts()[0];
+      messages.insert(messages.begin(), MessageTexts()[0]);
     }
     ASSERT_EQ(MessageTexts(), messages);
     ASSERT_EQ(driver.ClipList().size(), 1u);

@@ -1,0 +1,43 @@
+#pragma once
+// The smallest clip size, in whole megabytes, that clips of N megabytes can be cut to in a
+// given container at a given rate. Below it the encoder tool would only find out after a
+// whole encode that the container's own data leaves no room for the pictures.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/output_profile.h"
+#include "core/profile_choice.h"
+
+namespace quillet {
+
+// What a container adds to the stream it carries, as upper figures: its header and trailer,
+// its index per second of playing time, and the headers of its packets as a share of the
+// stream.
+struct ContainerCost {
+  std::uint64_t fixedBytes = 0;
+  std::uint64_t indexBytesPerSecond = 0;
+  double packetShare = 0.0;
+};
+
+// By the clip's file extension (".mp4", "mkv", any case); unknown containers get generous
+// figures.
+ContainerCost ContainerCostFor(std::string_view extension);
+
+// The room the encoder tool keeps below a size limit at its first try, for what the muxer
+// writes after it stops (the index, the packets still queued). The tool and this check use
+// the same figure.
+std::uint64_t SizeLimitAim(std::uint64_t limitBytes);
+
+// The smallest whole number of megabytes (MiB) whose limit, less the tool's room, holds the
+// container's own data and one second of a stream of `kilobitsPerSecond`; a rate of 0 or less
+// (not known) counts the container alone. At least 1.
+int SmallestClipMegabytes(std::string_view extension, double kilobitsPerSecond);
+
+// The output's rate, as the profile and the user's choices set it: video plus sound, or the
+// source's own average rate (its size over its playing time) for a copy or a profile that
+// keeps the source's rate. 0 when it cannot be known.
+double EstimatedKilobitsPerSecond(const OutputProfile& profile, const ProfileChoice& choice,
+                                  std::uint64_t sourceBytes, double sourceSeconds);
+
+}  // namespace quillet
