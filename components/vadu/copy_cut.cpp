@@ -127,7 +127,15 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
   AVFormatContext* in = source.input.get();
   if (ts > source.origin && av_seek_frame(in, source.video, ts, AVSEEK_FLAG_BACKWARD) >= 0)
     return true;
-  if (avformat_seek_file(in, -1, std::numeric_limits<std::int64_t>::min(), 0, 0, 0) >= 0)
+  // MPEG program and transport streams have no header, and their clock may jump or wrap
+  // round inside the file, which leads a search by time astray: their start is byte 0.
+  if ((in->iformat->flags & AVFMT_TS_DISCONT) != 0 &&
+      av_seek_frame(in, -1, 0, AVSEEK_FLAG_BYTE) >= 0)
+    return true;
+  // The file's own start, which need not be 0.
+  const std::int64_t fileStart = in->start_time == AV_NOPTS_VALUE ? 0 : in->start_time;
+  if (avformat_seek_file(in, -1, std::numeric_limits<std::int64_t>::min(), fileStart, fileStart,
+                         0) >= 0)
     return true;
   // A demuxer without an index (FLV) refuses a seek before a stream's first entry, but takes
   // one to the stream that starts first, at its own start.

@@ -529,7 +529,11 @@ class ClipEncoder {
                                      "-loglevel", "info", "-copyts", "-start_at_zero"};
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
-    argv.insert(argv.end(), {"-i", FilePath(video_), "-map", "0:v:0?", "-frames:v", "1", "-vf",
+    // The sound goes along, copied: ffmpeg counts time from the first of the streams it
+    // reads, and the clip's time (the player's) counts from the file's start, which is the
+    // sound's when it leads the picture (camera and broadcast streams).
+    argv.insert(argv.end(), {"-i", FilePath(video_), "-map", "0:v:0?", "-map", "0:a?", "-c:a",
+                             "copy", "-frames:v", "1", "-shortest", "-vf",
                              "select='gte(t," + Seconds(start - kFrameEdge) + ")',showinfo",
                              "-f", "null", "-"});
     FirstFrame found;

@@ -110,7 +110,10 @@ ClipReport VerifyClip(const std::string& clip, const std::vector<double>& source
        "-map", "0:v:0", "-vf",
        "scale=" + std::to_string(kReadWidth) + ":" + std::to_string(kReadHeight) +
            ":flags=area,format=gray,showinfo",
-       "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+       "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1",
+       // The sound, copied and thrown away, keeps the time line the file's own (ffmpeg counts
+       // from the first stream it reads): pictures are timed as a player shows them.
+       "-map", "0:a?", "-c:a", "copy", "-f", "null", "-"});
   if (video.exitStatus != 0) {
     report.error = "ffmpeg could not decode the video: " + video.err.substr(0, 2000);
     return report;
@@ -158,11 +161,13 @@ ClipReport VerifyClip(const std::string& clip, const std::vector<double>& source
   }
   report.readable = true;
 
-  // The sound, on the same time line: padded with silence (or cut) to start at time 0.
+  // The sound, on the same time line (the picture copied along keeps it the file's): padded
+  // with silence (or cut) to start at time 0.
   const PipeRun audio = RunPiped({"ffmpeg", "-hide_banner", "-nostdin", "-v", "error", "-i",
                                   FileArgument(clip), "-map", "0:a:0?", "-af",
                                   "aresample=async=1:first_pts=0", "-ac", "1", "-ar",
-                                  std::to_string(kSampleRate), "-f", "f32le", "pipe:1"});
+                                  std::to_string(kSampleRate), "-f", "f32le", "pipe:1", "-map",
+                                  "0:v?", "-c:v", "copy", "-f", "null", "-"});
   std::vector<float> samples(audio.out.size() / sizeof(float));
   if (!samples.empty()) std::memcpy(samples.data(), audio.out.data(), samples.size() * sizeof(float));
   // Measure a little after the first good picture (a codec's first block can be soft).

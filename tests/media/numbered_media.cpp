@@ -132,6 +132,11 @@ std::vector<NumberedSource> StandardSources() {
   variable.rateNum = 30;
   variable.variableRate = true;
   sources.push_back(variable);
+  // A camera's transport stream: its sound starts before its first picture, so the file's
+  // time (the player's) is not the picture's.
+  sources.push_back({"h264 camera.ts", with({"-c:v", "libx264", "-preset", "veryfast", "-bf", "2",
+                                              "-g", "25", "-pix_fmt", "yuv420p", "-f", "mpegts"},
+                                             aac)});
   return sources;
 }
 

@@ -387,33 +387,42 @@ TEST(CopyCutTest, RefusalsAndCancelLeaveNoFile) {
   }
 }
 
-// An FLV whose sound starts before its first picture (the MP3 encoder's delay) and whose
-// demuxer cannot seek before a stream's first entry: key-frame clips from the very start
-// still tile the whole video, picture for picture.
-TEST(CopyCutTest, KeyFrameClipsOfAnUnindexedFileTileItFromItsStart) {
+// Files where a search by time does not find the start: an FLV whose sound starts before its
+// first picture (the MP3 encoder's delay) and whose demuxer cannot seek before a stream's
+// first entry, and a transport stream whose clock wraps round inside it (as a camera's may).
+// Key-frame clips from the very start still tile the whole video, picture for picture.
+TEST(CopyCutTest, KeyFrameClipsTileFilesThatCannotSeekToTheirStartByTime) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg and ffprobe are needed (Debian package ffmpeg)";
-  TempFolder folder;
-  const std::string source = folder.File("sound first.flv");
-  ASSERT_TRUE(MakeSource({"flv", {"-c:v", "flv1", "-g", "50", "-c:a", "libmp3lame", "-ar", "44100"},
-                          false, true},
-                         source));
-  const std::vector<std::string> sourceSums = FrameSums(source);
-  std::vector<std::string> clipSums;
-  const double third = kSeconds / 3;
-  for (int k = 0; k < 3; ++k) {
-    SCOPED_TRACE("clip " + std::to_string(k));
-    CopyCutRequest request;
-    request.input = source;
-    request.output = folder.File("clip" + std::to_string(k) + ".flv");
-    request.startSeconds = k * third;
-    request.lengthSeconds = third;
-    request.mode = CopyCut::kKeyFrame;
-    const CopyCutResult result = CutByCopy(request, [](double) {}, [] { return false; });
-    ASSERT_TRUE(result.ok) << result.error;
-    const std::vector<std::string> sums = FrameSums(request.output);
-    clipSums.insert(clipSums.end(), sums.begin(), sums.end());
+  const SourceSpec kFiles[] = {
+      {"sound first.flv", {"-c:v", "flv1", "-g", "50", "-c:a", "libmp3lame", "-ar", "44100"}, false,
+       true},
+      {"clock wraps.ts",
+       {"-c:v", "libx264", "-bf", "2", "-g", "25", "-c:a", "aac", "-output_ts_offset", "95441"},
+       true, true},
+  };
+  for (const SourceSpec& spec : kFiles) {
+    SCOPED_TRACE(spec.name);
+    TempFolder folder;
+    const std::string source = folder.File(spec.name);
+    ASSERT_TRUE(MakeSource(spec, source));
+    const std::vector<std::string> sourceSums = FrameSums(source);
+    std::vector<std::string> clipSums;
+    const double third = kSeconds / 3;
+    for (int k = 0; k < 3; ++k) {
+      SCOPED_TRACE("clip " + std::to_string(k));
+      CopyCutRequest request;
+      request.input = source;
+      request.output = folder.File("clip" + std::to_string(k) + Extension(spec.name));
+      request.startSeconds = k * third;
+      request.lengthSeconds = third;
+      request.mode = CopyCut::kKeyFrame;
+      const CopyCutResult result = CutByCopy(request, [](double) {}, [] { return false; });
+      ASSERT_TRUE(result.ok) << result.error;
+      const std::vector<std::string> sums = FrameSums(request.output);
+      clipSums.insert(clipSums.end(), sums.begin(), sums.end());
+    }
+    EXPECT_EQ(clipSums, sourceSums);
   }
-  EXPECT_EQ(clipSums, sourceSums);
 }
 
 }  // namespace
