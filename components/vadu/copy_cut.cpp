@@ -329,15 +329,28 @@ std::int64_t EndOfPicture(const Index& index, const std::vector<std::int64_t>& s
   return pts + 1;
 }
 
-bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t endPts, Plan& plan,
-                     std::string& error) {
+bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t endPts,
+                     bool endNoLater, Plan& plan, std::string& error) {
   const Group* first = nullptr;
   const Group* last = nullptr;
+  const Group* lastBefore = nullptr;  // the last clean key frame at or before the end
   for (const Group& g : index.groups) {
     if (!g.clean) continue;
     const std::int64_t pts = index.packets[g.first].pts;
     if (!first && pts >= startPts) first = &g;
+    if (first && &g != first && pts <= endPts) lastBefore = &g;
     if (first && !last && pts >= endPts) last = &g;
+  }
+  // Past the last picture there is nothing to hold back: the clip runs to the end.
+  std::int64_t lastPts = std::numeric_limits<std::int64_t>::min();
+  for (const VideoPacket& p : index.packets) lastPts = std::max(lastPts, p.pts);
+  const bool pastTheEnd = !last && index.reachedEnd && endPts > lastPts;
+  if (endNoLater && first && !pastTheEnd) {
+    if (!lastBefore) {
+      error = "a single group of pictures from the clip's start is longer than the clip may be";
+      return false;
+    }
+    last = lastBefore;
   }
   if (!first || (last && last->first <= first->first)) {
     error = "no key frame lies between the clip's start and end, so a key-frame cut would be "
@@ -1069,7 +1082,8 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
 
   Plan plan;
   const bool planned = request.mode == CopyCut::kKeyFrame
-                           ? PlanKeyFrameCut(index, startPts, endPts, plan, error)
+                           ? PlanKeyFrameCut(index, startPts, endPts, request.endNoLaterThanAsked,
+                                             plan, error)
                            : PlanExactCut(index, startPts, endPts, plan, error);
   if (!planned) {
     if (request.mode == CopyCut::kExact && plan.frames.empty() == false) result.exactUnavailable = true;

@@ -34,6 +34,9 @@ struct CopyCutRequest {
   double startSeconds = 0.0;    // from the input's first timestamp, as the player shows it
   double lengthSeconds = 0.0;   // above 0
   CopyCut mode = CopyCut::kExact;
+  // Key-frame cut only: end at the last clean key frame at or before the end instead of the
+  // first at or after it, so the clip is no longer than asked (clips of a given size).
+  bool endNoLaterThanAsked = false;
 };
 
 struct CopyCutResult {

@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "protocol/decode_script_reader.h"
 #include "protocol/progress_poster.h"
+#include "container_filler.h"
 #include "copy_cut.h"
 #include "decode_points.h"
 #include "engine/clip_size_floor.h"
@@ -646,6 +647,57 @@ double KilobitsAfter(const std::vector<std::string>& options, std::string_view f
 
 }  // namespace
 
+// A size-limited copy of `length` seconds from the request's start, cut again at key frames:
+// from the first clean key frame at or after the start to the last one that keeps the clip
+// within the limit, then padded to the limit unless it holds the rest of the range (`remaining`
+// seconds). The clip's span from the start (where the next clip begins), or nothing when no
+// whole group of pictures fits.
+static std::optional<double> EndCopyAtKeyFrame(const std::string& video, const VaduRequest& request,
+                                               const std::string& muxer, double length,
+                                               double remaining, const Watch& watch,
+                                               std::ostream& log) {
+  const std::uint64_t limit = request.sizeLimitMiB * 1048576ull;
+  for (int attempt = 0; attempt < 6 && length > 0.0; ++attempt) {
+    CopyCutRequest cut;
+    cut.input = video;
+    cut.output = request.output;
+    cut.muxer = muxer;
+    cut.startSeconds = request.startSeconds;
+    cut.lengthSeconds = length;
+    cut.mode = CopyCut::kKeyFrame;
+    cut.endNoLaterThanAsked = true;
+    const CopyCutResult result =
+        CutByCopy(cut, [](double) {}, [&] { return watch.Cancelled(); });
+    if (result.cancelled) return std::nullopt;
+    if (!result.ok && result.noKeyFrameInRange && attempt < 5) {
+      // The size run read from the key frame before a start between key frames, so what it
+      // measured holds pictures this clip leaves out: reach further, then step back.
+      length = length * 1.5 + 0.5;
+      continue;
+    }
+    if (!result.ok) {
+      log << "vadu: " << result.error << " (clips of " << request.sizeLimitMiB
+          << " MB cannot end on a key frame)\n";
+      return std::nullopt;
+    }
+    const double span = result.endSeconds - request.startSeconds;
+    if (FileSize(request.output) > limit) {
+      length = span - 0.001;  // ends on the key frame before
+      continue;
+    }
+    std::string error;
+    const bool holdsTheRest = span >= remaining - 0.1;
+    if (!holdsTheRest && !PadToSize(request.output, muxer, limit, error))
+      log << "vadu: " << error << '\n';
+    log << "vadu: key-frame copy of " << result.frames << " frames from "
+        << result.firstFrameSeconds << " s to " << result.endSeconds << " s within the size\n";
+    return span;
+  }
+  log << "vadu: no key frame lets a clip of " << request.sizeLimitMiB << " MB end within it\n";
+  ::unlink(request.output.c_str());
+  return std::nullopt;
+}
+
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
   const Watch watch{&session};
   VaduRequest request;
@@ -842,6 +894,19 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
     if (!result.note.empty()) log << "vadu: " << result.note << '\n';
     duration = result.durationSeconds;  // probed by the size run once the file was final
+    if (plan.videoCopy && plan.audioCopy && !soundOnly && !result.reachedEnd) {
+      // ffmpeg stops a copy at a size in the middle of a group of pictures, in decoding
+      // order: pictures shown before the last ones written are lost, and the next clip, read
+      // from the key frame before its start, repeats others. So the clip is cut again to end
+      // at the last key frame that fits, and the next clip starts on that key frame.
+      const std::optional<double> kept = EndCopyAtKeyFrame(
+          video, request, plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer,
+          duration, remaining, watch, log);
+      if (watch.Cancelled()) return fail(kToolCancelled);
+      if (!kept) return fail(kToolFailed);
+      duration = *kept;
+      reachedEnd = duration >= remaining - 0.1;
+    }
     // The job stops once the position reaches the range's length: a clip that holds the rest
     // of the range says so exactly, whatever its probed length.
     reachedEnd = result.reachedEnd;

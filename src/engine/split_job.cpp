@@ -274,6 +274,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
 
     ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
     clip.outputPath = clipPath;
+    const double positionBefore = block.rangePosition;
     // A tool that ends without a word of its own (killed, crashed) must not pass for the
     // previous clip's success.
     StoreShared(block.resultCode, kToolFailed);
@@ -320,10 +321,12 @@ bool SplitJobDriver::RunClips(const Job& job) {
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
-      const double size = GetFileSize32(clipPath);
-      const bool cameOutShort = size < request.megabytesValue * kBytesPerMegabyte - 1024.0;
       // The tool says it reached the end of the range by setting the position to its length.
-      if (cameOutShort || block.rangePosition >= block.rangeLength) break;
+      // A clip short of the limit does not end the job: a container that takes no filler
+      // (Matroska, transport streams) leaves every clip short, and the rest of the range
+      // would be in no clip. A clip that moved the position nowhere does.
+      if (block.rangePosition >= block.rangeLength || !(block.rangePosition > positionBefore))
+        break;
     }
     if (!done) break;
   }

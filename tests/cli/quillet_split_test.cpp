@@ -399,5 +399,52 @@ TEST_F(QuilletSplitTest, WindowJobAndCommandLineJobAtTheSameTime) {
             3);
 }
 
+// Every picture's checksum, in showing order.
+std::vector<std::string> PictureSums(const std::string& path) {
+  const auto run = RunCapture({"ffmpeg", "-v", "error", "-i", path, "-map", "0:v:0", "-fps_mode",
+                               "passthrough", "-f", "framemd5", "-"});
+  std::vector<std::string> sums;
+  std::size_t at = 0;
+  while (at < run.out.size()) {
+    std::size_t end = run.out.find('\n', at);
+    if (end == std::string::npos) end = run.out.size();
+    const std::string line = run.out.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line[0] != '#') sums.push_back(line.substr(line.rfind(',') + 2));
+  }
+  return sums;
+}
+
+// A lossless copy in clips of 1 MB, with B-frames in groups of two seconds: the clips follow
+// one another picture for picture from the first key frame after the mark to the end, none
+// over the limit, whether the container can be padded (MP4) or not (transport stream).
+TEST_F(QuilletSplitTest, CopiedClipsOfAGivenSizeTileTheVideo) {
+  for (const char* extension : {".mp4", ".ts"}) {
+    SCOPED_TRACE(extension);
+    const std::string source = temp_.File(std::string("sized") + extension);
+    const auto made = RunCapture(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+         "testsrc2=size=640x360:rate=25:duration=12", "-f", "lavfi", "-i",
+         "sine=frequency=440:duration=12", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50",
+         "-bf", "2", "-b:v", "2M", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", source});
+    ASSERT_EQ(made.exitStatus, 0) << made.err;
+    const auto run = Split({"--every-mb", "1", "--start", "1.3", "-o", out_, source});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> sourceSums = PictureSums(source);
+    std::vector<std::string> clipSums;
+    const std::vector<std::string> clips = OutputFiles();
+    ASSERT_GE(clips.size(), 2u);
+    for (const std::string& clip : clips) {
+      EXPECT_LE(std::filesystem::file_size(clip), 1048576u) << clip;
+      const std::vector<std::string> sums = PictureSums(clip);
+      clipSums.insert(clipSums.end(), sums.begin(), sums.end());
+    }
+    // Key frames every 2 s: the first clip starts on the one at 2 s, picture 50.
+    ASSERT_EQ(sourceSums.size(), 300u);
+    EXPECT_EQ(clipSums, std::vector<std::string>(sourceSums.begin() + 50, sourceSums.end()));
+    for (const std::string& clip : clips) std::filesystem::remove(clip);
+  }
+}
+
 }  // namespace
 }  // namespace quillet

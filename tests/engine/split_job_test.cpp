@@ -356,14 +356,16 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
     double markEnd;
     std::size_t clips;
   } cases[] = {
-      // A clip more than 1024 bytes short of the limit: the range is used up.
-      {"short clip", "-fake-bytes 1047551 -fake-advance 5", 1000, 1},
+      // Clips short of the limit (a container that takes no filler) go on to the range's end.
+      {"short clips", "-fake-bytes 1047551 -fake-advance 5", 12, 3},
+      // A clip that moves the position nowhere ends the job.
+      {"no progress", "-fake-bytes 1048576 -fake-advance 0", 1000, 1},
       // Exactly 1024 bytes short still counts as full; the job goes on to the range's end.
       {"full clips until the end", "-fake-bytes 1047552 -fake-advance 10", 35, 4},
       // The last two seconds get a clip of their own.
       {"two seconds left", "-fake-bytes 1048576 -fake-advance 10", 32, 4},
       {"ends right at the end", "-fake-bytes 1048576 -fake-advance 10", 30, 3},
-      {"at most 99 clips", "-fake-bytes 1048576 -fake-advance 0", 1000, 99},
+      {"at most 99 clips", "-fake-bytes 1048576 -fake-advance 0.001", 1000, 99},
   };
   for (const auto& c : cases) {
     reporter.messages.clear();
