@@ -164,7 +164,8 @@ TEST_F(QuilletSplitTest, EachModeMakesItsClips) {
       {{"--clips", "3"}, 3},
       {{"--every", "2"}, 2},                              // 4 s in 2 s pieces
       {{"--start", "1", "--end", "00:00:03.5", "--every", "1"}, 3},  // 1.0 .. 3.5: 3 clips
-      {{"--every-mb", "1"}, 1},                           // the whole small file fits
+      // The whole small file fits; 3 MB, since this profile's rate needs at least 2.
+      {{"--every-mb", "3"}, 1},
   };
   for (const auto& c : cases) {
     std::filesystem::remove_all(out_);
