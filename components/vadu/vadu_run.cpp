@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -651,21 +652,30 @@ double KilobitsAfter(const std::vector<std::string>& options, std::string_view f
 // from the first clean key frame at or after the start to the last one that keeps the clip
 // within the limit, then padded to the limit unless it holds the rest of the range (`remaining`
 // seconds). The clip's span from the start (where the next clip begins), or nothing when no
-// whole group of pictures fits.
+// whole group of pictures fits. A container the frame-level cut cannot read keeps the clip as
+// the size run made it (`length` long).
 static std::optional<double> EndCopyAtKeyFrame(const std::string& video, const VaduRequest& request,
                                                const std::string& muxer, double length,
-                                               double remaining, const Watch& watch,
-                                               std::ostream& log) {
+                                               double remaining, bool holdsTheRest,
+                                               const Watch& watch, std::ostream& log) {
   const std::uint64_t limit = request.sizeLimitMiB * 1048576ull;
+  const double sizeRunLength = length;
+  // Beside the clip until it is whole, so the size run's clip stays while the cut is tried.
+  const std::string part = request.output + ".quillet-" + std::to_string(::getpid()) + ".part";
+  struct RemovePart {
+    const std::string& path;
+    ~RemovePart() { ::unlink(path.c_str()); }
+  } removePart{part};
   for (int attempt = 0; attempt < 6 && length > 0.0; ++attempt) {
     CopyCutRequest cut;
     cut.input = video;
-    cut.output = request.output;
+    cut.output = part;
     cut.muxer = muxer;
     cut.startSeconds = request.startSeconds;
     cut.lengthSeconds = length;
     cut.mode = CopyCut::kKeyFrame;
-    cut.endNoLaterThanAsked = true;
+    // The last clip runs to the range's end as any key-frame cut does.
+    cut.endNoLaterThanAsked = !holdsTheRest;
     const CopyCutResult result =
         CutByCopy(cut, [](double) {}, [&] { return watch.Cancelled(); });
     if (result.cancelled) return std::nullopt;
@@ -675,19 +685,29 @@ static std::optional<double> EndCopyAtKeyFrame(const std::string& video, const V
       length = length * 1.5 + 0.5;
       continue;
     }
+    if (!result.ok && !result.noKeyFrameInRange && attempt == 0) {
+      log << "vadu: " << result.error << "; the clip ends where the size stopped it\n";
+      return sizeRunLength;
+    }
     if (!result.ok) {
       log << "vadu: " << result.error << " (clips of " << request.sizeLimitMiB
           << " MB cannot end on a key frame)\n";
+      ::unlink(request.output.c_str());
       return std::nullopt;
     }
     const double span = result.endSeconds - request.startSeconds;
-    if (FileSize(request.output) > limit) {
+    if (FileSize(part) > limit) {
       length = span - 0.001;  // ends on the key frame before
       continue;
     }
+    if (::rename(part.c_str(), request.output.c_str()) != 0) {
+      log << "vadu: cannot put the clip in place at " << request.output << ": "
+          << std::strerror(errno) << '\n';
+      ::unlink(request.output.c_str());
+      return std::nullopt;
+    }
     std::string error;
-    const bool holdsTheRest = span >= remaining - 0.1;
-    if (!holdsTheRest && !PadToSize(request.output, muxer, limit, error))
+    if (span < remaining - 0.1 && !PadToSize(request.output, muxer, limit, error))
       log << "vadu: " << error << '\n';
     log << "vadu: key-frame copy of " << result.frames << " frames from "
         << result.firstFrameSeconds << " s to " << result.endSeconds << " s within the size\n";
@@ -894,18 +914,18 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
     if (!result.note.empty()) log << "vadu: " << result.note << '\n';
     duration = result.durationSeconds;  // probed by the size run once the file was final
-    if (plan.videoCopy && plan.audioCopy && !soundOnly && !result.reachedEnd) {
+    if (plan.videoCopy && plan.audioCopy && !soundOnly) {
       // ffmpeg stops a copy at a size in the middle of a group of pictures, in decoding
       // order: pictures shown before the last ones written are lost, and the next clip, read
       // from the key frame before its start, repeats others. So the clip is cut again to end
       // at the last key frame that fits, and the next clip starts on that key frame.
       const std::optional<double> kept = EndCopyAtKeyFrame(
           video, request, plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer,
-          duration, remaining, watch, log);
+          result.reachedEnd ? remaining : duration, remaining, result.reachedEnd, watch, log);
       if (watch.Cancelled()) return fail(kToolCancelled);
       if (!kept) return fail(kToolFailed);
       duration = *kept;
-      reachedEnd = duration >= remaining - 0.1;
+      reachedEnd = result.reachedEnd || duration >= remaining - 0.1;
     }
     // The job stops once the position reaches the range's length: a clip that holds the rest
     // of the range says so exactly, whatever its probed length.

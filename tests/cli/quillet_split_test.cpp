@@ -418,16 +418,26 @@ std::vector<std::string> PictureSums(const std::string& path) {
 
 // A lossless copy in clips of 1 MB, with B-frames in groups of two seconds: the clips follow
 // one another picture for picture from the first key frame after the mark to the end, none
-// over the limit, whether the container can be padded (MP4) or not (transport stream).
+// over the limit, whether the container can be padded (MP4, Windows Media) or not (transport
+// stream), and whether ffmpeg seeks in it to the very key frame (MP4) or before it (ASF).
 TEST_F(QuilletSplitTest, CopiedClipsOfAGivenSizeTileTheVideo) {
-  for (const char* extension : {".mp4", ".ts"}) {
-    SCOPED_TRACE(extension);
-    const std::string source = temp_.File(std::string("sized") + extension);
-    const auto made = RunCapture(
-        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-         "testsrc2=size=640x360:rate=25:duration=12", "-f", "lavfi", "-i",
-         "sine=frequency=440:duration=12", "-c:v", "libx264", "-preset", "ultrafast", "-g", "50",
-         "-bf", "2", "-b:v", "2M", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", source});
+  const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2",
+                                         "-pix_fmt", "yuv420p", "-c:a", "aac"};
+  const struct {
+    const char* extension;
+    std::vector<std::string> codecs;
+  } cases[] = {
+      {".mp4", h264}, {".ts", h264}, {".wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.extension);
+    const std::string source = temp_.File(std::string("sized") + c.extension);
+    std::vector<std::string> argv = {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi",
+                                     "-i", "testsrc2=size=640x360:rate=25:duration=12", "-f",
+                                     "lavfi", "-i", "sine=frequency=440:duration=12", "-g", "50",
+                                     "-b:v", "2M", "-shortest"};
+    argv.insert(argv.end(), c.codecs.begin(), c.codecs.end());
+    argv.push_back(source);
+    const auto made = RunCapture(argv);
     ASSERT_EQ(made.exitStatus, 0) << made.err;
     const auto run = Split({"--every-mb", "1", "--start", "1.3", "-o", out_, source});
     ASSERT_EQ(run.exitStatus, 0) << run.err;
