@@ -241,6 +241,19 @@ double ProbeClipDuration(const std::string& path, const Watch& watch, std::ostre
   return -1.0;
 }
 
+// ffprobe's lines for the video packets from `from` to just past `to`, with the file's start.
+std::optional<std::vector<std::string>> ProbeVideoPacketLines(const std::string& video,
+                                                              double from, double to,
+                                                              const Watch& watch,
+                                                              std::ostream& log) {
+  from = std::max(0.0, from);
+  return RunProbe({"-select_streams", "v:0", "-read_intervals",
+                   "+" + Seconds(from) + "%+" + Seconds(to - from + 0.5), "-show_entries",
+                   "packet=pts_time,dts_time,flags:format=start_time", "-of",
+                   "compact=p=1:nk=0", FilePath(video)},
+                  watch, log);
+}
+
 // In an unindexed MPEG ffmpeg's seek lands on the packet nearest the time, usually inside a
 // group of pictures, and everything up to the next key frame is then thrown away (it cannot
 // be decoded or copied alone): the clip would start late, by up to a group, and the pictures
@@ -250,31 +263,20 @@ double ProbeClipDuration(const std::string& path, const Watch& watch, std::ostre
 std::optional<double> KeyFrameSeekPoint(const std::string& video, double start,
                                         const Watch& watch, std::ostream& log) {
   constexpr double kLookBack = 10.0;
-  const double from = std::max(0.0, start - kLookBack);
-  const auto lines = RunProbe(
-      {"-select_streams", "v:0", "-read_intervals",
-       "+" + Seconds(from) + "%+" + Seconds(start - from + 0.5), "-show_entries",
-       "packet=pts_time,dts_time,flags:format=start_time", "-of", "compact=p=1:nk=0",
-       FilePath(video)},
-      watch, log);
+  const auto lines = ProbeVideoPacketLines(video, start - kLookBack, start, watch, log);
   if (!lines) return std::nullopt;
-  std::optional<double> origin;
-  for (const std::string& line : *lines) {
-    if (line.rfind("format|", 0) == 0) origin = NumberAfter(line, "start_time=");
-  }
-  if (!origin) return std::nullopt;
-  std::optional<double> bestPts;
-  double bestDecode = 0.0;
-  for (const std::string& line : *lines) {
-    if (line.rfind("packet|", 0) != 0 || line.find("flags=K") == std::string::npos) continue;
-    const auto pts = NumberAfter(line, "pts_time=");
-    if (!pts || *pts - *origin > start + 1e-4 || (bestPts && *pts <= *bestPts)) continue;
-    bestPts = pts;
-    bestDecode = NumberAfter(line, "dts_time=").value_or(*pts);
-  }
-  if (!bestPts) return std::nullopt;
-  // Just ahead of the key frame's decoding time, so the seek cannot land past it.
-  return std::max(0.0, std::min(bestDecode, *bestPts) - *origin - 0.001);
+  // Times count from the file's start; without it they mean nothing here.
+  const bool hasOrigin = std::any_of(lines->begin(), lines->end(), [](const std::string& line) {
+    return line.rfind("format|", 0) == 0 && NumberAfter(line, "start_time=");
+  });
+  if (!hasOrigin) return std::nullopt;
+  const std::vector<SourcePacket> packets = ParsePacketLines(*lines);
+  const bool keyFound = std::any_of(packets.begin(), packets.end(), [&](const SourcePacket& p) {
+    return p.key && p.pts >= 0.0 && p.pts <= start + kFrameEdge;
+  });
+  if (!keyFound) return std::nullopt;
+  // The latest of them, just ahead of its decoding time, so the seek cannot land past it.
+  return DecodePoints(packets, start).front();
 }
 
 // What ffmpeg's -progress output says about the run so far.
@@ -507,13 +509,8 @@ class ClipEncoder {
 
   // The video packets from kKeyFrameLookBack before `start` up to it.
   std::vector<SourcePacket> ProbeKeyPackets(double start, const Watch& watch) {
-    const double from = std::max(0.0, start - kKeyFrameLookBack);
-    const auto lines = RunProbe(
-        {"-select_streams", "v:0", "-read_intervals",
-         "+" + Seconds(from) + "%+" + Seconds(start - from + 0.5), "-show_entries",
-         "packet=pts_time,dts_time,flags:format=start_time", "-of", "compact=p=1:nk=0",
-         FilePath(video_)},
-        watch, log_);
+    const auto lines =
+        ProbeVideoPacketLines(video_, start - kKeyFrameLookBack, start, watch, log_);
     return lines ? ParsePacketLines(*lines) : std::vector<SourcePacket>{};
   }
 

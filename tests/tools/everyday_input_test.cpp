@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <map>
 
-#include "../engine/job_fixture.h"
+#include "built_tools_fixture.h"
 #include "core/database_key.h"
 #include "core/profile_database.h"
 #include "engine/command_builder.h"
@@ -310,14 +310,8 @@ std::pair<double, double> EdgeAndMiddle(const std::string& path, int width, int 
   return {edge / std::max(1, edgeCount), middle / std::max(1, middleCount)};
 }
 
-class EverydayInputTest : public quillet::testing::JobFixture {
+class EverydayInputTest : public quillet::testing::BuiltToolsJobFixture {
  protected:
-  std::string ToolTarget(const std::string& name) override {
-    if (name == kEncoderToolName) return QUILLET_vadu_PATH;
-    if (name == kVcdToolName) return QUILLET_vcdimage_PATH;
-    return QUILLET_dvdimage_PATH;
-  }
-
   void SetUp() override {
     JobFixture::SetUp();
     if (!HaveProgram("ffmpeg") || !HaveProgram("ffprobe")) {

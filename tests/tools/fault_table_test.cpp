@@ -19,7 +19,7 @@
 #include <memory>
 #include <thread>
 
-#include "../engine/job_fixture.h"
+#include "built_tools_fixture.h"
 #include "core/database_key.h"
 #include "core/format_text.h"
 #include "core/profile_database.h"
@@ -103,7 +103,7 @@ std::vector<std::string> FilesBelow(const std::string& folder) {
   return files;
 }
 
-class FaultTableTest : public quillet::testing::JobFixture {
+class FaultTableTest : public quillet::testing::BuiltToolsJobFixture {
  protected:
   static void SetUpTestSuite() {
     folder_ = new TempFolder;
@@ -114,12 +114,6 @@ class FaultTableTest : public quillet::testing::JobFixture {
   static void TearDownTestSuite() {
     delete folder_;
     folder_ = nullptr;
-  }
-
-  std::string ToolTarget(const std::string& name) override {
-    if (name == kEncoderToolName) return QUILLET_vadu_PATH;
-    if (name == kVcdToolName) return QUILLET_vcdimage_PATH;
-    return QUILLET_dvdimage_PATH;
   }
 
   void SetUp() override {

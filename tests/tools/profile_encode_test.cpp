@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 
-#include "../engine/job_fixture.h"
+#include "built_tools_fixture.h"
 #include "core/database_key.h"
 #include "core/profile_database.h"
 #include "engine/command_builder.h"
@@ -145,14 +145,8 @@ Expected ExpectedFrom(const std::vector<std::string>& argv, const Source& source
   return e;
 }
 
-class ProfileEncodeTest : public quillet::testing::JobFixture {
+class ProfileEncodeTest : public quillet::testing::BuiltToolsJobFixture {
  protected:
-  std::string ToolTarget(const std::string& name) override {
-    if (name == kEncoderToolName) return QUILLET_vadu_PATH;
-    if (name == kVcdToolName) return QUILLET_vcdimage_PATH;
-    return QUILLET_dvdimage_PATH;
-  }
-
   void SetUp() override {
     JobFixture::SetUp();
     if (!Sources::Get().ok) GTEST_SKIP() << "ffmpeg and ffprobe are needed (package ffmpeg)";
