@@ -22,8 +22,6 @@
 #include "core/format_text.h"
 #include "engine/job_progress_text.h"
 #include "protocol/decode_script.h"
-#include "ui/kit/color_label.h"
-#include "ui/kit/color_slider.h"
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
@@ -38,12 +36,6 @@
 #include "ui/video_area.h"
 
 namespace quillet::ui {
-namespace {
-
-const QColor kTimeLabelColour(20, 20, 255);
-
-}  // namespace
-
 MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
@@ -71,11 +63,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
 
   CreateControls();
   SetUpButtons();
-  for (ColorLabel* label : {m_lblTimelineStart, m_lblPosition, m_lblDuration, m_lblRange}) {
-    label->SetTextColor(kTimeLabelColour);
-  }
   SetUpTimelineScale();
-  SetTimelineSelection(0, 0);
   ConnectHandlers();
   CreateShortcuts();
   InitialiseFromSettings();
@@ -83,7 +71,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   connect(videoArea_, &VideoArea::pictureMoved, this, &MainDlg::PlacePlayer);
   connect(videoArea_, &VideoArea::doubleClicked, this, &MainDlg::ToggleFullScreen);
   // The keys of the video work from the start.
-  m_sliderTimeline->setFocus();
+  timeline_->setFocus();
 }
 
 MainDlg::~MainDlg() {
@@ -206,6 +194,7 @@ void MainDlg::JobStarted(int) {
   clipsMade_ = 0;
   // The window asks its job controller; the player reads the shared state.
   state_.m_bBusy = 1;
+  timeline_->SetLocked(true);
   m_progress->setRange(0, kProgressRange);
   m_progress->setValue(0);
   LockJobControls(true);
@@ -213,6 +202,7 @@ void MainDlg::JobStarted(int) {
 
 void MainDlg::JobEnded() {
   state_.m_bBusy = 0;
+  timeline_->SetLocked(false);
   m_progress->setValue(0);
   SetControlText(control::kPhaseLabel, "");
   SetControlText(control::kTimeLabel, "");
@@ -231,9 +221,12 @@ void MainDlg::ShowProgress(const JobProgress& progress) {
 void MainDlg::ShowPhase(const std::string& text) { SetControlText(control::kPhaseLabel, text); }
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
-  // The range text changes with the marks, and the source with a load: the typed mark
-  // fields and the job's summary follow.
-  if (controlId == control::kRangeLabel || controlId == control::kSourceField) ShowMarkFields();
+  // The range text comes with marks the player set, and the source with a load: the
+  // timeline and the job's summary follow.
+  if (controlId == control::kRangeLabel || controlId == control::kSourceField) {
+    ShowVideoOnTimeline();
+    UpdateJobSummary();
+  }
   QWidget* widget = FindControl(this, controlId);
   if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(FromStd(text));
@@ -268,24 +261,13 @@ void MainDlg::ShowControl(int controlId, bool shown) {
   if (QWidget* widget = FindControl(this, controlId)) widget->setVisible(shown);
 }
 
-void MainDlg::SetTimelinePosition(int position) {
-  const QSignalBlocker quiet(m_sliderTimeline);
-  m_sliderTimeline->setValue(position);
-}
+void MainDlg::SetTimelinePosition(int position) { timeline_->SetThumb(position); }
 
-void MainDlg::SetTimelineSelection(int start, int end) {
-  m_sliderTimeline->SetSelection(start, end);
-}
+void MainDlg::SetTimelineSelection(int start, int end) { timeline_->SetSelection(start, end); }
 
 void MainDlg::SetUpTimelineScale() {
-  const QSignalBlocker quiet(m_sliderTimeline);
-  m_sliderTimeline->SetTickEvery(1000);
-  m_sliderTimeline->setSingleStep(1);
-  // Every ready report sets the scale up again; the extra tick must not pile up.
-  m_sliderTimeline->ClearTicks();
-  m_sliderTimeline->AddTick(1);
-  m_sliderTimeline->setPageStep(1);
-  m_sliderTimeline->setRange(0, kTimelineScale);
+  timeline_->SetUpScale();
+  ShowVideoOnTimeline();
   RefreshKeyFrameTicks();
 }
 
@@ -317,7 +299,10 @@ void MainDlg::moveEvent(QMoveEvent* event) {
   bridge_->OnWindowMoved();
 }
 
-void MainDlg::VideoOpened() { outputPanel_->MatchDiscAspectToSource(); }
+void MainDlg::VideoOpened() {
+  ShowVideoOnTimeline();
+  outputPanel_->MatchDiscAspectToSource();
+}
 
 void MainDlg::PlacePlayer() {
   // The player's picture covers the video area, wherever the layout has put it; the player

@@ -17,6 +17,7 @@
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
 #include "ui/output_settings_panel.h"
+#include "ui/timeline_panel.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
 #include "ui/product_info.h"
@@ -33,12 +34,9 @@ namespace quillet::ui {
 
 class CNumEdit;
 class CNumSpinCtrl;
-class ColorLabel;
-class ColorSlider;
 class IconButton;
 class IconLibrary;
 class MainDlg;
-class TimeField;
 class VideoArea;
 
 // A key of the window and what it does.
@@ -163,7 +161,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnOutputFolder();
   void OfferShutdown();
 
-  // Keys, seeking and typed marks.
+  // Keys and seeking.
   void CreateShortcuts();
   bool CanSeek() const;
   void TogglePlay();
@@ -171,9 +169,6 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void SeekBy(double seconds);
   void SeekToSeconds(double seconds);
   void SeekToPosition(int position);
-  void OnTimelineAction(int action);
-  void OnMarkTyped(bool start, double seconds);
-  void ShowMarkFields();
 
   // Ticks at the source's key frames for the stream-copy profile.
   void RefreshKeyFrameTicks();
@@ -183,14 +178,12 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void UpdateJobSummary();
   void ConnectJobSummary();
 
-  // Timeline and marks.
-  double ThumbSeconds() const;
-  void ShowMarkedRange();
-  void OnMarkStart();
-  void OnMarkEnd();
-  void OnClearMark();
-  void OnTimelineScroll(int position);
-  void OnTimelineReleased();
+  // The timeline part: what it shows of the video and the marks, and its wishes of the
+  // player.
+  void ConnectTimeline();
+  void ShowVideoOnTimeline();
+  void OnThumbDragged(int position);
+  void OnThumbReleased();
 
   // The output settings panel's wishes of the window.
   void ConnectOutputPanel();
@@ -207,13 +200,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
 
   // Controls.
   OutputSettingsPanel* outputPanel_ = nullptr;
+  TimelinePanel* timeline_ = nullptr;
   IconButton* m_btnSettings = nullptr;
-  IconButton* m_btnPlayerCmd7 = nullptr;
-  IconButton* m_btnPlayerCmd8 = nullptr;
-  ColorLabel* m_lblPosition = nullptr;
-  ColorLabel* m_lblTimelineStart = nullptr;
-  ColorLabel* m_lblDuration = nullptr;
-  ColorLabel* m_lblRange = nullptr;
   CNumSpinCtrl* m_spinMB = nullptr;
   CNumSpinCtrl* m_spinSeconds = nullptr;
   CNumSpinCtrl* m_spinClips = nullptr;
@@ -221,27 +209,18 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   CNumEdit* m_editSeconds = nullptr;
   CNumEdit* m_editClips = nullptr;
   QProgressBar* m_progress = nullptr;
-  IconButton* m_btnStopPlay = nullptr;
   IconButton* m_btnBrowseOutput = nullptr;
   IconButton* m_btnBrowseSource = nullptr;
-  IconButton* m_btnPlay = nullptr;
-  IconButton* m_btnPause = nullptr;
-  IconButton* m_btnClearMark = nullptr;
-  IconButton* m_btnMarkEnd = nullptr;
-  IconButton* m_btnMarkStart = nullptr;
   IconButton* m_btnSplit = nullptr;
   IconButton* m_btnOpen = nullptr;
   IconButton* m_btnExit = nullptr;
   IconButton* m_btnHelp = nullptr;
   IconButton* m_btnHome = nullptr;
   IconButton* m_btnAbout = nullptr;
-  ColorSlider* m_sliderTimeline = nullptr;
   QLineEdit* sourceField_ = nullptr;
   QLineEdit* outputField_ = nullptr;
   QLabel* placeholder_ = nullptr;
   QLabel* jobSummary_ = nullptr;
-  TimeField* markStartField_ = nullptr;
-  TimeField* markEndField_ = nullptr;
   VideoArea* videoArea_ = nullptr;
   QWidget* toolbar_ = nullptr;
   QWidget* videoColumn_ = nullptr;
@@ -249,7 +228,6 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   QGroupBox* filesGroup_ = nullptr;
   QGroupBox* splitModeGroup_ = nullptr;
   QGroupBox* progressGroup_ = nullptr;
-  QGroupBox* timelineGroup_ = nullptr;
   QRadioButton* modeButtons_[4] = {};
 
   // Members the other parts of the window share.

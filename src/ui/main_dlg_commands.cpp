@@ -15,7 +15,6 @@
 #include "ui/dialogs/settings_dialog.h"
 #include "ui/dialogs/shutdown_countdown_dialog.h"
 #include "ui/help_viewer.h"
-#include "ui/kit/color_slider.h"
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/message_box.h"
@@ -45,20 +44,6 @@ void MainDlg::ConnectHandlers() {
   connect(m_btnBrowseOutput, &QPushButton::clicked, this, &MainDlg::OnOutputFolder);
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, &MainDlg::OnHelp);
-
-  connect(m_btnPlay, &QPushButton::clicked, this, [this] { bridge_->OnPlay(); });
-  connect(m_btnPause, &QPushButton::clicked, this, [this] { bridge_->OnPause(); });
-  connect(m_btnStopPlay, &QPushButton::clicked, this, [this] { bridge_->StopPlayback(); });
-  connect(m_btnPlayerCmd8, &QPushButton::clicked, this,
-          [this] { bridge_->OnHiddenButton(control::kFrameBackwardButton); });
-  connect(m_btnPlayerCmd7, &QPushButton::clicked, this,
-          [this] { bridge_->OnHiddenButton(control::kFrameForwardButton); });
-
-  connect(m_btnMarkStart, &QPushButton::clicked, this, &MainDlg::OnMarkStart);
-  connect(m_btnMarkEnd, &QPushButton::clicked, this, &MainDlg::OnMarkEnd);
-  connect(m_btnClearMark, &QPushButton::clicked, this, &MainDlg::OnClearMark);
-  connect(m_sliderTimeline, &QSlider::sliderMoved, this, &MainDlg::OnTimelineScroll);
-  connect(m_sliderTimeline, &QSlider::sliderReleased, this, &MainDlg::OnTimelineReleased);
 }
 
 void MainDlg::ConnectOutputPanel() {

@@ -4,11 +4,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
-#include <cmath>
 #include <thread>
 
 #include "engine/media_probe.h"
-#include "ui/kit/color_slider.h"
 #include "ui/main_dlg.h"
 
 namespace quillet::ui {
@@ -22,24 +20,12 @@ bool IsCopyProfile(const OutputProfile* profile) {
 }  // namespace
 
 void MainDlg::RefreshKeyFrameTicks() {
-  // The scale's own ticks stay: one every 1000 and the extra one at 1.
-  m_sliderTimeline->ClearTicks();
-  m_sliderTimeline->AddTick(1);
   const std::string source = state_.m_strSourcePath;
-  const double duration = state_.m_dDuration;
-  if (source.empty() || !(duration > 0)) return;
-  if (!IsCopyProfile(profiles_.ProfileAt(outputPanel_->ProfileIndexFromSelection()))) return;
-
-  if (keyFrameSource_ == source) {
-    int last = -1;
-    for (const double time : keyFrameTimes_) {
-      const int position = static_cast<int>(std::lround(time / duration * kTimelineScale));
-      if (position == last || position < 0 || position > kTimelineScale) continue;
-      m_sliderTimeline->AddTick(position);
-      last = position;
-    }
-    return;
-  }
+  const bool shown = !source.empty() && state_.m_dDuration > 0 &&
+                     IsCopyProfile(profiles_.ProfileAt(outputPanel_->ProfileIndexFromSelection()));
+  const bool known = keyFrameSource_ == source;
+  timeline_->ShowKeyFrameTicks(shown && known ? keyFrameTimes_ : std::vector<double>{});
+  if (!shown || known) return;
   if (keyFrameProbing_ == source) return;  // its answer is on the way
   keyFrameProbing_ = source;
   QPointer<MainDlg> self(this);

@@ -1,18 +1,14 @@
-// Keyboard control of the video and the marks, and seeking from the timeline's keys, from a
-// click on its channel and from typed mark times.
+// Keyboard control of the video and the marks, and the player's side of the timeline part:
+// seeking where it asks, the drag of its thumb and its player buttons.
 #include <QKeySequence>
-#include <QLabel>
 #include <QShortcut>
 #include <algorithm>
 #include <cmath>
 
 #include "core/time_text.h"
-#include "ui/kit/color_label.h"
-#include "ui/kit/color_slider.h"
-#include "ui/kit/icon_button.h"
+#include "ui/kit/control_id.h"
 #include "ui/main_dlg.h"
-#include "ui/qt_text.h"
-#include "ui/time_field.h"
+#include "ui/main_window_ids.h"
 #include "ui/video_area.h"
 
 namespace quillet::ui {
@@ -20,10 +16,10 @@ namespace quillet::ui {
 const std::vector<WindowShortcut>& MainDlg::Shortcuts() {
   static const std::vector<WindowShortcut> shortcuts = {
       {"Space", "Play or pause", &MainDlg::TogglePlay},
-      {"I", "Mark start point", &MainDlg::OnMarkStart},
-      {"[", "Mark start point", &MainDlg::OnMarkStart},
-      {"O", "Mark end point", &MainDlg::OnMarkEnd},
-      {"]", "Mark end point", &MainDlg::OnMarkEnd},
+      {"I", "Mark start point", [](MainDlg& w) { w.timeline_->MarkStartAtThumb(); }},
+      {"[", "Mark start point", [](MainDlg& w) { w.timeline_->MarkStartAtThumb(); }},
+      {"O", "Mark end point", [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
+      {"]", "Mark end point", [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
       {"Left", "One frame back", [](MainDlg& w) { w.StepFrame(false); }},
       {"Right", "One frame on", [](MainDlg& w) { w.StepFrame(true); }},
       {"Shift+Left", "One second back", [](MainDlg& w) { w.SeekBy(-1.0); }},
@@ -48,27 +44,67 @@ void MainDlg::CreateShortcuts() {
     connect(shortcut, &QShortcut::activated, this, [this, run] { run(*this); });
   }
   // The buttons say which keys do what they do.
-  auto tip = [](QWidget* widget, const char* keys) {
+  auto tip = [this](int id, const char* keys) {
+    QWidget* widget = FindControl(this, id);
     widget->setToolTip(widget->toolTip() + QStringLiteral(" (%1)").arg(QString::fromLatin1(keys)));
   };
-  tip(m_btnPlay, "Space");
-  tip(m_btnPause, "Space");
-  tip(m_btnMarkStart, "I or [");
-  tip(m_btnMarkEnd, "O or ]");
-  m_sliderTimeline->setToolTip(QStringLiteral(
-      "Click to go there. Left/Right: one frame; Shift: one second; Ctrl: ten seconds; "
-      "Home/End: start/end"));
-  const QString fieldTip = QStringLiteral(" (hh:mm:ss.fff; Up/Down: one frame)");
-  markStartField_->setToolTip(QStringLiteral("Start of the marked range") + fieldTip);
-  markEndField_->setToolTip(QStringLiteral("End of the marked range") + fieldTip);
+  tip(control::kPlayButton, "Space");
+  tip(control::kPauseButton, "Space");
+  tip(id::kMarkStart, "I or [");
+  tip(id::kMarkEnd, "O or ]");
   videoArea_->setToolTip(QStringLiteral("Double-click: full screen (F11)"));
+}
 
-  connect(m_sliderTimeline, &QAbstractSlider::actionTriggered, this,
-          &MainDlg::OnTimelineAction);
-  connect(markStartField_, &TimeField::timeEntered, this,
-          [this](double seconds) { OnMarkTyped(true, seconds); });
-  connect(markEndField_, &TimeField::timeEntered, this,
-          [this](double seconds) { OnMarkTyped(false, seconds); });
+void MainDlg::ConnectTimeline() {
+  connect(timeline_, &TimelinePanel::marksChanged, this, [this](MarkedRange marks) {
+    state_.m_dMarkStart = marks.start;
+    state_.m_dMarkEnd = marks.end;
+    UpdateJobSummary();
+  });
+  connect(timeline_, &TimelinePanel::seekRequested, this, &MainDlg::SeekToPosition);
+  connect(timeline_, &TimelinePanel::thumbDragged, this, &MainDlg::OnThumbDragged);
+  connect(timeline_, &TimelinePanel::thumbReleased, this, &MainDlg::OnThumbReleased);
+  connect(timeline_, &TimelinePanel::playClicked, this, [this] { bridge_->OnPlay(); });
+  connect(timeline_, &TimelinePanel::pauseClicked, this, [this] { bridge_->OnPause(); });
+  connect(timeline_, &TimelinePanel::stopClicked, this, [this] { bridge_->StopPlayback(); });
+  connect(timeline_, &TimelinePanel::frameStepClicked, this, [this](bool forward) {
+    bridge_->OnHiddenButton(forward ? control::kFrameForwardButton
+                                    : control::kFrameBackwardButton);
+  });
+}
+
+void MainDlg::ShowVideoOnTimeline() {
+  // The player sets the marks of a video that opens in the shared state; the timeline shows
+  // them with the video's facts.
+  timeline_->SetVideo({!state_.m_strSourcePath.empty(), state_.m_dDuration,
+                       bridge_->Params().frameRate});
+  timeline_->AdoptMarks({state_.m_dMarkStart, state_.m_dMarkEnd});
+}
+
+void MainDlg::OnThumbDragged(int position) {
+  // The right end only shows the length, and holds the video there.
+  if (position == kTimelineScale) {
+    if (bridge_->IsPlayerLoaded()) bridge_->SendPlayerCommand(kPlayerPause);
+    return;
+  }
+  if (!bridge_->IsPlayerLoaded()) return;
+  PlayerParams& params = bridge_->Params();
+  if (m_bSeeking == 0) {
+    m_bSeeking = 1;
+    m_nPlayStateAtSeek = PlayStateOf(params);
+  }
+  bridge_->SendPlayerCommand(kPlayerDragStep);
+  params.seekPos = position;
+  bridge_->SendPlayerCommand(kPlayerSeek);
+}
+
+void MainDlg::OnThumbReleased() {
+  if (!bridge_->IsPlayerLoaded()) return;
+  if (m_bSeeking == 1) {
+    m_bSeeking = 0;
+    if (m_nPlayStateAtSeek == 1) bridge_->SendPlayerCommand(kPlayerPlay);
+  }
+  bridge_->SendPlayerCommand(kPlayerDragRelease);
 }
 
 bool MainDlg::CanSeek() const {
@@ -92,7 +128,7 @@ void MainDlg::StepFrame(bool forward) {
 void MainDlg::SeekBy(double seconds) {
   const double duration = bridge_->Params().duration;
   if (!CanSeek() || !(duration > 0)) return;
-  const double now = m_sliderTimeline->sliderPosition() * duration / kTimelineScale;
+  const double now = timeline_->Thumb() * duration / kTimelineScale;
   SeekToSeconds(now + seconds);
 }
 
@@ -108,50 +144,10 @@ void MainDlg::SeekToPosition(int position) {
   position = std::clamp(position, 0, kTimelineScale);
   PlayerParams& params = bridge_->Params();
   SetTimelinePosition(position);
-  m_lblPosition->setText(
-      FromStd(FormatTimeText(static_cast<double>(position) * params.duration * 0.0001)));
+  SetControlText(control::kPositionLabel,
+                 FormatTimeText(static_cast<double>(position) * params.duration * 0.0001));
   params.seekPos = position;
   bridge_->SendPlayerCommand(kPlayerSeek);
-}
-
-void MainDlg::OnTimelineAction(int action) {
-  // A drag seeks through sliderMoved; everything else that moves the thumb (a click on the
-  // channel, the slider's own keys, the wheel) seeks here, to where the thumb now is.
-  if (action == QAbstractSlider::SliderNoAction) return;
-  if (action == QAbstractSlider::SliderMove && m_sliderTimeline->isSliderDown()) return;
-  if (!CanSeek()) return;
-  SeekToPosition(m_sliderTimeline->sliderPosition());
-}
-
-void MainDlg::OnMarkTyped(bool start, double seconds) {
-  if (jobs_.Busy() || state_.m_strSourcePath.empty()) {
-    ShowMarkFields();
-    return;
-  }
-  const double duration = state_.m_dDuration;
-  seconds = std::clamp(seconds, 0.0, duration > 0 ? duration : 0.0);
-  // The same rules as the mark buttons: a start at or past the end moves the end to the
-  // video's end; an end at or before the start moves the start to the beginning.
-  if (start) {
-    state_.m_dMarkStart = seconds;
-    if (state_.m_dMarkStart >= state_.m_dMarkEnd) state_.m_dMarkEnd = duration;
-  } else {
-    state_.m_dMarkEnd = seconds;
-    if (state_.m_dMarkEnd <= state_.m_dMarkStart) state_.m_dMarkStart = 0;
-  }
-  ShowMarkedRange();
-  // The picture shows the frame the mark now stands on.
-  SeekToSeconds(seconds);
-}
-
-void MainDlg::ShowMarkFields() {
-  const bool open = !state_.m_strSourcePath.empty();
-  markStartField_->SetSeconds(open ? state_.m_dMarkStart : 0.0);
-  markEndField_->SetSeconds(open ? state_.m_dMarkEnd : 0.0);
-  const double rate = bridge_->Params().frameRate;
-  markStartField_->SetFrameLength(rate > 0 ? 1.0 / rate : 0.0);
-  markEndField_->SetFrameLength(rate > 0 ? 1.0 / rate : 0.0);
-  UpdateJobSummary();
 }
 
 }  // namespace quillet::ui

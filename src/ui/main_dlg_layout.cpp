@@ -13,8 +13,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/kit/color_label.h"
-#include "ui/kit/color_slider.h"
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
@@ -23,7 +21,7 @@
 #include "ui/kit/program_resources.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
-#include "ui/time_field.h"
+#include "ui/timeline_panel.h"
 #include "ui/video_area.h"
 #include "ui/window_parts.h"
 
@@ -139,78 +137,9 @@ void MainDlg::CreateVideoArea() {
   placeholder_ = videoArea_->Placeholder();
   column->addWidget(videoArea_, 1);
 
-  auto timeLabel = [](int id) {
-    auto* label = Named(new ColorLabel, id);
-    label->setText(kZeroTimeText);
-    label->setFixedHeight(DluY(8) + 2);
-    return label;
-  };
-  auto* times = new QHBoxLayout;
-  m_lblTimelineStart = timeLabel(id::kTimelineStartLabel);
-  m_lblPosition = timeLabel(control::kPositionLabel);
-  m_lblPosition->setAlignment(Qt::AlignCenter);
-  m_lblDuration = timeLabel(control::kDurationLabel);
-  m_lblDuration->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  times->addWidget(m_lblTimelineStart, 1);
-  times->addWidget(m_lblPosition, 1);
-  times->addWidget(m_lblDuration, 1);
-  column->addLayout(times);
-
-  timelineGroup_ = new QGroupBox;
-  timelineGroup_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  auto* inside = new QVBoxLayout(timelineGroup_);
-  inside->setContentsMargins(DluX(7), DluY(6), DluX(7), DluY(3));
-  inside->setSpacing(0);
-  m_lblRange = Named(new ColorLabel, control::kRangeLabel);
-  m_lblRange->setAlignment(Qt::AlignCenter);
-  m_lblRange->setText(kNoRangeText);
-  inside->addWidget(m_lblRange);
-  m_sliderTimeline = Named(new ColorSlider, control::kTimeline);
-  m_sliderTimeline->setTickPosition(QSlider::TicksAbove);
-  m_sliderTimeline->setFixedHeight(DluY(29));
-  inside->addWidget(m_sliderTimeline);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(DluX(7));
-  auto playerButton = [](int id) { return Sized(new IconButton, id, 14, 14); };
-  m_btnPlay = playerButton(control::kPlayButton);
-  m_btnPause = playerButton(control::kPauseButton);
-  m_btnStopPlay = playerButton(control::kStopPlayButton);
-  m_btnPlayerCmd8 = playerButton(control::kFrameBackwardButton);
-  m_btnPlayerCmd7 = playerButton(control::kFrameForwardButton);
-  m_btnPlayerCmd8->hide();
-  m_btnPlayerCmd7->hide();
-  m_btnMarkStart = playerButton(id::kMarkStart);
-  m_btnMarkEnd = playerButton(id::kMarkEnd);
-  m_btnClearMark = playerButton(id::kClearMark);
-  buttons->addSpacing(DluX(8));
-  for (QWidget* button : {static_cast<QWidget*>(m_btnPlay), static_cast<QWidget*>(m_btnPause),
-                          static_cast<QWidget*>(m_btnStopPlay),
-                          static_cast<QWidget*>(m_btnPlayerCmd8),
-                          static_cast<QWidget*>(m_btnPlayerCmd7)}) {
-    buttons->addWidget(button);
-  }
-  buttons->addStretch(1);
-  buttons->addWidget(m_btnMarkStart);
-  buttons->addSpacing(DluX(16) - buttons->spacing());
-  buttons->addWidget(m_btnMarkEnd);
-  buttons->addSpacing(DluX(16) - buttons->spacing());
-  buttons->addWidget(m_btnClearMark);
-  inside->addLayout(buttons);
-
-  // The marks as times, to type or to step frame by frame.
-  auto* marks = new QHBoxLayout;
-  marks->setSpacing(DluX(3));
-  markStartField_ = Named(new TimeField, id::kMarkStartField);
-  markEndField_ = Named(new TimeField, id::kMarkEndField);
-  marks->addWidget(new QLabel(QStringLiteral("Start:")));
-  marks->addWidget(markStartField_);
-  marks->addStretch(1);
-  marks->addWidget(new QLabel(QStringLiteral("End:")));
-  marks->addWidget(markEndField_);
-  inside->addSpacing(DluY(2));
-  inside->addLayout(marks);
-  column->addWidget(timelineGroup_);
+  timeline_ = new TimelinePanel(m_hIconLib.get());
+  ConnectTimeline();
+  column->addWidget(timeline_);
 }
 
 void MainDlg::CreateFilesGroup() {
@@ -339,20 +268,6 @@ void MainDlg::SetUpButtons() {
     t.button->SetTransparent(true);
     t.button->SetBorder(!temo);
     t.button->setToolTip(t.tip);
-  }
-  const ToolbarIcon player[] = {
-      {m_btnPlay, 517, 517, "Play"},
-      {m_btnPause, 516, 516, "Pause"},
-      {m_btnStopPlay, 518, 518, "Stop"},
-      {m_btnMarkStart, 519, 519, "Mark Start Point"},
-      {m_btnMarkEnd, 520, 520, "Mark End Point"},
-      {m_btnClearMark, 521, 521, "Clear Mark"},
-  };
-  for (const ToolbarIcon& p : player) {
-    p.button->SetIcons(icon(p.normal), icon(p.hover));
-    p.button->SetIconPixelSize(16);
-    p.button->SetTransparent(true);
-    p.button->setToolTip(p.tip);
   }
   m_btnBrowseSource->SetIcons(ProgramIcon(kOpenVideoIconId), QIcon());
   m_btnBrowseSource->SetIconPixelSize(16);

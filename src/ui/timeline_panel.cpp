@@ -1,0 +1,333 @@
+#include "ui/timeline_panel.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "core/format_text.h"
+#include "core/time_text.h"
+#include "player/player_bridge.h"
+#include "player/player_params.h"
+#include "player/player_window.h"
+#include "ui/kit/color_label.h"
+#include "ui/kit/color_slider.h"
+#include "ui/kit/icon_button.h"
+#include "ui/kit/icon_library.h"
+#include "ui/main_window_ids.h"
+#include "ui/qt_text.h"
+#include "ui/time_field.h"
+#include "ui/window_parts.h"
+
+namespace quillet::ui {
+namespace {
+
+using namespace parts;
+
+const QColor kTimeLabelColour(20, 20, 255);
+
+// The mark buttons scale the thumb position with this factor in single precision, so the
+// right end gives a hair less than the duration.
+constexpr float kScaleStep = 0.0001f;
+
+int SelectionPoint(double seconds, double duration) {
+  const double point = (1.0 / duration) * seconds * kTimelineScale;
+  if (!std::isfinite(point)) return 0;
+  return static_cast<int>(std::trunc(point));
+}
+
+// To the nearest tenth, as the split itself counts (the time text alone truncates): a range
+// of 2.96 s reads 3.0, not 2.9.
+std::string RoundedTimeText(double seconds) {
+  // The small lift keeps a rounded 2.0 from printing as 1.9 after its binary conversion.
+  return FormatTimeText(std::floor(seconds * 10.0 + 0.5) / 10.0 + 1e-6);
+}
+
+QString RangeText(const MarkedRange& marks) {
+  return FromStd(FormatText("%s <--------> %s = %s", RoundedTimeText(marks.start).c_str(),
+                            RoundedTimeText(marks.end).c_str(),
+                            RoundedTimeText(marks.end - marks.start).c_str()));
+}
+
+}  // namespace
+
+TimelinePanel::TimelinePanel(const IconLibrary* icons, QWidget* parent) : QWidget(parent) {
+  CreateControls();
+  SetUpButtons(icons);
+  ConnectHandlers();
+  SetUpScale();
+  SetSelection(0, 0);
+}
+
+void TimelinePanel::CreateControls() {
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(DluY(2));
+
+  auto timeLabel = [](int id) {
+    auto* label = Named(new ColorLabel, id);
+    label->setText(kZeroTimeText);
+    label->setFixedHeight(DluY(8) + 2);
+    label->SetTextColor(kTimeLabelColour);
+    return label;
+  };
+  auto* times = new QHBoxLayout;
+  startLabel_ = timeLabel(id::kTimelineStartLabel);
+  positionLabel_ = timeLabel(control::kPositionLabel);
+  positionLabel_->setAlignment(Qt::AlignCenter);
+  durationLabel_ = timeLabel(control::kDurationLabel);
+  durationLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  times->addWidget(startLabel_, 1);
+  times->addWidget(positionLabel_, 1);
+  times->addWidget(durationLabel_, 1);
+  column->addLayout(times);
+
+  auto* group = new QGroupBox;
+  group->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* inside = new QVBoxLayout(group);
+  inside->setContentsMargins(DluX(7), DluY(6), DluX(7), DluY(3));
+  inside->setSpacing(0);
+  rangeLabel_ = Named(new ColorLabel, control::kRangeLabel);
+  rangeLabel_->setAlignment(Qt::AlignCenter);
+  rangeLabel_->setText(kNoRangeText);
+  rangeLabel_->SetTextColor(kTimeLabelColour);
+  inside->addWidget(rangeLabel_);
+  slider_ = Named(new ColorSlider, control::kTimeline);
+  slider_->setTickPosition(QSlider::TicksAbove);
+  slider_->setFixedHeight(DluY(29));
+  inside->addWidget(slider_);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(DluX(7));
+  auto playerButton = [](int id) { return Sized(new IconButton, id, 14, 14); };
+  play_ = playerButton(control::kPlayButton);
+  pause_ = playerButton(control::kPauseButton);
+  stop_ = playerButton(control::kStopPlayButton);
+  frameBack_ = playerButton(control::kFrameBackwardButton);
+  frameOn_ = playerButton(control::kFrameForwardButton);
+  frameBack_->hide();
+  frameOn_->hide();
+  markStart_ = playerButton(id::kMarkStart);
+  markEnd_ = playerButton(id::kMarkEnd);
+  clearMark_ = playerButton(id::kClearMark);
+  buttons->addSpacing(DluX(8));
+  for (IconButton* button : {play_, pause_, stop_, frameBack_, frameOn_}) {
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  buttons->addWidget(markStart_);
+  buttons->addSpacing(DluX(16) - buttons->spacing());
+  buttons->addWidget(markEnd_);
+  buttons->addSpacing(DluX(16) - buttons->spacing());
+  buttons->addWidget(clearMark_);
+  inside->addLayout(buttons);
+
+  // The marks as times, to type or to step frame by frame.
+  auto* marks = new QHBoxLayout;
+  marks->setSpacing(DluX(3));
+  markStartField_ = Named(new TimeField, id::kMarkStartField);
+  markEndField_ = Named(new TimeField, id::kMarkEndField);
+  marks->addWidget(new QLabel(QStringLiteral("Start:")));
+  marks->addWidget(markStartField_);
+  marks->addStretch(1);
+  marks->addWidget(new QLabel(QStringLiteral("End:")));
+  marks->addWidget(markEndField_);
+  inside->addSpacing(DluY(2));
+  inside->addLayout(marks);
+  column->addWidget(group);
+  // The window's keys of the video work while the panel has the focus.
+  setFocusProxy(slider_);
+}
+
+void TimelinePanel::SetUpButtons(const IconLibrary* icons) {
+  struct ButtonIcon {
+    IconButton* button;
+    int icon;
+    const char* tip;
+  };
+  const ButtonIcon table[] = {
+      {play_, 517, "Play"},
+      {pause_, 516, "Pause"},
+      {stop_, 518, "Stop"},
+      {markStart_, 519, "Mark Start Point"},
+      {markEnd_, 520, "Mark End Point"},
+      {clearMark_, 521, "Clear Mark"},
+  };
+  for (const ButtonIcon& b : table) {
+    const QIcon icon = icons != nullptr ? icons->Icon(b.icon) : QIcon();
+    b.button->SetIcons(icon, icon);
+    b.button->SetIconPixelSize(16);
+    b.button->SetTransparent(true);
+    b.button->setToolTip(b.tip);
+  }
+  // Enter must not press a button that has the focus: the window has no default action.
+  for (IconButton* button : {play_, pause_, stop_, frameBack_, frameOn_, markStart_, markEnd_,
+                             clearMark_}) {
+    button->setAutoDefault(false);
+  }
+  slider_->setToolTip(QStringLiteral(
+      "Click to go there. Left/Right: one frame; Shift: one second; Ctrl: ten seconds; "
+      "Home/End: start/end"));
+  const QString fieldTip = QStringLiteral(" (hh:mm:ss.fff; Up/Down: one frame)");
+  markStartField_->setToolTip(QStringLiteral("Start of the marked range") + fieldTip);
+  markEndField_->setToolTip(QStringLiteral("End of the marked range") + fieldTip);
+}
+
+void TimelinePanel::ConnectHandlers() {
+  connect(play_, &QPushButton::clicked, this, &TimelinePanel::playClicked);
+  connect(pause_, &QPushButton::clicked, this, &TimelinePanel::pauseClicked);
+  connect(stop_, &QPushButton::clicked, this, &TimelinePanel::stopClicked);
+  connect(frameBack_, &QPushButton::clicked, this, [this] { emit frameStepClicked(false); });
+  connect(frameOn_, &QPushButton::clicked, this, [this] { emit frameStepClicked(true); });
+  connect(markStart_, &QPushButton::clicked, this, &TimelinePanel::MarkStartAtThumb);
+  connect(markEnd_, &QPushButton::clicked, this, &TimelinePanel::MarkEndAtThumb);
+  connect(clearMark_, &QPushButton::clicked, this, &TimelinePanel::ClearMarks);
+  connect(slider_, &QSlider::sliderMoved, this, &TimelinePanel::OnSliderMoved);
+  connect(slider_, &QSlider::sliderReleased, this, &TimelinePanel::thumbReleased);
+  connect(slider_, &QAbstractSlider::actionTriggered, this, &TimelinePanel::OnSliderAction);
+  connect(markStartField_, &TimeField::timeEntered, this,
+          [this](double seconds) { TypeMark(true, seconds); });
+  connect(markEndField_, &TimeField::timeEntered, this,
+          [this](double seconds) { TypeMark(false, seconds); });
+}
+
+void TimelinePanel::SetVideo(const TimelineVideo& video) {
+  video_ = video;
+  ShowMarkFields();
+}
+
+void TimelinePanel::SetLocked(bool locked) { locked_ = locked; }
+
+void TimelinePanel::AdoptMarks(const MarkedRange& marks) {
+  marks_ = marks;
+  ShowMarkFields();
+}
+
+double TimelinePanel::ThumbSeconds() const {
+  return static_cast<double>(slider_->sliderPosition()) * static_cast<double>(kScaleStep) *
+         video_.duration;
+}
+
+void TimelinePanel::ShowMarkedRange() {
+  rangeLabel_->setText(RangeText(marks_));
+  // A video that reported no length has no scale to draw the range on.
+  if (video_.duration > 0) {
+    SetSelection(SelectionPoint(marks_.start, video_.duration),
+                 SelectionPoint(marks_.end, video_.duration));
+  } else {
+    SetSelection(0, 0);
+  }
+  ShowMarkFields();
+  emit marksChanged(marks_);
+}
+
+void TimelinePanel::ShowMarkFields() {
+  markStartField_->SetSeconds(video_.open ? marks_.start : 0.0);
+  markEndField_->SetSeconds(video_.open ? marks_.end : 0.0);
+  const double frame = video_.frameRate > 0 ? 1.0 / video_.frameRate : 0.0;
+  markStartField_->SetFrameLength(frame);
+  markEndField_->SetFrameLength(frame);
+}
+
+void TimelinePanel::MarkStartAtThumb() {
+  if (!Markable()) return;
+  marks_.start = ThumbSeconds();
+  if (marks_.start >= marks_.end) marks_.end = video_.duration;
+  ShowMarkedRange();
+}
+
+void TimelinePanel::MarkEndAtThumb() {
+  if (!Markable()) return;
+  marks_.end = ThumbSeconds();
+  if (marks_.end <= marks_.start) marks_.start = 0;
+  ShowMarkedRange();
+}
+
+void TimelinePanel::ClearMarks() {
+  if (!Markable()) return;
+  marks_ = {0.0, video_.duration};
+  // The whole scale, also for a video that reported no length.
+  SetSelection(0, kTimelineScale);
+  rangeLabel_->setText(RangeText(marks_));
+  ShowMarkFields();
+  emit marksChanged(marks_);
+}
+
+void TimelinePanel::TypeMark(bool start, double seconds) {
+  if (!Markable()) {
+    ShowMarkFields();
+    return;
+  }
+  const double duration = video_.duration;
+  seconds = std::clamp(seconds, 0.0, duration > 0 ? duration : 0.0);
+  if (start) {
+    marks_.start = seconds;
+    if (marks_.start >= marks_.end) marks_.end = duration;
+  } else {
+    marks_.end = seconds;
+    if (marks_.end <= marks_.start) marks_.start = 0;
+  }
+  ShowMarkedRange();
+  // The picture shows the frame the mark now stands on.
+  if (duration > 0) {
+    emit seekRequested(static_cast<int>(std::lround(seconds / duration * kTimelineScale)));
+  }
+}
+
+int TimelinePanel::Thumb() const { return slider_->sliderPosition(); }
+
+void TimelinePanel::SetThumb(int position) {
+  const QSignalBlocker quiet(slider_);
+  slider_->setValue(position);
+}
+
+void TimelinePanel::SetSelection(int start, int end) { slider_->SetSelection(start, end); }
+
+void TimelinePanel::SetUpScale() {
+  const QSignalBlocker quiet(slider_);
+  slider_->SetTickEvery(1000);
+  slider_->setSingleStep(1);
+  // Every ready report sets the scale up again; the extra tick must not pile up.
+  slider_->ClearTicks();
+  slider_->AddTick(1);
+  slider_->setPageStep(1);
+  slider_->setRange(0, kTimelineScale);
+}
+
+void TimelinePanel::ShowKeyFrameTicks(const std::vector<double>& seconds) {
+  // The scale's own ticks stay: one every 1000 and the extra one at 1.
+  slider_->ClearTicks();
+  slider_->AddTick(1);
+  const double duration = video_.duration;
+  if (!(duration > 0)) return;
+  int last = -1;
+  for (const double time : seconds) {
+    const int position = static_cast<int>(std::lround(time / duration * kTimelineScale));
+    if (position == last || position < 0 || position > kTimelineScale) continue;
+    slider_->AddTick(position);
+    last = position;
+  }
+}
+
+void TimelinePanel::OnSliderMoved(int position) {
+  if (!Markable()) return;
+  if (position == 0 || position == lastDragPosition_) return;
+  lastDragPosition_ = position;
+  // The slider reports a drag before it moves its value; the thumb is already there.
+  const int thumb = slider_->sliderPosition();
+  if (thumb == kTimelineScale) positionLabel_->setText(FromStd(FormatTimeText(video_.duration)));
+  emit thumbDragged(thumb);
+}
+
+void TimelinePanel::OnSliderAction(int action) {
+  // A drag seeks through sliderMoved; everything else that moves the thumb (a click on the
+  // channel, the slider's own keys, the wheel) seeks here, to where the thumb now is.
+  if (action == QAbstractSlider::SliderNoAction) return;
+  if (action == QAbstractSlider::SliderMove && slider_->isSliderDown()) return;
+  emit seekRequested(slider_->sliderPosition());
+}
+
+}  // namespace quillet::ui

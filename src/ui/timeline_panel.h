@@ -1,0 +1,114 @@
+#pragma once
+// The timeline under the video: the start, position and length times above it, the marked
+// range as text and as the slider's selection, the player's buttons, the mark buttons and
+// the marks as typed times. It owns the marks; the window hears of every change and asks
+// it to seek the player, which the panel never touches.
+#include <QWidget>
+#include <vector>
+
+class QLabel;
+
+namespace quillet::ui {
+
+class ColorLabel;
+class ColorSlider;
+class IconButton;
+class IconLibrary;
+class TimeField;
+
+// The range Split cuts, in seconds of the video.
+struct MarkedRange {
+  double start = 0.0;
+  double end = 0.0;
+};
+
+// What the panel knows of the opened video.
+struct TimelineVideo {
+  bool open = false;      // a video is opened; without one the marks cannot be set
+  double duration = 0.0;  // seconds; 0 when it reported no length
+  double frameRate = 0.0; // the typed marks step by its frames; 0: unknown
+};
+
+class TimelinePanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `icons` gives the buttons' pictures; null: none.
+  explicit TimelinePanel(const IconLibrary* icons, QWidget* parent = nullptr);
+
+  void SetVideo(const TimelineVideo& video);
+  // While a job runs the marks stay as they are.
+  void SetLocked(bool locked);
+
+  // Marks set from outside (a video that opens is marked whole): shown in the typed fields,
+  // not announced. The range text comes with them from whoever set them.
+  void AdoptMarks(const MarkedRange& marks);
+  MarkedRange Marks() const { return marks_; }
+
+  // The mark commands of the buttons and of the window's keys. The start mark never passes
+  // the end: a start at or past the end moves the end to the video's end; an end at or
+  // before the start moves the start to the beginning.
+  void MarkStartAtThumb();
+  void MarkEndAtThumb();
+  void ClearMarks();
+  void TypeMark(bool start, double seconds);
+
+  // The slider; a position is 0..kTimelineScale over the whole video.
+  int Thumb() const;
+  // Moves the thumb without a seek: the player reports where it is.
+  void SetThumb(int position);
+  void SetSelection(int start, int end);
+  // The scale: a tick every tenth and one more at 1.
+  void SetUpScale();
+  // Ticks at these times of the video besides the scale's own; empty: the scale's only.
+  void ShowKeyFrameTicks(const std::vector<double>& seconds);
+
+ signals:
+  // The user moved a mark.
+  void marksChanged(MarkedRange marks);
+  // The thumb went somewhere by a click on the channel, the slider's keys or the wheel, or
+  // a typed mark wants its frame shown.
+  void seekRequested(int position);
+  // The user drags the thumb (the right end only shows the video's length), and lets go.
+  void thumbDragged(int position);
+  void thumbReleased();
+  void playClicked();
+  void pauseClicked();
+  void stopClicked();
+  void frameStepClicked(bool forward);
+
+ private:
+  void CreateControls();
+  void SetUpButtons(const IconLibrary* icons);
+  void ConnectHandlers();
+  bool Markable() const { return video_.open && !locked_; }
+  double ThumbSeconds() const;
+  void ShowMarkedRange();
+  void ShowMarkFields();
+  void OnSliderMoved(int position);
+  void OnSliderAction(int action);
+
+  TimelineVideo video_;
+  bool locked_ = false;
+  MarkedRange marks_;
+  // The thumb position of the last drag report acted on.
+  int lastDragPosition_ = 0;
+
+  ColorLabel* startLabel_ = nullptr;
+  ColorLabel* positionLabel_ = nullptr;
+  ColorLabel* durationLabel_ = nullptr;
+  ColorLabel* rangeLabel_ = nullptr;
+  ColorSlider* slider_ = nullptr;
+  IconButton* play_ = nullptr;
+  IconButton* pause_ = nullptr;
+  IconButton* stop_ = nullptr;
+  IconButton* frameBack_ = nullptr;  // hidden: the window's keys step frames
+  IconButton* frameOn_ = nullptr;
+  IconButton* markStart_ = nullptr;
+  IconButton* markEnd_ = nullptr;
+  IconButton* clearMark_ = nullptr;
+  TimeField* markStartField_ = nullptr;
+  TimeField* markEndField_ = nullptr;
+};
+
+}  // namespace quillet::ui
