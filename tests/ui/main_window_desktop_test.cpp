@@ -9,6 +9,7 @@
 #include <QTest>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "core/time_text.h"
@@ -236,6 +237,48 @@ TEST_F(DesktopWindowTest, ShortcutsAreListedAndShownInTooltips) {
       {ui::id::kMarkEnd, "Mark End Point (O or ])"},
   };
   for (const auto& t : tips) EXPECT_EQ(Control(t.id)->toolTip().toStdString(), t.tip);
+}
+
+TEST_F(DesktopWindowTest, MarksFromKeysAndButtonsAgreeAndFollowANewVideo) {
+  OpenVideo();
+  // A mode picked but not yet stored stays picked when a mark is set.
+  Control<QAbstractButton>(control::kModeClips)->click();
+
+  struct Way {
+    const char* name;
+    std::function<void()> mark;
+  };
+  const Way ways[] = {
+      {"button", [this] { Click(ui::id::kMarkStart); }},
+      {"key I", [this] { Key(Qt::Key_I); }},
+      {"key [", [this] { Key(Qt::Key_BracketLeft); }},
+  };
+  for (const Way& way : ways) {
+    Click(ui::id::kClearMark);
+    window->SetTimelinePosition(4000);
+    way.mark();
+    EXPECT_NEAR(window->State().m_dMarkStart, 40.0, 0.001) << way.name;
+    EXPECT_EQ(window->State().m_dMarkEnd, 100.0) << way.name;
+    EXPECT_EQ(Text(control::kRangeLabel), "00:00:40.0 <--------> 00:01:40.0 = 00:01:00.0")
+        << way.name;
+    EXPECT_EQ(Control<ui::TimeField>(ui::id::kMarkStartField)->text().toStdString(),
+              "00:00:40.000")
+        << way.name;
+    EXPECT_TRUE(Control<QAbstractButton>(control::kModeClips)->isChecked()) << way.name;
+  }
+
+  // Another video is marked whole, and the next mark counts from that range, not the last.
+  const std::string other = temp.Write("other.mp4", std::string(4096, 'w'));
+  window->LoadVideo(other);
+  QApplication::processEvents();
+  ASSERT_EQ(window->State().m_strSourcePath, other);
+  EXPECT_EQ(window->State().m_dMarkStart, 0.0);
+  EXPECT_EQ(Control<ui::TimeField>(ui::id::kMarkStartField)->text().toStdString(),
+            "00:00:00.000");
+  window->SetTimelinePosition(3000);
+  Key(Qt::Key_O);
+  EXPECT_EQ(window->State().m_dMarkStart, 0.0);
+  EXPECT_NEAR(window->State().m_dMarkEnd, 30.0, 0.001);
 }
 
 TEST_F(DesktopWindowTest, KeysDoNothingWithoutAVideo) {
