@@ -173,8 +173,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // Ticks at the source's key frames for the stream-copy profile.
   void RefreshKeyFrameTicks();
 
-  // What Split will make.
-  double EstimatedKilobitsPerSecond() const;
+  // What Split will make, at the output's rate as the engine estimates it from the shown
+  // choices.
+  double SummaryKilobitsPerSecond() const;
   void UpdateJobSummary();
   void ConnectJobSummary();
 

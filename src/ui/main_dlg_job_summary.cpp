@@ -4,8 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <filesystem>
 
-#include "core/paths.h"
+#include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/job_summary.h"
 #include "engine/key_frame_snap.h"
@@ -15,18 +16,18 @@
 
 namespace quillet::ui {
 
-double MainDlg::EstimatedKilobitsPerSecond() const {
+double MainDlg::SummaryKilobitsPerSecond() const {
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
-  if (profile == nullptr) return 0.0;
-  const double video = NumberAt(profile->video_bitrate, outputPanel_->VideoQualityEntry());
-  const double audio = NumberAt(profile->audio_bitrate, outputPanel_->AudioQualityEntry());
-  if (profile->flag_onlyaudio != 0) return audio;
-  if (video > 0) return video + audio;
-  // "Same as source": the source's own average rate.
-  const double duration = state_.m_dDuration;
-  const std::uint32_t bytes = GetFileSize32(state_.m_strSourcePath);
-  if (!(duration > 0) || bytes == 0xFFFFFFFFu) return 0.0;
-  return bytes * 8.0 / 1000.0 / duration;
+  const ProfileChoice* stored = profiles_.ChoiceAt(settings_.OutputFormat);
+  if (profile == nullptr || stored == nullptr) return 0.0;
+  // The qualities as the panel shows them: the profile's record has them only once stored.
+  ProfileChoice choice = *stored;
+  choice.video_quality = outputPanel_->VideoQualityEntry();
+  choice.audio_quality = outputPanel_->AudioQualityEntry();
+  std::error_code error;
+  const std::uintmax_t bytes = std::filesystem::file_size(state_.m_strSourcePath, error);
+  return quillet::EstimatedKilobitsPerSecond(*profile, choice, error ? 0 : bytes,
+                                             state_.m_dDuration);
 }
 
 void MainDlg::UpdateJobSummary() {
@@ -44,7 +45,7 @@ void MainDlg::UpdateJobSummary() {
   request.clipsValue = m_editClips->Value();
   request.secondsValue = m_editSeconds->Value();
   request.megabytesValue = m_editMB->Value();
-  std::string text = JobSummaryText(SummariseJob(request, EstimatedKilobitsPerSecond()));
+  std::string text = JobSummaryText(SummariseJob(request, SummaryKilobitsPerSecond()));
   if (text.empty()) {
     jobSummary_->setText(QStringLiteral("Mark a range to split."));
     return;

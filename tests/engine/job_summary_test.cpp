@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
+
+#include "engine/clip_size_floor.h"
+
 namespace quillet {
 namespace {
 
@@ -41,6 +46,46 @@ TEST(JobSummary, SaysHowManyClipsHowLongAndAboutHowLarge) {
     request.secondsValue = c.number;
     request.megabytesValue = c.number;
     EXPECT_EQ(JobSummaryText(SummariseJob(request, c.kbps)), c.text) << c.name;
+  }
+}
+
+TEST(JobSummary, TheRateComesFromTheProfileOrTheSourcesAverage) {
+  struct Case {
+    const char* name;
+    const char* shortname;
+    int onlyAudio;
+    int videoEntry, audioEntry;  // the shown quality entries
+    std::uint64_t sourceBytes;
+    double sourceSeconds;
+    double kbps;
+  };
+  // Video rates 0 ("same as source") and 1500, sound rates 128 and -1 (none).
+  // 1 250 000 bytes in 10 s is 1000 kbit/s.
+  const Case cases[] = {
+      {"video and sound", "generic-mp4", 0, 1, 0, 1250000, 10, 1628},
+      {"video, no sound rate", "generic-mp4", 0, 1, 1, 1250000, 10, 1500},
+      {"same as source", "generic-mp4", 0, 0, 0, 1250000, 10, 1000},
+      {"entry outside the list", "generic-mp4", 0, 99, 0, 1250000, 10, 1000},
+      {"a copy keeps the source's rate", "generic-original", 0, 1, 0, 1250000, 10, 1000},
+      {"sound only", "generic-mp3", 1, 1, 0, 1250000, 10, 128},
+      {"sound only, no rate", "generic-mp3", 1, 1, 1, 1250000, 10, 0},
+      {"source over 4 GiB", "generic-mp4", 0, 0, 0, 5000000000, 1000, 40000},
+      {"source length unknown", "generic-mp4", 0, 0, 0, 1250000, 0, 0},
+      {"source size unknown", "generic-original", 0, 0, 0, 0, 10, 0},
+  };
+  auto profile = std::make_unique<OutputProfile>();
+  profile->video_bitrate[1] = 1500;
+  profile->audio_bitrate[0] = 128;
+  profile->audio_bitrate[1] = -1;
+  for (const Case& c : cases) {
+    std::strncpy(profile->profile_shortname, c.shortname, sizeof profile->profile_shortname - 1);
+    profile->flag_onlyaudio = c.onlyAudio;
+    ProfileChoice choice{};
+    choice.video_quality = c.videoEntry;
+    choice.audio_quality = c.audioEntry;
+    EXPECT_DOUBLE_EQ(EstimatedKilobitsPerSecond(*profile, choice, c.sourceBytes, c.sourceSeconds),
+                     c.kbps)
+        << c.name;
   }
 }
 
