@@ -1,12 +1,10 @@
 #pragma once
 // The timeline under the video: the start, position and length times above it, the marked
 // range as text and as the slider's selection, the player's buttons, the mark buttons and
-// the marks as typed times. It owns the marks; the window hears of every change and asks
-// it to seek the player, which the panel never touches.
+// the marks as typed times. It owns the marks and tells the window of every change; it
+// never touches the player, it asks the window to seek.
 #include <QWidget>
 #include <vector>
-
-class QLabel;
 
 namespace quillet::ui {
 
