@@ -28,8 +28,12 @@ bool EndsWithMb(std::string_view text) {
 }
 
 bool IsWrapperOption(std::string_view word) {
-  return word == "-sfm" || word == "-ss" || word == "-endpos" || word == "-o" || word == "-cut";
+  return word == "-sfm" || word == "-ss" || word == "-endpos" || word == "-o" || word == "-cut" ||
+         word == "-threads";
 }
+
+// More decoder threads than this help no decoder.
+constexpr int kMaxDecodeThreads = 64;
 
 // A size limit beyond this (16 TiB) is a typing error, not a clip.
 constexpr std::uint64_t kMaxSizeMiB = 16ull * 1024 * 1024;
@@ -40,7 +44,7 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
                   std::string& error) {
   request = VaduRequest{};
   bool haveRegion = false, haveInput = false, haveStart = false, haveEnd = false,
-       haveOutput = false, haveCut = false;
+       haveOutput = false, haveCut = false, haveThreads = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (!IsWrapperOption(word)) {
@@ -55,6 +59,7 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
                  : word == "-ss" ? haveStart
                  : word == "-endpos" ? haveEnd
                  : word == "-cut"    ? haveCut
+                 : word == "-threads" ? haveThreads
                                      : haveOutput;
     if (seen) {
       error = "option " + word + " is given twice";
@@ -107,6 +112,16 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
         return false;
       }
       request.cut = value;
+    } else if (word == "-threads") {
+      int threads = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);
+      if (ec != std::errc() || end != value.data() + value.size() || threads < 1 ||
+          threads > kMaxDecodeThreads) {
+        error = "-threads " + value + " is not a number of threads (1 to " +
+                std::to_string(kMaxDecodeThreads) + ")";
+        return false;
+      }
+      request.decodeThreads = threads;
     } else {
       request.output = value;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // What one vadu run is asked to do, read from its command line:
-//   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb [-cut keyframe|exact] TEMPLATE... -o "OUTPUT"
+//   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb [-cut keyframe|exact] [-threads N]
+//   TEMPLATE... -o "OUTPUT"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ struct VaduRequest {
   // How a stream copy is cut: "keyframe" or "exact"; empty when the command line does not
   // say (a copy is then cut exactly where that can be done, else at key frames).
   std::string cut;
+  // -threads N: the decoder's threads (clips encoded at once share the cores); 0: ffmpeg's
+  // own choice.
+  int decodeThreads = 0;
   std::string output;
 };
 

@@ -767,6 +767,11 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     log << "vadu: refused the encoder options: " << error << '\n';
     return kToolFailed;
   }
+  if (request.decodeThreads > 0) {
+    // Before -i: the decoder's threads, for every ffmpeg run of this clip.
+    plan.inputOptions.insert(plan.inputOptions.end(),
+                             {"-threads", std::to_string(request.decodeThreads)});
+  }
   if (watch.Cancelled()) return kToolCancelled;
 
   std::string video = request.input;

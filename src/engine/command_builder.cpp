@@ -153,6 +153,7 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
   if (IsOriginalProfile(profile)) {
     line += FormatText(" -cut %s", CopyCutWord(CopyCutFromSetting(choice.copy_cut)));
   }
+  if (in_.decodeThreads > 0) line += FormatText(" -threads %d", in_.decodeThreads);
 
   const char* chosen = profile.command1;
   if (IsAviProfile(profile)) {

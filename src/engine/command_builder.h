@@ -26,6 +26,9 @@ struct CommandInputs {
   SourceFacts source;      // size and rate of the source; whether it needs the script
   std::string regionName;  // the status block's name, after -sfm
   std::string tempFolder;  // where the decode script goes, ends in '/'
+  // Above 0: the tool decodes on this many threads. Clips encoded at once share the cores,
+  // and decoder threads fighting over them cost more work than they save.
+  int decodeThreads = 0;
 
   // The inputs of a job's clips; the job must outlive them.
   static CommandInputs From(const Job& job, const std::string& regionName,

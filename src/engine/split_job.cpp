@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "core/format_text.h"
 #include "core/paths.h"
@@ -257,12 +258,27 @@ bool SplitJobDriver::SizeLimitHoldsAClip(const Job& job) {
   return false;
 }
 
+int SplitJobDriver::ToolsAtOnce(const Job& job) const {
+  // Clips of N MB follow each other: each starts where the last one ended.
+  if (job.splitMode == kSplitEveryMegabytes) return 1;
+  return std::max(1, std::min(job.parallelTools, clipCount_));
+}
+
+CommandInputs SplitJobDriver::InputsFor(const Job& job, const std::string& runName) const {
+  CommandInputs inputs = CommandInputs::From(job, runName, ctx_.workFolder);
+  const int tools = ToolsAtOnce(job);
+  if (tools > 1) {
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    inputs.decodeThreads = std::max(1, cores / tools);
+  }
+  return inputs;
+}
+
 bool SplitJobDriver::RunClips(const Job& job) {
   const OutputProfile& profile = *job.Profile();
   const SplitRequest request = job.Request();
-  // Clips of N MB follow each other: each starts where the last one ended.
-  const int limit = std::min(job.parallelTools, clipCount_);
-  if (limit > 1 && request.splitMode != kSplitEveryMegabytes) return RunClipsAtOnce(job, limit);
+  const int limit = ToolsAtOnce(job);
+  if (limit > 1) return RunClipsAtOnce(job, limit);
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
 
@@ -397,7 +413,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         break;
       }
       StoreShared(r.run->Block().resultCode, kToolFailed);
-      EncoderCommandBuilder builder(CommandInputs::From(job, r.run->Name(), ctx_.workFolder));
+      EncoderCommandBuilder builder(InputsFor(job, r.run->Name()));
       const std::string commandLine = builder.BuildCommandLine(r.clip, request.splitMode);
       if (!CommandFits(next, commandLine)) {
         ctx_.record.EndRun(r.run, false);
@@ -490,7 +506,7 @@ bool SplitJobDriver::EveryCommandFits(const Job& job) {
   const SplitRequest request = job.Request();
   // A run's record name as long as any this job will use.
   const std::string runName = NextRunName(ctx_.record.BaseName()) + "000";
-  EncoderCommandBuilder builder(CommandInputs::From(job, runName, ctx_.workFolder));
+  EncoderCommandBuilder builder(InputsFor(job, runName));
   for (int i = 0; i < clipCount_; ++i) {
     ClipJob clip = PlanClip(request, clipCount_, i, 0.0);
     clip.outputPath =

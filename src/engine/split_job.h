@@ -13,6 +13,8 @@
 
 namespace quillet {
 
+struct CommandInputs;
+
 inline constexpr char kSourceNotFileText[] =
     "The source video cannot be split:\n%s\nIt is gone, or it is not a regular file (a pipe, a "
     "device or a folder).";
@@ -76,6 +78,9 @@ class SplitJobDriver {
   bool TakeKeyFrameCut(const Job& job, const std::string& why);
   // False after saying which clip's command line would not fit the tool's buffer.
   bool EveryCommandFits(const Job& job);
+  // How many tools run at once for this job, and the command inputs of its clips.
+  int ToolsAtOnce(const Job& job) const;
+  CommandInputs InputsFor(const Job& job, const std::string& runName) const;
   bool CommandFits(int clipIndex, const std::string& line);
   // The source is still the file the job started on: same device, inode, size and time.
   bool SourceUnchanged(const Job& job) const;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "core/format_text.h"
 
@@ -558,6 +559,19 @@ TEST_F(ParallelClipsTest, ClipsRunAtOnceEachOnItsOwnRecord) {
   }
   EXPECT_EQ(names.size(), 3u);
   EXPECT_EQ(reporter.clipCountShown, 3);
+  // The tools share the cores: each decodes on its share, never on none.
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const std::string threads = std::string("-threads") + '\0' + std::to_string(std::max(1, cores / 3));
+  std::size_t told = 0;
+  for (std::size_t at = text.find(threads); at != std::string::npos; at = text.find(threads, at + 1))
+    ++told;
+  EXPECT_EQ(told, 3u) << "every run is told its decoder threads";
+
+  // One tool at a time keeps the decoder's own choice.
+  std::filesystem::remove(argvLog);
+  parallelTools = 1;
+  StartSplitting();
+  EXPECT_EQ(ReadWholeFile(argvLog).find("-threads"), std::string::npos);
 }
 
 TEST_F(ParallelClipsTest, StopStopsEveryRunningClip) {

@@ -392,6 +392,14 @@ TEST(ParseRequestTest, ReadsTheWindowsCommandLine) {
     EXPECT_EQ(r.cut, cut);
     EXPECT_EQ(r.templateWords, Words("-ovc copy -oac copy"));
   }
+  EXPECT_EQ(r.decodeThreads, 0);
+
+  // Clips encoded at once give the decoder its share of the cores, after the output too.
+  ASSERT_TRUE(ParseRequest(Words("-sfm R in -ss 1 -endpos 2 -ovc copy -o out -threads 2"), r,
+                           error))
+      << error;
+  EXPECT_EQ(r.decodeThreads, 2);
+  EXPECT_EQ(r.templateWords, Words("-ovc copy"));
 }
 
 // A template value equal to one of the wrapper's options stays with its option.
@@ -428,6 +436,10 @@ TEST(ParseRequestTest, RefusesUnusableCommandLines) {
       {"-sfm R in -ss 1 -endpos 2 -cut fast -o out", "-cut fast"},
       {"-sfm R in -ss 1 -endpos 2 -cut -o out", "-cut"},
       {"-sfm R in -ss 1 -endpos 2 -cut exact -cut exact -o out", "twice"},
+      {"-sfm R in -ss 1 -endpos 2 -threads 0 -o out", "-threads 0"},
+      {"-sfm R in -ss 1 -endpos 2 -threads 65 -o out", "-threads 65"},
+      {"-sfm R in -ss 1 -endpos 2 -threads 2x -o out", "-threads 2x"},
+      {"-sfm R in -ss 1 -endpos 2 -threads 1 -threads 1 -o out", "twice"},
   };
   for (const Case& c : cases) {
     VaduRequest r;
