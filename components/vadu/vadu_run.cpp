@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "child_process.h"
@@ -69,8 +70,10 @@ std::string FilePath(const std::string& path) {
 // Whether the run should stop: the user's cancel request, or a signal to this process.
 struct Watch {
   const ToolSession* session = nullptr;
+  const std::atomic<bool>* dropped = nullptr;  // work no longer wanted by this tool itself
   bool Cancelled() const {
-    return ToolSession::StopRequested() || (session != nullptr && session->CancelRequested());
+    return ToolSession::StopRequested() || (session != nullptr && session->CancelRequested()) ||
+           (dropped != nullptr && dropped->load());
   }
 };
 
@@ -294,6 +297,22 @@ class ClipEncoder {
       : plan_(plan), video_(video), scriptRate_(scriptRate), unindexed_(IsUnindexedMpeg(video)),
         session_(session), progress_(progress), log_(log) {}
 
+  // Starts the first try's look at the first picture of a clip from `start` at once, beside
+  // whatever comes next (the probe of the source), so that try begins with its encode. The
+  // look is the one the try would make: same command, same answer.
+  void LookAhead(double start) {
+    if (unindexed_ || plan_.videoCopy) return;
+    lookAheadStart_ = start;
+    lookAhead_ = std::async(std::launch::async, [this, start, options = plan_.inputOptions] {
+      Look look;
+      look.first = FindFirstFrame(start, start, look.check, options);
+      return look;
+    });
+  }
+
+  // A clip given up before its encode (a refusal, a copy) does not wait for the look.
+  ~ClipEncoder() { lookDropped_ = true; }
+
   // At most this share of the bar while a size run may still need another piece.
   void CapProgress(double cap) { progressCap_ = cap; }
   // The output's playing time as ffmpeg reported it when it finished the last piece; 0 when
@@ -430,7 +449,14 @@ class ClipEncoder {
       // A look at the first picture alone is cheap next to the encode: a decoder that holds
       // its pictures back until a refresh has swept the picture starts the clip late.
       DecodeCheck check;
-      const FirstFrame firstFrame = FindFirstFrame(start, seek, check);
+      const FirstFrame firstFrame = [&] {
+        if (attempt == 0 && lookAhead_.valid() && lookAheadStart_ == start && seek == start) {
+          Look look = lookAhead_.get();
+          check = look.check;
+          return look.first;
+        }
+        return FindFirstFrame(start, seek, check, plan_.inputOptions);
+      }();
       if (watch.Cancelled()) break;
       const std::optional<double> firstOut =
           firstFrame.time ? std::optional<double>(*firstFrame.time - start) : std::nullopt;
@@ -523,11 +549,14 @@ class ClipEncoder {
   // Decodes from `seek` as the encode will, up to the first picture at or after `start`.
   // Times stay the file's own (no shift by the seek, which a coarse time base would round),
   // counted from the file's start.
-  FirstFrame FindFirstFrame(double start, double seek, DecodeCheck& check) {
-    const Watch watch{&session_};
+  // May run on a thread of its own (LookAhead): it touches no member but the session's
+  // cancel flag, and takes the input options as a copy.
+  FirstFrame FindFirstFrame(double start, double seek, DecodeCheck& check,
+                            const std::vector<std::string>& inputOptions) const {
+    const Watch watch{&session_, &lookDropped_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "info", "-copyts", "-start_at_zero"};
-    argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
+    argv.insert(argv.end(), inputOptions.begin(), inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     // The sound goes along, copied: ffmpeg counts time from the first of the streams it
     // reads, and the clip's time (the player's) counts from the file's start, which is the
@@ -576,6 +605,11 @@ class ClipEncoder {
     return ec == std::errc() && end == text.data() + text.size() ? value * scale : 0.0;
   }
 
+  struct Look {
+    FirstFrame first;
+    DecodeCheck check;
+  };
+
   const EncodePlan& plan_;
   const std::string& video_;
   double scriptRate_;  // above 0: a decode script asks for this constant rate
@@ -585,6 +619,10 @@ class ClipEncoder {
   std::ostream& log_;
   double progressCap_ = 1.0;
   double finishedSeconds_ = 0.0;
+  double lookAheadStart_ = 0.0;
+  std::atomic<bool> lookDropped_{false};
+  // Last: a look still running is waited for before anything it reads goes.
+  std::future<Look> lookAhead_;
 };
 
 // A pipe or a device where the source should be would keep ffmpeg (and this tool, in open())
@@ -815,6 +853,14 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
   }
 
+  ProgressPoster progress(
+      [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
+      kProgressSpacing);
+  ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
+  // The first picture is looked for while the source is probed: a clip's fixed cost is
+  // most of a short clip's time.
+  encoder.LookAhead(request.startSeconds);
+
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
   engine::MediaFacts sourceFacts;
@@ -840,10 +886,6 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   }
 
   StatusBlock& block = session.Block();
-  ProgressPoster progress(
-      [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
-      kProgressSpacing);
-  ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
   // Whatever ffmpeg left behind of a clip that did not succeed is no clip.
   const auto fail = [&](int code) {
     ::unlink(request.output.c_str());
