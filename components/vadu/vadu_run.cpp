@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "child_process.h"
@@ -23,6 +24,7 @@
 #include "protocol/progress_poster.h"
 #include "container_filler.h"
 #include "copy_cut.h"
+#include "copy_size_fit.h"
 #include "decode_points.h"
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
@@ -68,8 +70,10 @@ std::string FilePath(const std::string& path) {
 // Whether the run should stop: the user's cancel request, or a signal to this process.
 struct Watch {
   const ToolSession* session = nullptr;
+  const std::atomic<bool>* dropped = nullptr;  // work no longer wanted by this tool itself
   bool Cancelled() const {
-    return ToolSession::StopRequested() || (session != nullptr && session->CancelRequested());
+    return ToolSession::StopRequested() || (session != nullptr && session->CancelRequested()) ||
+           (dropped != nullptr && dropped->load());
   }
 };
 
@@ -293,6 +297,22 @@ class ClipEncoder {
       : plan_(plan), video_(video), scriptRate_(scriptRate), unindexed_(IsUnindexedMpeg(video)),
         session_(session), progress_(progress), log_(log) {}
 
+  // Starts the first try's look at the first picture of a clip from `start` at once, beside
+  // whatever comes next (the probe of the source), so that try begins with its encode. The
+  // look is the one the try would make: same command, same answer.
+  void LookAhead(double start) {
+    if (unindexed_ || plan_.videoCopy) return;
+    lookAheadStart_ = start;
+    lookAhead_ = std::async(std::launch::async, [this, start, options = plan_.inputOptions] {
+      Look look;
+      look.first = FindFirstFrame(start, start, look.check, options);
+      return look;
+    });
+  }
+
+  // A clip given up before its encode (a refusal, a copy) does not wait for the look.
+  ~ClipEncoder() { lookDropped_ = true; }
+
   // At most this share of the bar while a size run may still need another piece.
   void CapProgress(double cap) { progressCap_ = cap; }
   // The output's playing time as ffmpeg reported it when it finished the last piece; 0 when
@@ -429,7 +449,14 @@ class ClipEncoder {
       // A look at the first picture alone is cheap next to the encode: a decoder that holds
       // its pictures back until a refresh has swept the picture starts the clip late.
       DecodeCheck check;
-      const FirstFrame firstFrame = FindFirstFrame(start, seek, check);
+      const FirstFrame firstFrame = [&] {
+        if (attempt == 0 && lookAhead_.valid() && lookAheadStart_ == start && seek == start) {
+          Look look = lookAhead_.get();
+          check = look.check;
+          return look.first;
+        }
+        return FindFirstFrame(start, seek, check, plan_.inputOptions);
+      }();
       if (watch.Cancelled()) break;
       const std::optional<double> firstOut =
           firstFrame.time ? std::optional<double>(*firstFrame.time - start) : std::nullopt;
@@ -522,11 +549,14 @@ class ClipEncoder {
   // Decodes from `seek` as the encode will, up to the first picture at or after `start`.
   // Times stay the file's own (no shift by the seek, which a coarse time base would round),
   // counted from the file's start.
-  FirstFrame FindFirstFrame(double start, double seek, DecodeCheck& check) {
-    const Watch watch{&session_};
+  // May run on a thread of its own (LookAhead): it touches no member but the session's
+  // cancel flag, and takes the input options as a copy.
+  FirstFrame FindFirstFrame(double start, double seek, DecodeCheck& check,
+                            const std::vector<std::string>& inputOptions) const {
+    const Watch watch{&session_, &lookDropped_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "info", "-copyts", "-start_at_zero"};
-    argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
+    argv.insert(argv.end(), inputOptions.begin(), inputOptions.end());
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     // The sound goes along, copied: ffmpeg counts time from the first of the streams it
     // reads, and the clip's time (the player's) counts from the file's start, which is the
@@ -575,6 +605,11 @@ class ClipEncoder {
     return ec == std::errc() && end == text.data() + text.size() ? value * scale : 0.0;
   }
 
+  struct Look {
+    FirstFrame first;
+    DecodeCheck check;
+  };
+
   const EncodePlan& plan_;
   const std::string& video_;
   double scriptRate_;  // above 0: a decode script asks for this constant rate
@@ -584,6 +619,10 @@ class ClipEncoder {
   std::ostream& log_;
   double progressCap_ = 1.0;
   double finishedSeconds_ = 0.0;
+  double lookAheadStart_ = 0.0;
+  std::atomic<bool> lookDropped_{false};
+  // Last: a look still running is waited for before anything it reads goes.
+  std::future<Look> lookAhead_;
 };
 
 // A pipe or a device where the source should be would keep ffmpeg (and this tool, in open())
@@ -645,74 +684,112 @@ double KilobitsAfter(const std::vector<std::string>& options, std::string_view f
 
 }  // namespace
 
-// A size-limited copy of `length` seconds from the request's start, cut again at key frames:
-// from the first clean key frame at or after the start to the last one that keeps the clip
-// within the limit, then padded to the limit unless it holds the rest of the range (`remaining`
-// seconds). The clip's span from the start (where the next clip begins), or nothing when no
-// whole group of pictures fits. A container the frame-level cut cannot read keeps the clip as
-// the size run made it (`length` long).
-static std::optional<double> EndCopyAtKeyFrame(const std::string& video, const VaduRequest& request,
-                                               const std::string& muxer, double length,
-                                               double remaining, bool holdsTheRest,
-                                               const Watch& watch, std::ostream& log) {
-  const std::uint64_t limit = request.sizeLimitMiB * 1048576ull;
-  const double sizeRunLength = length;
-  // Beside the clip until it is whole, so the size run's clip stays while the cut is tried.
+// ffprobe's lines for every stream's packets from `from` for `span` seconds, with the streams
+// and the file's start.
+static std::optional<std::vector<std::string>> ProbeStreamPacketLines(const std::string& video,
+                                                                      double from, double span,
+                                                                      const Watch& watch,
+                                                                      std::ostream& log) {
+  return RunProbe({"-read_intervals", "+" + Seconds(std::max(0.0, from)) + "%+" + Seconds(span),
+                   "-show_entries",
+                   "packet=stream_index,pts_time,dts_time,duration_time,size,flags:"
+                   "stream=index,codec_type:stream_disposition=attached_pic:format=start_time",
+                   "-of", "compact=p=1:nk=0", FilePath(video)},
+                  watch, log);
+}
+
+// A lossless clip of at most the limit from the request's start: from the first clean key frame
+// at or after it to the last one that keeps the clip within the limit (chosen from the
+// source's packet sizes, then checked on the written file), padded to the limit unless it holds
+// the rest of the range. `bytesPerSecond` is the source's average rate (0 when unknown).
+static SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest& request,
+                                     const std::string& muxer, double remaining,
+                                     double bytesPerSecond, const Watch& watch,
+                                     ProgressPoster& progress, std::ostream& log) {
+  SizeFitRequest fit;
+  fit.start = request.startSeconds;
+  fit.remaining = remaining;
+  fit.limitBytes = request.sizeLimitMiB * 1048576ull;
+  fit.muxer = muxer;
+
+  // Read from a little before the start (a seek may land past it), through what the limit
+  // holds at the source's rate, and further while that does not decide the clip.
+  constexpr double kReadBefore = 2.0;
+  constexpr double kPastRangeEnd = 10.0;  // to find the key frame the last clip ends on
+  const double toRangeEnd = remaining + kReadBefore + kPastRangeEnd;
+  double span = bytesPerSecond > 0.0
+                    ? kReadBefore + 4.0 + 1.5 * static_cast<double>(fit.limitBytes) / bytesPerSecond
+                    : toRangeEnd;
+  std::vector<StreamPacket> packets;
+  for (int reading = 0;; ++reading) {
+    span = std::min(span, toRangeEnd);
+    const double from = request.startSeconds - kReadBefore;
+    const auto lines = ProbeStreamPacketLines(video, from, span, watch, log);
+    if (!lines) {
+      SizeFitOutcome unread;
+      unread.kind = watch.Cancelled() ? SizeFitOutcome::kCancelled : SizeFitOutcome::kUnreadable;
+      unread.error = "ffprobe cannot list the source's packets";
+      return unread;
+    }
+    packets = ParseStreamPacketLines(*lines);
+    double last = 0.0;
+    for (const StreamPacket& p : packets) last = std::max(last, p.time);
+    // A file that ends inside the reading ends the range too.
+    fit.packetsReachEnd = span >= toRangeEnd || last < std::max(0.0, from) + span - 2.0;
+    if (PacketsSuffice(fit, packets) || reading == 3) break;
+    span *= 2.0;
+  }
+  progress.ReportClipFraction(0.1);
+
+  // Each cut goes beside the clip, and only one that fits takes the clip's name.
   const std::string part = request.output + ".quillet-" + std::to_string(::getpid()) + ".part";
   struct RemovePart {
     const std::string& path;
     ~RemovePart() { ::unlink(path.c_str()); }
   } removePart{part};
-  for (int attempt = 0; attempt < 6 && length > 0.0; ++attempt) {
-    CopyCutRequest cut;
-    cut.input = video;
-    cut.output = part;
-    cut.muxer = muxer;
-    cut.startSeconds = request.startSeconds;
-    cut.lengthSeconds = length;
-    cut.mode = CopyCut::kKeyFrame;
-    // The last clip runs to the range's end as any key-frame cut does.
-    cut.endNoLaterThanAsked = !holdsTheRest;
-    const CopyCutResult result =
-        CutByCopy(cut, [](double) {}, [&] { return watch.Cancelled(); });
-    if (result.cancelled) return std::nullopt;
-    if (!result.ok && result.noKeyFrameInRange && attempt < 5) {
-      // The size run read from the key frame before a start between key frames, so what it
-      // measured holds pictures this clip leaves out: reach further, then step back.
-      length = length * 1.5 + 0.5;
-      continue;
-    }
-    if (!result.ok && !result.noKeyFrameInRange && attempt == 0) {
-      log << "vadu: " << result.error << "; the clip ends where the size stopped it\n";
-      return sizeRunLength;
-    }
-    if (!result.ok) {
-      log << "vadu: " << result.error << " (clips of " << request.sizeLimitMiB
-          << " MB cannot end on a key frame)\n";
-      ::unlink(request.output.c_str());
-      return std::nullopt;
-    }
-    const double span = result.endSeconds - request.startSeconds;
-    if (FileSize(part) > limit) {
-      length = span - 0.001;  // ends on the key frame before
-      continue;
-    }
-    if (::rename(part.c_str(), request.output.c_str()) != 0) {
-      log << "vadu: cannot put the clip in place at " << request.output << ": "
-          << std::strerror(errno) << '\n';
-      ::unlink(request.output.c_str());
-      return std::nullopt;
-    }
-    std::string error;
-    if (span < remaining - 0.1 && !PadToSize(request.output, muxer, limit, error))
-      log << "vadu: " << error << '\n';
-    log << "vadu: key-frame copy of " << result.frames << " frames from "
-        << result.firstFrameSeconds << " s to " << result.endSeconds << " s within the size\n";
-    return span;
-  }
-  log << "vadu: no key frame lets a clip of " << request.sizeLimitMiB << " MB end within it\n";
   ::unlink(request.output.c_str());
-  return std::nullopt;
+  int cuts = 0;
+  const auto cut = [&](double length, bool toEnd) {
+    CopyCutRequest cutRequest;
+    cutRequest.input = video;
+    cutRequest.output = part;
+    cutRequest.muxer = muxer;
+    cutRequest.startSeconds = request.startSeconds;
+    cutRequest.lengthSeconds = length;
+    cutRequest.mode = CopyCut::kKeyFrame;
+    cutRequest.endNoLaterThanAsked = !toEnd;
+    const double base = 0.1 + 0.4 * std::min(cuts++, 2);
+    const CopyCutResult result = CutByCopy(
+        cutRequest, [&](double f) { progress.ReportClipFraction(base + 0.4 * f); },
+        [&] { return watch.Cancelled(); });
+    FitTrial trial;
+    trial.ok = result.ok;
+    trial.cancelled = result.cancelled;
+    trial.noKeyFrameInRange = result.noKeyFrameInRange;
+    trial.error = result.error;
+    trial.endSeconds = result.endSeconds;
+    trial.bytes = result.ok ? FileSize(part) : 0;
+    if (result.ok) {
+      log << "vadu: key-frame copy of " << result.frames << " frames from "
+          << result.firstFrameSeconds << " s to " << result.endSeconds << " s: " << trial.bytes
+          << " bytes\n";
+    }
+    return trial;
+  };
+  const auto keep = [&](std::string& error) {
+    if (::rename(part.c_str(), request.output.c_str()) == 0) return true;
+    error = "cannot put the clip in place at " + request.output + ": " + std::strerror(errno);
+    return false;
+  };
+  SizeFitOutcome outcome = FitCopyToSize(fit, packets, cut, keep);
+  if (outcome.kind != SizeFitOutcome::kDone) {
+    ::unlink(request.output.c_str());
+    return outcome;
+  }
+  std::string error;
+  if (!outcome.reachedEnd && !PadToSize(request.output, muxer, fit.limitBytes, error))
+    log << "vadu: " << error << '\n';
+  return outcome;
 }
 
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
@@ -776,10 +853,19 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
   }
 
+  ProgressPoster progress(
+      [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
+      kProgressSpacing);
+  ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
+  // The first picture is looked for while the source is probed: a clip's fixed cost is
+  // most of a short clip's time.
+  encoder.LookAhead(request.startSeconds);
+
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
+  engine::MediaFacts sourceFacts;
   if (!plan.keepAllStreams) {
-    engine::MediaFacts facts;
+    engine::MediaFacts& facts = sourceFacts;
     std::string probeError;
     if (engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError)) {
       std::string notes;
@@ -793,17 +879,13 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << "streams\n";
     }
   } else {
-    engine::MediaFacts facts;
+    engine::MediaFacts& facts = sourceFacts;
     std::string probeError;
     soundOnly = engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError) &&
                 !facts.hasVideo && facts.hasAudio;
   }
 
   StatusBlock& block = session.Block();
-  ProgressPoster progress(
-      [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
-      kProgressSpacing);
-  ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
   // Whatever ffmpeg left behind of a clip that did not succeed is no clip.
   const auto fail = [&](int code) {
     ::unlink(request.output.c_str());
@@ -889,49 +971,68 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       ::unlink(request.output.c_str());
       return kToolDone;
     }
-    SizeRunRequest sizeRequest;
-    sizeRequest.start = request.startSeconds;
-    sizeRequest.rangeRemaining = remaining;
-    sizeRequest.limitBytes = request.sizeLimitMiB * 1048576ull;
-    sizeRequest.output = request.output;
-    sizeRequest.muxer = plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer;
-    if (!plan.videoCopy) {
-      const double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
-                          KilobitsAfter(plan.audioOptions, "-b:a");
-      sizeRequest.heldBackBytes = static_cast<std::uint64_t>(
-          kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
-    }
-    encoder.CapProgress(0.99);
-    const SizeRunResult result = RunSizeLimited(
-        sizeRequest,
-        [&](double start, double length, std::uint64_t stopAtBytes, const std::string& output) {
-          return encoder.Encode(start, length, stopAtBytes, output);
-        },
-        [&](const std::string& path) { return ProbeClipDuration(path, watch, log); });
-    if (result.resultCode == kToolCancelled || watch.Cancelled()) return fail(kToolCancelled);
-    if (result.resultCode != kToolDone) {
-      log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : result.error)
-          << '\n';
-      return fail(kToolFailed);
-    }
-    if (!result.note.empty()) log << "vadu: " << result.note << '\n';
-    duration = result.durationSeconds;  // probed by the size run once the file was final
+    const std::string muxer = plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer;
+    bool sized = false;
     if (plan.videoCopy && plan.audioCopy && !soundOnly) {
-      // ffmpeg stops a copy at a size in the middle of a group of pictures, in decoding
-      // order: pictures shown before the last ones written are lost, and the next clip, read
-      // from the key frame before its start, repeats others. So the clip is cut again to end
-      // at the last key frame that fits, and the next clip starts on that key frame.
-      const std::optional<double> kept = EndCopyAtKeyFrame(
-          video, request, plan.muxer.empty() ? MuxerForFileName(request.output) : plan.muxer,
-          result.reachedEnd ? remaining : duration, remaining, result.reachedEnd, watch, log);
-      if (watch.Cancelled()) return fail(kToolCancelled);
-      if (!kept) return fail(kToolFailed);
-      duration = *kept;
-      reachedEnd = result.reachedEnd || duration >= remaining - 0.1;
+      // A lossless clip ends on a key frame and the next starts on it, so no picture is lost
+      // or shown twice. ffmpeg's stop at a size would end it inside a group of pictures, and
+      // some muxers (Matroska) hold back far more than that stop allows for.
+      const double bytesPerSecond = sourceFacts.durationSeconds > 0.0
+                                        ? static_cast<double>(FileSize(video)) / sourceFacts.durationSeconds
+                                        : 0.0;
+      const SizeFitOutcome fit = CopyWithinSize(video, request, muxer, remaining, bytesPerSecond,
+                                                watch, progress, log);
+      switch (fit.kind) {
+        case SizeFitOutcome::kDone:
+          sized = true;
+          duration = fit.endSeconds - request.startSeconds;
+          // The job ends once the position reaches the range's length.
+          reachedEnd = fit.reachedEnd;
+          break;
+        case SizeFitOutcome::kCancelled:
+          return fail(kToolCancelled);
+        case SizeFitOutcome::kFailed:
+          log << "vadu: " << fit.error << '\n';
+          return fail(kToolFailed);
+        case SizeFitOutcome::kUnreadable:
+          // Containers whose reading the frame-level cut does not manage: ffmpeg stops the
+          // copy at the size.
+          log << "vadu: " << fit.error << "; ffmpeg copies up to the size instead\n";
+          break;
+      }
     }
-    // The job stops once the position reaches the range's length: a clip that holds the rest
-    // of the range says so exactly, whatever its probed length.
-    reachedEnd = result.reachedEnd;
+    if (!sized) {
+      SizeRunRequest sizeRequest;
+      sizeRequest.start = request.startSeconds;
+      sizeRequest.rangeRemaining = remaining;
+      sizeRequest.limitBytes = request.sizeLimitMiB * 1048576ull;
+      sizeRequest.output = request.output;
+      sizeRequest.muxer = muxer;
+      if (!plan.videoCopy) {
+        const double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
+                            KilobitsAfter(plan.audioOptions, "-b:a");
+        sizeRequest.heldBackBytes = static_cast<std::uint64_t>(
+            kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
+      }
+      encoder.CapProgress(0.99);
+      const SizeRunResult result = RunSizeLimited(
+          sizeRequest,
+          [&](double start, double length, std::uint64_t stopAtBytes, const std::string& output) {
+            return encoder.Encode(start, length, stopAtBytes, output);
+          },
+          [&](const std::string& path) { return ProbeClipDuration(path, watch, log); });
+      if (result.resultCode == kToolCancelled || watch.Cancelled()) return fail(kToolCancelled);
+      if (result.resultCode != kToolDone) {
+        log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : result.error)
+            << '\n';
+        return fail(kToolFailed);
+      }
+      if (!result.note.empty()) log << "vadu: " << result.note << '\n';
+      duration = result.durationSeconds;  // probed by the size run once the file was final
+      // The job stops once the position reaches the range's length: a clip that holds the
+      // rest of the range says so exactly, whatever its probed length.
+      reachedEnd = result.reachedEnd;
+    }
   }
 
   if (watch.Cancelled()) return fail(kToolCancelled);

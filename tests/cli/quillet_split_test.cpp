@@ -419,7 +419,8 @@ std::vector<std::string> PictureSums(const std::string& path) {
 // A lossless copy in clips of 1 MB, with B-frames in groups of two seconds: the clips follow
 // one another picture for picture from the first key frame after the mark to the end, none
 // over the limit, whether the container can be padded (MP4, Windows Media) or not (transport
-// stream), and whether ffmpeg seeks in it to the very key frame (MP4) or before it (ASF).
+// stream, Matroska, WebM), whether ffmpeg seeks in it to the very key frame (MP4) or before it
+// (ASF), and whether its muxer writes late what it is given (Matroska holds whole clusters).
 TEST_F(QuilletSplitTest, CopiedClipsOfAGivenSizeTileTheVideo) {
   const std::vector<std::string> h264 = {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "2",
                                          "-pix_fmt", "yuv420p", "-c:a", "aac"};
@@ -427,7 +428,13 @@ TEST_F(QuilletSplitTest, CopiedClipsOfAGivenSizeTileTheVideo) {
     const char* extension;
     std::vector<std::string> codecs;
   } cases[] = {
-      {".mp4", h264}, {".ts", h264}, {".wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}}};
+      {".mp4", h264},
+      {".ts", h264},
+      {".wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}},
+      {".mkv", h264},
+      {".webm",
+       {"-c:v", "libvpx", "-deadline", "realtime", "-cpu-used", "8", "-keyint_min", "50", "-c:a",
+        "libopus"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.extension);
     const std::string source = temp_.File(std::string("sized") + c.extension);

@@ -38,6 +38,9 @@ struct SourceSpec {
   std::vector<std::string> codecArgs;
   bool exact;          // an exact cut can be made
   bool keyFrameCuts;   // closed groups: key-frame cuts find key frames inside the clips
+  // Made as an MP4 and then written again by mkvmerge, as most Matroska files users bring
+  // are: its own block layout, cues and time stamps (the MP4's priming delay kept).
+  bool byMkvmerge = false;
 };
 
 // Tiny videos with B-frames and groups of 12 to 50 frames: closed and open groups, in the
@@ -68,6 +71,14 @@ const SourceSpec kSources[] = {
      true, true},
     {"vp9.webm", {"-c:v", "libvpx-vp9", "-g", "25", "-deadline", "realtime", "-c:a", "libopus"},
      false, true},
+    {"h264 by mkvmerge.mkv",
+     {"-c:v", "libx264", "-bf", "3", "-g", "50", "-sc_threshold", "0", "-c:a", "aac"}, true, true,
+     true},
+    {"hevc by mkvmerge.mkv",
+     {"-c:v", "libx265", "-x265-params",
+      "log-level=error:keyint=25:min-keyint=25:bframes=3:open-gop=0", "-tag:v", "hvc1", "-c:a",
+      "aac"},
+     true, true, true},
 };
 
 struct Span {
@@ -208,8 +219,13 @@ bool MakeSource(const SourceSpec& spec, const std::string& path) {
       "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t",
       std::to_string(kSeconds)};
   argv.insert(argv.end(), spec.codecArgs.begin(), spec.codecArgs.end());
-  argv.push_back(path);
-  return RunCapture(argv).exitStatus == 0;
+  const std::string made = spec.byMkvmerge ? path + ".mp4" : path;
+  argv.push_back(made);
+  if (RunCapture(argv).exitStatus != 0) return false;
+  if (!spec.byMkvmerge) return true;
+  // 1: written, with warnings.
+  const int status = RunCapture({"mkvmerge", "-q", "-o", path, made}).exitStatus;
+  return status == 0 || status == 1;
 }
 
 const SourceSpec& Spec(const std::string& name) {
@@ -230,6 +246,8 @@ std::string Extension(const std::string& name) { return name.substr(name.rfind('
 TEST_P(CopyCutSourceTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg and ffprobe are needed (Debian package ffmpeg)";
   const SourceSpec& spec = GetParam();
+  if (spec.byMkvmerge && RunCapture({"mkvmerge", "--version"}).exitStatus != 0)
+    GTEST_SKIP() << "mkvmerge is needed (Debian package mkvtoolnix)";
   const std::string source = folder_.File(spec.name);
   ASSERT_TRUE(MakeSource(spec, source)) << "could not make " << spec.name;
   {
