@@ -525,6 +525,94 @@ std::optional<Plan> PlanAsf(const File& file, std::uint64_t size, std::uint64_t 
   return plan;
 }
 
+// ---- Matroska / WebM: a Void element at the end of the segment ----
+
+constexpr std::uint32_t kEbmlSegment = 0x18538067;
+constexpr std::uint8_t kEbmlVoid = 0xEC;
+
+// One EBML number at `offset`: an element ID keeps its length marker, a size loses it. Its
+// length in bytes goes to `length`; nothing when it is not valid.
+std::optional<std::uint64_t> ReadVint(const File& file, std::uint64_t offset, std::uint64_t size,
+                                      bool keepMarker, int& length) {
+  std::uint8_t bytes[8];
+  if (offset >= size || !file.ReadAt(offset, bytes, 1) || bytes[0] == 0) return std::nullopt;
+  length = std::countl_zero(bytes[0]) + 1;
+  if (offset + static_cast<std::uint64_t>(length) > size ||
+      !file.ReadAt(offset, bytes, static_cast<std::size_t>(length)))
+    return std::nullopt;
+  std::uint64_t value = keepMarker ? bytes[0] : bytes[0] & (0xFFu >> length);
+  for (int i = 1; i < length; ++i) value = (value << 8) | bytes[i];
+  return value;
+}
+
+std::optional<Plan> PlanMatroska(const File& file, std::uint64_t size, std::uint64_t gap,
+                                 std::string& error) {
+  // The filler goes inside the segment, which must be the last element and end at the end of
+  // the file (or leave its size open, running to the end).
+  std::uint64_t offset = 0;
+  std::optional<Patch> segmentSize;
+  while (offset < size) {
+    int idLength = 0, sizeLength = 0;
+    const auto id = ReadVint(file, offset, size, true, idLength);
+    const auto length = id ? ReadVint(file, offset + idLength, size, false, sizeLength)
+                           : std::nullopt;
+    if (!id || !length) {
+      error = "no EBML element can be read at offset " + std::to_string(offset);
+      return std::nullopt;
+    }
+    const std::uint64_t dataAt = offset + static_cast<std::uint64_t>(idLength + sizeLength);
+    const std::uint64_t unknown = (std::uint64_t{1} << (7 * sizeLength)) - 1;
+    segmentSize.reset();
+    if (*length == unknown) {
+      if (*id != kEbmlSegment) {
+        error = "an element of unknown size other than the segment runs to the end of the file";
+        return std::nullopt;
+      }
+      break;  // runs to the end of the file: nothing to change in its header
+    }
+    if (*length > size - dataAt) {
+      error = "an element at offset " + std::to_string(offset) +
+              " does not fit in the file (damaged or cut short)";
+      return std::nullopt;
+    }
+    if (*id == kEbmlSegment) {
+      const std::uint64_t grown = *length + gap;
+      if (grown >= unknown) {
+        error = "the segment's size field cannot state " + Count(grown);
+        return std::nullopt;
+      }
+      Bytes field;
+      PutBe(field, grown | (std::uint64_t{1} << (7 * sizeLength)), sizeLength);
+      segmentSize = Patch{offset + static_cast<std::uint64_t>(idLength), field};
+    }
+    offset = dataAt + *length;
+  }
+  const bool openSegment = offset < size;
+  if (!openSegment && !segmentSize) {
+    error = "the file does not end with a Matroska segment";
+    return std::nullopt;
+  }
+  if (gap < 2) {
+    error = "a Void element needs at least 2 bytes; a gap of " + Count(gap) + " cannot be filled";
+    return std::nullopt;
+  }
+  Plan plan;
+  plan.appendAt = size;
+  plan.write = [gap](Appender& out) {
+    Bytes head = {kEbmlVoid};
+    // A one-byte size up to 126 bytes of content, else eight bytes.
+    if (gap - 2 < 127) {
+      head.push_back(static_cast<std::uint8_t>(0x80 | (gap - 2)));
+    } else {
+      PutBe(head, (gap - 9) | (std::uint64_t{1} << 56), 8);
+    }
+    out.Put(head);
+    out.Fill(0, gap - head.size());
+  };
+  if (segmentSize) plan.patches.push_back(*segmentSize);
+  return plan;
+}
+
 bool IsOneOf(const std::string& muxer, std::initializer_list<const char*> names) {
   return std::any_of(names.begin(), names.end(), [&](const char* n) { return muxer == n; });
 }
@@ -562,6 +650,8 @@ bool PadToSize(const std::string& path, const std::string& muxer, std::uint64_t 
     plan = PlanFlv(file, size, gap, reason);
   } else if (muxer == "asf") {
     plan = PlanAsf(file, size, gap, reason);
+  } else if (muxer == "matroska" || muxer == "webm") {
+    plan = PlanMatroska(file, size, gap, reason);
   } else if (muxer == "rm") {
     reason = "RealMedia ends with an end marker and has no filler chunk that players skip";
   } else {

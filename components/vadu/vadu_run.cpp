@@ -20,6 +20,7 @@
 #include <optional>
 
 #include "child_process.h"
+#include "clip_duration.h"
 #include "protocol/decode_script_reader.h"
 #include "protocol/progress_poster.h"
 #include "container_filler.h"
@@ -198,51 +199,13 @@ bool IsUnindexedMpeg(const std::string& path) {
   return pack || videoCd || transport || timedTransport;
 }
 
-// An MPEG stream's durations are guessed from the last timestamps found, and the muxer
-// leaves them out of many packets near the end: ffprobe then reports a clip several frames
-// short, and the next size-limited clip would overlap this one. The span of the video's
-// decoding times, plus the last frame's own length, is exact.
-std::optional<double> VideoPacketSpan(const std::string& path, const Watch& watch,
-                                      std::ostream& log) {
-  const auto lines = RunProbe({"-select_streams", "v:0", "-show_entries",
-                               "packet=dts_time,duration_time", "-of", "csv=p=0",
-                               FilePath(path)},
-                              watch, log);
-  if (!lines) return std::nullopt;
-  std::optional<double> first;
-  double end = 0.0;
-  for (const std::string& line : *lines) {
-    const std::size_t comma = line.find(',');
-    const auto dts = NumberAfter(line.substr(0, comma), "");
-    if (!dts || comma == std::string::npos) continue;
-    const double length = NumberAfter(line.substr(comma + 1), "").value_or(0.0);
-    if (!first || *dts < *first) first = dts;
-    end = std::max(end, *dts + length);
-  }
-  if (!first || end <= *first) return std::nullopt;
-  return end - *first;
-}
-
-double ProbeClipDuration(const std::string& path, const Watch& watch, std::ostream& log) {
-  if (IsUnindexedMpeg(path)) {
-    if (const auto span = VideoPacketSpan(path, watch, log)) return *span;
-  }
-  const auto lines = RunProbe({"-show_entries", "stream=codec_type,duration:format=duration",
-                               "-of", "compact=p=1:nk=0", FilePath(path)},
-                              watch, log);
-  if (!lines) return -1.0;
-  std::optional<double> video;
-  std::optional<double> file;
-  for (const std::string& line : *lines) {
-    if (line.rfind("stream|", 0) == 0 && line.find("codec_type=video") != std::string::npos) {
-      if (!video) video = NumberAfter(line, "duration=");
-    } else if (line.rfind("format|", 0) == 0) {
-      file = NumberAfter(line, "duration=");
-    }
-  }
-  if (video && *video > 0.0) return *video;
-  if (file && *file > 0.0) return *file;
-  return -1.0;
+// The playing time of a written clip (negative when it cannot be read). Read in this process:
+// an ffprobe run for it costs as much as the encode of a small clip.
+double ProbeClipDuration(const std::string& path, std::ostream& log) {
+  std::string error;
+  const double seconds = ReadClipDuration(path, IsUnindexedMpeg(path), error);
+  if (seconds < 0.0) log << "vadu: " << error << '\n';
+  return seconds;
 }
 
 // ffprobe's lines for the video packets from `from` to just past `to`, with the file's start.
@@ -953,10 +916,10 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     // ffmpeg ended cleanly, wrote its trailer and said how much it wrote: that is a whole
     // clip, and a clip cut by length leaves no position that a later clip starts from, so
     // its reported time serves. Starting ffprobe as well would cost as much as a whole
-    // stream copy. Without that report, ask ffprobe.
+    // stream copy. Without that report, read it from the file.
     duration = encoder.FinishedSeconds();
     if (!(duration > 0.0) || FileSize(request.output) == 0) {
-      duration = ProbeClipDuration(request.output, watch, log);
+      duration = ProbeClipDuration(request.output, log);
     }
   } else {
     const double remaining = block.rangeLength - block.rangePosition;
@@ -1020,7 +983,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&](double start, double length, std::uint64_t stopAtBytes, const std::string& output) {
             return encoder.Encode(start, length, stopAtBytes, output);
           },
-          [&](const std::string& path) { return ProbeClipDuration(path, watch, log); });
+          [&](const std::string& path) { return ProbeClipDuration(path, log); });
       if (result.resultCode == kToolCancelled || watch.Cancelled()) return fail(kToolCancelled);
       if (result.resultCode != kToolDone) {
         log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : result.error)

@@ -132,6 +132,8 @@ const std::vector<Sample>& Samples() {
        2048},
       {"flv", ".flv", {"-c:v", "flv", "-c:a", "libmp3lame"}, 29, 1, SizeField::kFlvMetadata},
       {"asf", ".wmv", {"-c:v", "wmv2", "-c:a", "wmav2"}, 24, 1, SizeField::kAsf},
+      {"matroska", ".mkv", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}, 2, 1},
+      {"webm", ".webm", {"-c:v", "libvpx", "-deadline", "realtime", "-c:a", "libopus"}, 2, 1},
   };
   return samples;
 }
@@ -167,7 +169,35 @@ std::uint64_t LeAt(const std::string& b, std::size_t at, int bytes) {
 bool TilesToEnd(const std::string& muxer, const std::string& b) {
   const std::size_t n = b.size();
   std::size_t i = 0;
-  if (muxer == "avi") {
+  if (muxer == "matroska" || muxer == "webm") {
+    // EBML numbers: the count of leading zero bits of the first byte gives the length.
+    const auto element = [&](std::size_t at, std::size_t& data) -> std::uint64_t {
+      const auto first = static_cast<std::uint8_t>(at < n ? b[at] : 0);
+      if (first == 0) return ~std::uint64_t{0};
+      const int idLength = std::countl_zero(first) + 1;
+      const auto sizeFirst = static_cast<std::uint8_t>(at + idLength < n ? b[at + idLength] : 0);
+      if (sizeFirst == 0) return ~std::uint64_t{0};
+      const int sizeLength = std::countl_zero(sizeFirst) + 1;
+      std::uint64_t size = sizeFirst & (0xFFu >> sizeLength);
+      for (int k = 1; k < sizeLength; ++k) size = (size << 8) | Be(b, at + idLength + k, 1);
+      data = at + idLength + sizeLength;
+      return size;
+    };
+    // The top-level elements, and then the segment's own, must each run to the end.
+    const auto walk = [&](std::size_t from, std::size_t& segmentData) {
+      std::size_t at = from;
+      while (at < n) {
+        std::size_t data = 0;
+        const std::uint64_t size = element(at, data);
+        if (size > n - std::min(n, data)) return false;
+        if (Be(b, at, 4) == 0x18538067) segmentData = data;
+        at = data + size;
+      }
+      return at == n;
+    };
+    std::size_t segmentData = 0, ignored = 0;
+    return walk(0, segmentData) && segmentData != 0 && walk(segmentData, ignored);
+  } else if (muxer == "avi") {
     std::size_t riff = 0;
     for (; i + 8 <= n; i += 8 + LeAt(b, i + 4, 4) + (LeAt(b, i + 4, 4) & 1)) riff = i;
     if (i != n) return false;
@@ -325,7 +355,11 @@ TEST(ContainerFillerTest, RefusesWhatItCannotPadSoundly) {
       {"FLV whose last tag size is wrong", "flv",
        std::string("FLV\1\5\0\0\0\x09\0\0\0\0\x12\0\0\1\0\0\0\0\0\0\0\0\0\0\0\x30", 29), 5000},
       {"RealMedia", "rm", std::string(".RMF\0\0\0\x12\0\0", 10), 5000},
-      {"unknown container", "matroska", std::string("\x1A\x45\xDF\xA3", 4), 5000},
+      {"Matroska segment cut short", "matroska",
+       std::string("\x1A\x45\xDF\xA3\x80\x18\x53\x80\x67\x88\xEC\x80", 12), 5000},
+      {"Matroska ending after its segment", "webm",
+       std::string("\x1A\x45\xDF\xA3\x80\x18\x53\x80\x67\x80\xEC\x80", 12), 5000},
+      {"unknown container", "nut", std::string("nut/multimedia container", 24), 5000},
   };
   TempFolder temp;
   for (const auto& c : cases) {

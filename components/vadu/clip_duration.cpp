@@ -1,0 +1,86 @@
+#include "clip_duration.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace quillet::tools {
+namespace {
+
+struct InputCloser {
+  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
+};
+struct PacketFreer {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+// The first video stream that is not a cover picture; -1 for none.
+int VideoStream(const AVFormatContext* in) {
+  for (unsigned i = 0; i < in->nb_streams; ++i) {
+    const AVStream* st = in->streams[i];
+    if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+        !(st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+      return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::optional<double> DecodingSpan(AVFormatContext* in, int video) {
+  std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+  const AVRational base = in->streams[video]->time_base;
+  std::optional<std::int64_t> first;
+  std::int64_t end = 0;
+  while (av_read_frame(in, pkt.get()) >= 0) {
+    if (pkt->stream_index == video && pkt->dts != AV_NOPTS_VALUE) {
+      if (!first || pkt->dts < *first) first = pkt->dts;
+      end = std::max(end, pkt->dts + std::max<std::int64_t>(pkt->duration, 0));
+    }
+    av_packet_unref(pkt.get());
+  }
+  if (!first || end <= *first) return std::nullopt;
+  return static_cast<double>(end - *first) * av_q2d(base);
+}
+
+}  // namespace
+
+double ReadClipDuration(const std::string& path, bool unindexedMpeg, std::string& error) {
+  av_log_set_level(AV_LOG_ERROR);  // the reason goes into `error`
+  AVFormatContext* raw = nullptr;
+  // A path that starts with '/' or "./" is never taken for a protocol.
+  const std::string name = !path.empty() && path[0] == '/' ? path : "./" + path;
+  int rc = avformat_open_input(&raw, name.c_str(), nullptr, nullptr);
+  if (rc < 0) {
+    error = "cannot open " + path + ": " + AvError(rc);
+    return -1.0;
+  }
+  std::unique_ptr<AVFormatContext, InputCloser> in(raw);
+  if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
+    error = "cannot read the streams of " + path + ": " + AvError(rc);
+    return -1.0;
+  }
+  const int video = VideoStream(raw);
+  if (unindexedMpeg && video >= 0) {
+    if (const auto span = DecodingSpan(raw, video)) return *span;
+  }
+  if (video >= 0) {
+    const AVStream* st = raw->streams[video];
+    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
+      return static_cast<double>(st->duration) * av_q2d(st->time_base);
+  }
+  if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
+    return static_cast<double>(raw->duration) / AV_TIME_BASE;
+  error = path + " states no playing time";
+  return -1.0;
+}
+
+}  // namespace quillet::tools

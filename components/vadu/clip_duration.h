@@ -1,0 +1,15 @@
+#pragma once
+// The playing time of a clip just written, read in this process: starting ffprobe for it
+// costs as much as the encode of a small clip.
+#include <string>
+
+namespace quillet::tools {
+
+// The first video stream's duration as the container states it, else the file's. An MPEG
+// program or transport stream (`unindexedMpeg`) states none that can be trusted (its muxer
+// leaves the time out of many packets near the end): there it is the span of the video's
+// decoding times plus the last picture's own length. Negative, with the reason in `error`,
+// when the file cannot be read or states no time.
+double ReadClipDuration(const std::string& path, bool unindexedMpeg, std::string& error);
+
+}  // namespace quillet::tools
