@@ -1,5 +1,7 @@
 #include "clip_duration.h"
 
+#include "av_owners.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -10,19 +12,6 @@ extern "C" {
 
 namespace quillet::tools {
 namespace {
-
-struct InputCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 // The first video stream that is not a cover picture; -1 for none.
 int VideoStream(const AVFormatContext* in) {
@@ -36,7 +25,7 @@ int VideoStream(const AVFormatContext* in) {
 }
 
 std::optional<double> DecodingSpan(AVFormatContext* in, int video) {
-  std::unique_ptr<AVPacket, PacketFreer> pkt(av_packet_alloc());
+  PacketPtr pkt = NewPacket();
   const AVRational base = in->streams[video]->time_base;
   std::optional<std::int64_t> first;
   std::int64_t end = 0;
@@ -63,7 +52,7 @@ double ReadClipDuration(const std::string& path, bool unindexedMpeg, std::string
     error = "cannot open " + path + ": " + AvError(rc);
     return -1.0;
   }
-  std::unique_ptr<AVFormatContext, InputCloser> in(raw);
+  InputPtr in(raw);
   if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
     error = "cannot read the streams of " + path + ": " + AvError(rc);
     return -1.0;

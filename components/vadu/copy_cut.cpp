@@ -1,5 +1,7 @@
 #include "copy_cut.h"
 
+#include "av_owners.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavcodec/bsf.h>
@@ -21,37 +23,6 @@ extern "C" {
 
 namespace quillet::tools {
 namespace {
-
-// --- owners of the library's objects -------------------------------------------------------
-
-struct InputCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct BsfFreer {
-  void operator()(AVBSFContext* b) const { av_bsf_free(&b); }
-};
-using InputPtr = std::unique_ptr<AVFormatContext, InputCloser>;
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFreer>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFreer>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFreer>;
-using BsfPtr = std::unique_ptr<AVBSFContext, BsfFreer>;
-
-PacketPtr NewPacket() { return PacketPtr(av_packet_alloc()); }
-
-std::string AvError(int code) {
-  char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
-  return text;
-}
 
 // Half a millisecond: a boundary given to six digits may sit that far from the frame it names.
 constexpr double kBoundaryTolerance = 0.0005;
