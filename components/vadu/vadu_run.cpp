@@ -520,6 +520,9 @@ class ClipEncoder {
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "info", "-copyts", "-start_at_zero"};
     argv.insert(argv.end(), inputOptions.begin(), inputOptions.end());
+    // One decoding thread: threads in a row hold pictures back, so more would be decoded
+    // for the one picture looked at.
+    argv.insert(argv.end(), {"-threads", "1"});
     if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     // The sound goes along, copied: ffmpeg counts time from the first of the streams it
     // reads, and the clip's time (the player's) counts from the file's start, which is the
