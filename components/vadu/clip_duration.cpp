@@ -9,6 +9,7 @@ extern "C" {
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace quillet::tools {
 namespace {
@@ -24,20 +25,36 @@ int VideoStream(const AVFormatContext* in) {
   return -1;
 }
 
+// One picture's length in the stream's time base, from its stated rate; 0 when unknown.
+std::int64_t PictureLength(const AVStream* st) {
+  AVRational rate = st->avg_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) rate = st->r_frame_rate;
+  if (rate.num <= 0 || rate.den <= 0) return 0;
+  return av_rescale_q(1, av_inv_q(rate), st->time_base);
+}
+
 std::optional<double> DecodingSpan(AVFormatContext* in, int video) {
   PacketPtr pkt = NewPacket();
   const AVRational base = in->streams[video]->time_base;
+  // FLV and ASF write no packet lengths: the last picture lasts one frame of the stated rate.
+  const std::int64_t fallbackLength = PictureLength(in->streams[video]);
   std::optional<std::int64_t> first;
   std::int64_t end = 0;
   while (av_read_frame(in, pkt.get()) >= 0) {
     if (pkt->stream_index == video && pkt->dts != AV_NOPTS_VALUE) {
       if (!first || pkt->dts < *first) first = pkt->dts;
-      end = std::max(end, pkt->dts + std::max<std::int64_t>(pkt->duration, 0));
+      end = std::max(end, pkt->dts + (pkt->duration > 0 ? pkt->duration : fallbackLength));
     }
     av_packet_unref(pkt.get());
   }
   if (!first || end <= *first) return std::nullopt;
   return static_cast<double>(end - *first) * av_q2d(base);
+}
+
+// ASF states one playing time for every stream, the file's: the pictures may start later
+// (behind the sound's encoder delay) and end sooner.
+bool StatesFileTimeForStreams(const AVFormatContext* in) {
+  return std::string_view(in->iformat->name) == "asf";
 }
 
 }  // namespace
@@ -58,13 +75,16 @@ double ReadClipDuration(const std::string& path, bool unindexedMpeg, std::string
     return -1.0;
   }
   const int video = VideoStream(raw);
-  if (unindexedMpeg && video >= 0) {
+  if ((unindexedMpeg || StatesFileTimeForStreams(raw)) && video >= 0) {
     if (const auto span = DecodingSpan(raw, video)) return *span;
   }
   if (video >= 0) {
     const AVStream* st = raw->streams[video];
     if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
       return static_cast<double>(st->duration) * av_q2d(st->time_base);
+    // FLV states no time per stream, and the file's runs to the end of the sound, past the
+    // last picture.
+    if (const auto span = DecodingSpan(raw, video)) return *span;
   }
   if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
     return static_cast<double>(raw->duration) / AV_TIME_BASE;

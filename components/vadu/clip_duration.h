@@ -5,11 +5,12 @@
 
 namespace quillet::tools {
 
-// The first video stream's duration as the container states it, else the file's. An MPEG
-// program or transport stream (`unindexedMpeg`) states none that can be trusted (its muxer
-// leaves the time out of many packets near the end): there it is the span of the video's
-// decoding times plus the last picture's own length. Negative, with the reason in `error`,
-// when the file cannot be read or states no time.
+// The first video stream's duration as the container states it. Where it states none (FLV)
+// or only the file's (ASF), and in an MPEG program or transport stream (`unindexedMpeg`,
+// whose muxer leaves the time out of many packets near the end), it is the span of the
+// video's decoding times plus the last picture's own length. The file's duration only for a
+// clip without video. Negative, with the reason in `error`, when the file cannot be read or
+// states no time.
 double ReadClipDuration(const std::string& path, bool unindexedMpeg, std::string& error);
 
 }  // namespace quillet::tools

@@ -452,7 +452,7 @@ class ClipEncoder {
       } else if (check.complaints > 0) {
         fault = "the decoder reported damaged pictures (" + check.first + ")";
       } else {
-        fault = "the first whole picture came " + Seconds(*firstOut) + " s late";
+        fault = "the first whole picture came " + Seconds(firstOut.value_or(0.0)) + " s late";
       }
       log_ << "vadu: decoding from " << Seconds(seek) << " s: " << fault << "\n";
       if (seek <= 0.0 || watch.Cancelled()) break;

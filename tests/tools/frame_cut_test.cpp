@@ -282,46 +282,73 @@ TEST(CutFrames, KeyFramesThatDoNotDecodeAloneGiveWholeClips) {
 // Clips of N MiB over a long source, run as the job runs them: each starts where the one
 // before it stopped, all but the last fill the limit to within 1 KiB, and together they hold
 // every frame of the range up to its end.
+// Each container states a clip's playing time its own way (FLV states none per stream, ASF
+// only the file's): the next clip starts where the last one's pictures ended all the same.
+struct SizeCase {
+  const char* name;
+  const char* extension;
+  double seconds;  // of the source
+  double markStart, markEnd;
+  const char* words;
+};
+const SizeCase kSizeCases[] = {
+    {"xvid avi", ".avi", 140.0, 0.5, 139.9,
+     "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=250:keyint=250:acodec=mp3:abitrate=64 "
+     "-ffourcc XVID -vf scale=160:120 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 "
+     "-af volume=0 -of avi"},
+    {"flv", ".flv", 40.0, 0.73, 39.3,
+     "-ovc lavc -lavcopts vcodec=flv:vbitrate=800:acodec=mp3:abitrate=64 -vf scale=320:240 "
+     "-ofps 25.000000 -oac lavc -srate 44100 -channels 2 -af volume=0 -of lavf"},
+    {"wmv", ".wmv", 40.0, 0.73, 39.3,
+     "-ovc lavc -lavcopts vcodec=wmv2:vbitrate=800:acodec=wmav2:abitrate=64 -vf scale=320:240 "
+     "-ofps 25.000000 -oac lavc -srate 44100 -channels 2 -af volume=0 -of lavf "
+     "-lavfopts format=wmv"},
+};
+
 TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
-  NumberedSource source{"long.avi", {"-c:v", "mpeg4", "-q:v", "6", "-g", "50", "-c:a",
-                                     "libmp3lame", "-b:a", "64k"}};
-  source.seconds = 140.0;
-  TempFolder folder;
-  const std::string path = folder.File(source.name);
-  std::string error;
-  ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
-  const std::vector<double> times = testing::ReadFrameTimes(path);
-  const double markStart = 0.5, markEnd = 139.9;
-  const std::string words =
-      "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=250:keyint=250:acodec=mp3:abitrate=64 "
-      "-ffourcc XVID -vf scale=160:120 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 "
-      "-af volume=0 -of avi";
-  double position = 0.0;
-  std::vector<ClipReport> reports;
-  std::vector<std::uintmax_t> sizes;
-  std::string summaries;
-  for (int i = 0; i < 30 && position < markEnd - markStart; ++i) {
-    const std::string output = folder.File("clip" + std::to_string(i) + ".avi");
-    const VaduRun run = RunVadu(path, "-ss " + Seconds(markStart + position) + " -endpos 1mb",
-                                words, output, markEnd - markStart, position);
-    ASSERT_EQ(run.resultCode, kToolDone) << run.log;
-    position = run.rangePosition;
-    sizes.push_back(std::filesystem::file_size(output));
-    reports.push_back(testing::VerifyClip(output, times));
-    summaries += "  clip " + std::to_string(i) + ": " + std::to_string(sizes.back()) + " bytes, " +
-                 reports.back().Summary() + "\n";
-    if (sizes.back() + 1024 < 1048576) break;  // short: the job ends here
+  for (const SizeCase& size : kSizeCases) {
+    SCOPED_TRACE(size.name);
+    NumberedSource source{"long.avi", {"-c:v", "mpeg4", "-q:v", "6", "-g", "50", "-c:a",
+                                       "libmp3lame", "-b:a", "64k"}};
+    source.seconds = size.seconds;
+    if (std::string(size.extension) != ".avi") {
+      source.width = 320;
+      source.height = 240;
+    }
+    TempFolder folder;
+    const std::string path = folder.File(source.name);
+    std::string error;
+    ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+    const std::vector<double> times = testing::ReadFrameTimes(path);
+    const double range = size.markEnd - size.markStart;
+    double position = 0.0;
+    std::vector<ClipReport> reports;
+    std::vector<std::uintmax_t> sizes;
+    std::string summaries;
+    for (int i = 0; i < 30 && position < range; ++i) {
+      const std::string output = folder.File("clip" + std::to_string(i) + size.extension);
+      const VaduRun run =
+          RunVadu(path, "-ss " + Seconds(size.markStart + position) + " -endpos 1mb",
+                  size.words, output, range, position);
+      ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+      position = run.rangePosition;
+      sizes.push_back(std::filesystem::file_size(output));
+      reports.push_back(testing::VerifyClip(output, times));
+      summaries += "  clip " + std::to_string(i) + ": " + std::to_string(sizes.back()) +
+                   " bytes, " + reports.back().Summary() + "\n";
+      if (sizes.back() + 1024 < 1048576) break;  // short: the job ends here
+    }
+    SCOPED_TRACE(summaries);
+    ASSERT_GE(reports.size(), 2u);
+    EXPECT_DOUBLE_EQ(position, range);
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+      EXPECT_GE(sizes[i], 1048576u - 1024) << "clip " << i;
+      EXPECT_LE(sizes[i], 1048576u) << "clip " << i;
+    }
+    const auto [first, last] = FramesWithin(times, size.markStart, size.markEnd);
+    EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
   }
-  SCOPED_TRACE(summaries);
-  ASSERT_GE(reports.size(), 2u);
-  EXPECT_DOUBLE_EQ(position, markEnd - markStart);
-  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-    EXPECT_GE(sizes[i], 1048576u - 1024) << "clip " << i;
-    EXPECT_LE(sizes[i], 1048576u) << "clip " << i;
-  }
-  const auto [first, last] = FramesWithin(times, markStart, markEnd);
-  EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
 }
 
 // A lower frame rate shows, for each output frame, the source frame nearest its time.
