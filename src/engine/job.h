@@ -3,6 +3,7 @@
 // the window or the command line and never changed while the job runs.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/output_profile.h"
 #include "core/profile_choice.h"
@@ -22,6 +23,9 @@ struct SourceFacts {
   bool loadedViaScript = false;
   // Sound without pictures (music, a recording): only a copy can cut it.
   bool soundOnly = false;
+  // Times of the video's key frames, when already known (the job probes for them if it needs
+  // them and this is empty).
+  std::vector<double> keyFrameTimes;
 };
 
 struct Job {

@@ -69,8 +69,9 @@ std::string KeyFrameStartsText(const SplitRequest& request, const std::vector<do
   }
   if (empty > 0) {
     if (!text.empty()) text += "; ";
-    text += FormatText(empty == 1 ? "%d clip has no key frame of its own and cannot be cut"
-                                  : "%d clips have no key frame of their own and cannot be cut",
+    // Their pictures are in the clip before, which runs to the key frame they share.
+    text += FormatText(empty == 1 ? "%d clip has no key frame of its own and is not made"
+                                  : "%d clips have no key frame of their own and are not made",
                        empty);
   }
   return text;

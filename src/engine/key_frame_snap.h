@@ -18,7 +18,7 @@ struct PlannedSpan {
 struct SnappedSpan {
   double startSeconds = 0.0;  // a key frame's time
   double endSeconds = 0.0;    // the next boundary's key frame, or the video's end
-  bool empty = false;         // no key frame between start and end: the clip cannot be cut
+  bool empty = false;         // no key frame between start and end: the clip is not made
 };
 
 // The first key frame at or after `seconds` (within half a millisecond, as the tool reads
@@ -33,7 +33,7 @@ std::vector<SnappedSpan> SnapPlanToKeyFrames(const std::vector<PlannedSpan>& pla
 
 // Where a key-frame copy of `request` really starts its clips, said before Split:
 // "Key-frame cut: the clips start at 00:00:02.0, 00:00:04.0 and 00:00:08.0" (the first few
-// and "..." for many), and that a clip cannot be cut when two boundaries share a key frame.
+// and "..." for many), and that a clip is not made when two boundaries share a key frame.
 // Empty for clips of N MB, whose bounds are not known before the job, and for no clips.
 std::string KeyFrameStartsText(const SplitRequest& request, const std::vector<double>& keyFrames,
                                double videoEnd);

@@ -24,6 +24,7 @@
 #include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
 #include "engine/exact_cut_check.h"
+#include "engine/key_frame_snap.h"
 #include "engine/tool_log.h"
 #include "engine/media_probe.h"
 
@@ -131,7 +132,6 @@ void SplitJobDriver::Run(const Job& job) {
 
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();
-  clipCount_ = CountClips(request);
 
   // A lossless copy that cannot keep the source's container goes into Matroska: said once,
   // before the job, so the .mkv clips come as no surprise.
@@ -151,6 +151,7 @@ void SplitJobDriver::Run(const Job& job) {
          "files.");
   }
 
+  PlanClipsToMake(job, request);
   // The job's working files and the tools' logs live in a folder of the job's own, gone with
   // the job unless the job failed.
   platform::JobFolder folder;
@@ -258,6 +259,50 @@ bool SplitJobDriver::SizeLimitHoldsAClip(const Job& job) {
   return false;
 }
 
+void SplitJobDriver::PlanClipsToMake(const Job& job, const SplitRequest& request) {
+  plannedCount_ = CountClips(request);
+  clipsToMake_.clear();
+  for (int i = 0; i < plannedCount_; ++i) clipsToMake_.push_back(i);
+  clipCount_ = plannedCount_;
+  const OutputProfile* profile = job.Profile();
+  // A key-frame copy moves each boundary to the next key frame: two boundaries on one key
+  // frame leave the clip between them empty, and the tool would refuse it halfway through
+  // the job. Its pictures are already in the clip before (which runs to that key frame).
+  if (!profile || !IsOriginalProfile(*profile) || job.source.soundOnly ||
+      job.splitMode == kSplitEveryMegabytes || plannedCount_ < 2 ||
+      CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kKeyFrame) {
+    return;
+  }
+  std::vector<double> keyFrames = job.source.keyFrameTimes;
+  if (keyFrames.empty()) {
+    engine::MediaFacts facts;
+    std::string error;
+    if (!engine::ProbeMedia(job.sourcePath, engine::kProbeKeyFrames, facts, error)) return;
+    keyFrames = std::move(facts.keyFrameTimes);
+  }
+  std::vector<PlannedSpan> plan;
+  for (int i = 0; i < plannedCount_; ++i) {
+    const ClipJob clip = PlanClip(request, plannedCount_, i, 0.0);
+    plan.push_back({clip.startSeconds, clip.lengthSeconds});
+  }
+  const std::vector<SnappedSpan> snapped =
+      SnapPlanToKeyFrames(plan, keyFrames, job.source.durationSeconds);
+  std::vector<int> withPictures;
+  for (int i = 0; i < plannedCount_; ++i) {
+    if (!snapped[static_cast<std::size_t>(i)].empty) withPictures.push_back(i);
+  }
+  // With none at all the tool says why.
+  if (withPictures.empty()) return;
+  clipsToMake_ = std::move(withPictures);
+  clipCount_ = static_cast<int>(clipsToMake_.size());
+}
+
+ClipJob SplitJobDriver::ClipToMake(const SplitRequest& request, int made,
+                                   double rangePosition) const {
+  return PlanClip(request, plannedCount_, clipsToMake_[static_cast<std::size_t>(made)],
+                  rangePosition);
+}
+
 int SplitJobDriver::ToolsAtOnce(const Job& job) const {
   // Clips of N MB follow each other: each starts where the last one ended.
   if (job.splitMode == kSplitEveryMegabytes) return 1;
@@ -288,7 +333,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
     ctx_.progress.SetClip(i, clipPath);
     clipList_.push_back(clipPath);
 
-    ClipJob clip = PlanClip(request, clipCount_, i, block.rangePosition);
+    ClipJob clip = ClipToMake(request, i, block.rangePosition);
     clip.outputPath = clipPath;
     const double positionBefore = block.rangePosition;
     // A tool that ends without a word of its own (killed, crashed) must not pass for the
@@ -402,7 +447,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       // Named in clip order, so the first clip's name decides the names of the others.
       r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next,
                             clipCount_);
-      r.clip = PlanClip(request, clipCount_, next, 0.0);
+      r.clip = ClipToMake(request, next, 0.0);
       r.clip.outputPath = r.path;
       r.run = ctx_.record.BeginRun();
       r.pipe = std::make_unique<MessagePipe>();
@@ -508,7 +553,7 @@ bool SplitJobDriver::EveryCommandFits(const Job& job) {
   const std::string runName = NextRunName(ctx_.record.BaseName()) + "000";
   EncoderCommandBuilder builder(InputsFor(job, runName));
   for (int i = 0; i < clipCount_; ++i) {
-    ClipJob clip = PlanClip(request, clipCount_, i, 0.0);
+    ClipJob clip = ClipToMake(request, i, 0.0);
     clip.outputPath =
         MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
     if (!CommandFits(i, builder.BuildCommandLine(clip, request.splitMode))) return false;

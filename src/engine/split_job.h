@@ -76,6 +76,11 @@ class SplitJobDriver {
   // Says that the exact cut cannot be done and why; true when the job is to go on at key
   // frames (the user's OK, or the command line's default), false when it stops there.
   bool TakeKeyFrameCut(const Job& job, const std::string& why);
+  // The planned clips this job makes, in order: all of them, but for a key-frame copy that
+  // leaves out clips with no key frame of their own (their pictures are in the clip before).
+  void PlanClipsToMake(const Job& job, const SplitRequest& request);
+  // The `made`-th clip this job makes, as planned.
+  ClipJob ClipToMake(const SplitRequest& request, int made, double rangePosition) const;
   // False after saying which clip's command line would not fit the tool's buffer.
   bool EveryCommandFits(const Job& job);
   // How many tools run at once for this job, and the command inputs of its clips.
@@ -98,7 +103,9 @@ class SplitJobDriver {
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;
-  int clipCount_ = 0;
+  int clipCount_ = 0;            // clips this job makes
+  int plannedCount_ = 0;         // clips the plan holds
+  std::vector<int> clipsToMake_;  // the plan's numbers of the clips made
   bool lastJobCompleted_ = false;
   int lastResult_ = -1;
   std::function<void(bool)> onJobEnded_;

@@ -82,7 +82,10 @@ void MainDlg::OnSplit() {
   // The choices are stored on every press, also while a job runs.
   SaveChoices();
   if (jobs_.Busy()) return;
-  jobs_.Run(JobFromWindow(state_, settings_, profiles_));
+  Job job = JobFromWindow(state_, settings_, profiles_);
+  // The key frames the timeline shows spare the job listing them again.
+  if (keyFrameSource_ == state_.m_strSourcePath) job.source.keyFrameTimes = keyFrameTimes_;
+  jobs_.Run(job);
   emit jobFinished();
 }
 

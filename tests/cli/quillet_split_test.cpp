@@ -464,5 +464,33 @@ TEST_F(QuilletSplitTest, CopiedClipsOfAGivenSizeTileTheVideo) {
   }
 }
 
+// A key-frame copy whose planned clips are shorter than the groups of pictures: clips that
+// share a key frame with the next boundary hold no picture of their own and are not made,
+// and the ones that are made still follow one another picture for picture.
+TEST_F(QuilletSplitTest, KeyFrameCopySkipsClipsWithoutAKeyFrameOfTheirOwn) {
+  const std::string source = temp_.File("groups of two seconds.mp4");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=160x120:rate=25:duration=6", "-f", "lavfi", "-i",
+                                "sine=frequency=440:duration=6", "-c:v", "libx264", "-preset",
+                                "ultrafast", "-bf", "2", "-g", "50", "-pix_fmt", "yuv420p",
+                                "-c:a", "aac", "-shortest", source});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  // Planned: 0.5, 1.5, 2.5, 3.5 and 4.5 s; at key frames: 2, 2, 4, 4 and the end.
+  const auto run = Split({"--every", "1", "--start", "0.5", "--end", "5.3", "--cut", "keyframe",
+                          "--json", "-o", out_, source});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::vector<std::string> clips = OutputFiles();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(JsonLines(run.out, "clip").size(), 2u);
+  const std::vector<std::string> sourceSums = PictureSums(source);
+  ASSERT_EQ(sourceSums.size(), 150u);
+  std::vector<std::string> clipSums;
+  for (const std::string& clip : clips) {
+    const std::vector<std::string> sums = PictureSums(clip);
+    clipSums.insert(clipSums.end(), sums.begin(), sums.end());
+  }
+  EXPECT_EQ(clipSums, std::vector<std::string>(sourceSums.begin() + 50, sourceSums.end()));
+}
+
 }  // namespace
 }  // namespace quillet

@@ -55,7 +55,7 @@ TEST(KeyFrameSnapTest, StartsTextNamesTheKeyFramesTheClipsStartOn) {
        "Key-frame cut: the clips start at 00:00:00.0, 00:00:04.0 and 00:00:06.0"},
       {"many clips", kSplitEverySeconds, 0.0, 9.0, 1,
        "Key-frame cut: the clips start at 00:00:00.0, 00:00:02.0, 00:00:04.0, 00:00:06.0, ...; "
-       "4 clips have no key frame of their own and cannot be cut"},
+       "4 clips have no key frame of their own and are not made"},
       {"by size", kSplitEveryMegabytes, 0.0, 9.0, 1, ""},
       {"no range", kSplitIntoClips, 3.0, 3.0, 2, ""},
   };
