@@ -34,6 +34,7 @@ struct VideoPacket {
   std::int64_t dts = 0;
   std::int64_t duration = 0;
   bool key = false;
+  bool flaggedKey = false;  // flagged as a key frame by the container, whether or not `key`
 };
 
 struct Source {
@@ -243,6 +244,7 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
     vp.dts = pkt->dts;
     vp.duration = pkt->duration;
     vp.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+    vp.flaggedKey = vp.key;
     if (vp.key && h264) vp.key = HoldsIdr(pkt.get(), par);
     const bool discard = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
     av_packet_unref(pkt.get());
@@ -324,8 +326,24 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
     last = lastBefore;
   }
   if (!first || (last && last->first <= first->first)) {
-    error = "no key frame lies between the clip's start and end, so a key-frame cut would be "
-            "empty (choose the exact cut, or longer clips)";
+    // Key frames that open a group whose pictures lean on the group before (an open GOP:
+    // leading pictures, or an H.264 I picture that is no IDR) cannot start a copy.
+    const std::int64_t stop = last ? index.packets[last->first].pts : endPts;
+    const auto inside = [&](std::int64_t pts) { return pts >= startPts && pts < stop; };
+    const bool openGroupInside =
+        std::any_of(index.groups.begin(), index.groups.end(),
+                    [&](const Group& g) {
+                      return !g.clean && inside(index.packets[g.first].pts);
+                    }) ||
+        std::any_of(index.packets.begin(), index.packets.end(), [&](const VideoPacket& p) {
+          return p.flaggedKey && !p.key && inside(p.pts);
+        });
+    error = openGroupInside
+                ? "the key frames between the clip's start and end open groups whose first "
+                  "pictures lean on the group before, so no key-frame cut can start there "
+                  "(choose the exact cut)"
+                : "no key frame lies between the clip's start and end, so a key-frame cut "
+                  "would be empty (choose the exact cut, or longer clips)";
     return false;
   }
   plan.copyFirst = first->first;

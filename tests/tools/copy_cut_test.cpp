@@ -279,7 +279,7 @@ TEST_P(CopyCutSourceTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
           // In open groups only the file's first key frame starts a clean copy.
           if (mode == CopyCut::kKeyFrame && !spec.keyFrameCuts) {
             EXPECT_FALSE(result.ok);
-            EXPECT_NE(result.error.find("key frame"), std::string::npos) << result.error;
+            EXPECT_NE(result.error.find("open groups"), std::string::npos) << result.error;
             EXPECT_FALSE(std::filesystem::exists(request.output));
             break;
           }
