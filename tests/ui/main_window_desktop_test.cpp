@@ -26,7 +26,9 @@ class DesktopWindowTest : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     std::filesystem::remove(module.File("vplayer.so"));
-    std::filesystem::create_symlink(RECORDING_PLAYER, module.File("vplayer.so"));
+    // A copy, not a link: the loader hands a file it has loaded before back as it was, and
+    // the stand-in would go on logging beside an earlier test's folder.
+    std::filesystem::copy_file(RECORDING_PLAYER, module.File("vplayer.so"));
   }
 
   // A file the stand-in opens as a video of 100 s.
