@@ -3,7 +3,9 @@
 // speed presets the profiles use with the reason. Asserts nothing.
 //   build/bench/modern_profiles_bench [ROUNDS] [NAME-PART]
 // ROUNDS (default 1) runs of each, alternating which goes first; NAME-PART picks the profiles
-// whose short name holds it.
+// whose short name holds it. A second line per profile does the same for a clip of half a
+// second: the difference there is our fixed cost per clip, measured where the encode itself
+// (whose time moves by several per cent from run to run on a shared machine) is small.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -54,6 +56,7 @@ struct Timing {
 };
 
 constexpr double kLength = 20.0;
+constexpr double kShortLength = 0.5;
 
 class Bench {
  public:
@@ -81,7 +84,7 @@ class Bench {
   }
 
   // ffmpeg alone with the options our tool gives it for the same line.
-  Timing Bare(const std::string& commandLine, const std::string& output) {
+  Timing Bare(const std::string& commandLine, const std::string& output, double length) {
     tools::VaduRequest request;
     tools::EncodePlan plan;
     std::string error;
@@ -98,7 +101,7 @@ class Bench {
       return {};
     }
     std::vector<std::string> argv{"ffmpeg", "-hide_banner", "-nostdin", "-loglevel", "error",
-                                  "-y", "-i", request.input, "-t", std::to_string(kLength)};
+                                  "-y", "-i", request.input, "-t", std::to_string(length)};
     const auto args = plan.OutputArguments(false);
     argv.insert(argv.end(), args.begin(), args.end());
     argv.push_back(output);
@@ -165,28 +168,38 @@ int main(int argc, char** argv) {
     if (!only.empty() && shortname.find(only) == std::string::npos) continue;
     ProfileChoice& choice = table.NewChoice(i);
     EncoderCommandBuilder builder({profile, choice, 1, 8, source, facts, bench.Region(), folder});
-    ClipJob clip;
-    clip.startSeconds = 0;
-    clip.lengthSeconds = kLength;
-    clip.outputPath = folder + "ours" + profile.file_extname;
-    const std::string line = builder.BuildCommandLine(clip, kSplitOneBlock);
     const std::string bareOutput = folder + "bare" + profile.file_extname;
-    std::vector<double> oursWall, bareWall, oursCpu, bareCpu;
-    const auto add = [](const Timing& t, std::vector<double>& wall, std::vector<double>& cpu) {
-      wall.push_back(t.wall);
-      cpu.push_back(t.cpu);
+    const auto compare = [&](double length) {
+      ClipJob clip;
+      clip.startSeconds = 0;
+      clip.lengthSeconds = length;
+      clip.outputPath = folder + "ours" + profile.file_extname;
+      const std::string line = builder.BuildCommandLine(clip, kSplitOneBlock);
+      std::vector<double> oursWall, bareWall, oursCpu, bareCpu;
+      const auto add = [](const Timing& t, std::vector<double>& wall, std::vector<double>& cpu) {
+        wall.push_back(t.wall);
+        cpu.push_back(t.cpu);
+      };
+      for (int round = 0; round < rounds; ++round) {
+        if (round % 2 == 0) add(bench.Bare(line, bareOutput, length), bareWall, bareCpu);
+        add(bench.Ours(line), oursWall, oursCpu);
+        if (round % 2 == 1) add(bench.Bare(line, bareOutput, length), bareWall, bareCpu);
+      }
+      const double ow = Median(oursWall), bw = Median(bareWall);
+      const double oc = Median(oursCpu), bc = Median(bareCpu);
+      if (length == kLength) {
+        std::printf("%-34s wall: ours %7.2f s ffmpeg %7.2f s ratio %.3f | cpu: ours %7.2f s "
+                    "ffmpeg %7.2f s ratio %.3f (target <= 1.03)\n",
+                    profile.name, ow, bw, bw > 0 ? ow / bw : 0.0, oc, bc, bc > 0 ? oc / bc : 0.0);
+      } else {
+        std::printf("%-34s 0.5 s clip: ours %5.2f s ffmpeg %5.2f s, fixed cost per clip %.2f s "
+                    "wall, %.2f s cpu\n",
+                    "", ow, bw, ow - bw, oc - bc);
+      }
+      std::fflush(stdout);
     };
-    for (int round = 0; round < rounds; ++round) {
-      if (round % 2 == 0) add(bench.Bare(line, bareOutput), bareWall, bareCpu);
-      add(bench.Ours(line), oursWall, oursCpu);
-      if (round % 2 == 1) add(bench.Bare(line, bareOutput), bareWall, bareCpu);
-    }
-    const double ow = Median(oursWall), bw = Median(bareWall);
-    const double oc = Median(oursCpu), bc = Median(bareCpu);
-    std::printf("%-34s wall: ours %7.2f s ffmpeg %7.2f s ratio %.3f | cpu: ours %7.2f s ffmpeg "
-                "%7.2f s ratio %.3f (target <= 1.03)\n",
-                profile.name, ow, bw, bw > 0 ? ow / bw : 0.0, oc, bc, bc > 0 ? oc / bc : 0.0);
-    std::fflush(stdout);
+    compare(kLength);
+    compare(kShortLength);
   }
   std::filesystem::remove_all(folder);
   return 0;
