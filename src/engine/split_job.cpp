@@ -132,6 +132,8 @@ void SplitJobDriver::Run(const Job& job) {
 
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();
+  // The plan's count until the clips to make are known.
+  plannedCount_ = clipCount_ = CountClips(request);
 
   // A lossless copy that cannot keep the source's container goes into Matroska: said once,
   // before the job, so the .mkv clips come as no surprise.
