@@ -75,16 +75,15 @@ double ReadClipDuration(const std::string& path, bool unindexedMpeg, std::string
     return -1.0;
   }
   const int video = VideoStream(raw);
-  if ((unindexedMpeg || StatesFileTimeForStreams(raw)) && video >= 0) {
-    if (const auto span = DecodingSpan(raw, video)) return *span;
-  }
   if (video >= 0) {
     const AVStream* st = raw->streams[video];
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0)
-      return static_cast<double>(st->duration) * av_q2d(st->time_base);
+    const bool stated = st->duration != AV_NOPTS_VALUE && st->duration > 0;
     // FLV states no time per stream, and the file's runs to the end of the sound, past the
-    // last picture.
-    if (const auto span = DecodingSpan(raw, video)) return *span;
+    // last picture; ASF states only the file's; MPEG streams' cannot be trusted.
+    if (!stated || unindexedMpeg || StatesFileTimeForStreams(raw)) {
+      if (const auto span = DecodingSpan(raw, video)) return *span;
+    }
+    if (stated) return static_cast<double>(st->duration) * av_q2d(st->time_base);
   }
   if (raw->duration != AV_NOPTS_VALUE && raw->duration > 0)
     return static_cast<double>(raw->duration) / AV_TIME_BASE;
