@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -527,9 +528,13 @@ class ClipEncoder {
     // The sound goes along, copied: ffmpeg counts time from the first of the streams it
     // reads, and the clip's time (the player's) counts from the file's start, which is the
     // sound's when it leads the picture (camera and broadcast streams).
+    // showinfo writes the time with six significant digits (123.367 for a frame at
+    // 123.366667 s), which would put the clip's start past its own first frame after the
+    // first 100 s; in microseconds its whole-number pts is exact enough.
     argv.insert(argv.end(), {"-i", FilePath(video_), "-map", "0:v:0?", "-map", "0:a?", "-c:a",
                              "copy", "-frames:v", "1", "-shortest", "-vf",
-                             "select='gte(t," + Seconds(start - kFrameEdge) + ")',showinfo",
+                             "select='gte(t," + Seconds(start - kFrameEdge) +
+                                 ")',settb=AVTB,showinfo",
                              "-f", "null", "-"});
     FirstFrame found;
     bool inInput = true;
@@ -540,18 +545,24 @@ class ClipEncoder {
         found.tickRate = TicksPerSecond(line);
       }
       if (found.time || line.find("Parsed_showinfo") == std::string_view::npos) return;
-      const std::size_t at = line.find("pts_time:");
-      if (at == std::string_view::npos) return;
-      std::string_view text = line.substr(at + 9);
-      text = text.substr(0, text.find(' '));
-      double t = 0;
-      const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), t);
-      if (ec == std::errc()) found.time = t;
+      if (const auto microseconds = ShowinfoPts(line)) found.time = *microseconds / 1e6;
     };
     const ChildOutcome outcome =
         Supervise(argv, watch, 0, kProbeTimeLimit, [](std::string_view) {}, onError);
     if (!outcome.started || outcome.stopped || outcome.status != 0) found.time.reset();
     return found;
+  }
+
+  // "n:   0 pts:123366667 pts_time:123.367 ..." -> 123366667.
+  static std::optional<std::int64_t> ShowinfoPts(std::string_view line) {
+    const std::size_t at = line.find(" pts:");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::string_view text = line.substr(at + 5);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    std::int64_t pts = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), pts);
+    if (ec != std::errc() || (end != text.data() + text.size() && *end != ' ')) return std::nullopt;
+    return pts;
   }
 
   // "... 25 fps, 25 tbr, 12800 tbn" -> 12800 ("90k tbn" -> 90000).

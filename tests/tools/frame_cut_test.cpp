@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "child_process.h"
@@ -375,6 +376,48 @@ TEST(CutFrames, ALowerFrameRatePicksTheNearestFrames) {
     EXPECT_LE(testing::LargestPickError(clip, times), period / 2 + 1e-3);
     ASSERT_TRUE(clip.audioOffset.has_value());
     EXPECT_LT(std::abs(*clip.audioOffset), period / 2);
+  }
+}
+
+// Past the first 100 s the time of a 30 or 29.97 fps frame takes more than six digits: a clip
+// starting there must still begin on its first frame, not on the one after it.
+TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  for (const auto& [num, den] : {std::pair{30, 1}, std::pair{30000, 1001}}) {
+    NumberedSource source = testing::StandardSources().front();
+    source.rateNum = num;
+    source.rateDen = den;
+    source.seconds = 127.0;
+    SCOPED_TRACE(RateText(source));
+    TempFolder folder;
+    const std::string path = folder.File(source.name);
+    std::string error;
+    ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+    std::vector<double> times;
+    for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
+    SplitRequest request;
+    request.sourcePath = path;
+    request.outputFolder = folder.path();
+    request.splitMode = kSplitIntoClips;
+    request.markStart = 120.0;
+    request.markEnd = 126.7;  // the two clips meet at 123.35 s, between two frames
+    request.clipsValue = 2;
+    std::vector<ClipReport> reports;
+    std::string summaries;
+    for (int i = 0; i < 2; ++i) {
+      const ClipJob clip = PlanClip(request, 2, i, 0.0);
+      const std::string output = folder.File("late_" + std::to_string(i) + ".mp4");
+      const VaduRun run = RunVadu(path,
+                                  "-ss " + Seconds(clip.startSeconds) + " -endpos " +
+                                      Seconds(clip.lengthSeconds),
+                                  kProfiles[1].words(RateText(source)), output);
+      ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+      reports.push_back(testing::VerifyClip(output, times));
+      summaries += "  clip " + std::to_string(i) + ": " + reports.back().Summary() + "\n" + run.log;
+    }
+    SCOPED_TRACE(summaries);
+    const auto [first, last] = FramesWithin(testing::ReadFrameTimes(path), 120.0, 126.7);
+    EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
   }
 }
 
