@@ -31,7 +31,9 @@
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
+#include "first_picture.h"
 #include "size_run.h"
+#include "source_facts.h"
 #include "source_fit.h"
 #include "vadu_options.h"
 #include "vadu_request.h"
@@ -518,6 +520,14 @@ class ClipEncoder {
   FirstFrame FindFirstFrame(double start, double seek, DecodeCheck& check,
                             const std::vector<std::string>& inputOptions) const {
     const Watch watch{&session_, &lookDropped_};
+    if (OnlyThreadCounts(inputOptions)) {
+      // The plain case without starting ffmpeg: same picture, same time (the look decodes
+      // in one thread whatever the clip's decoder is given).
+      const FirstPicture here =
+          FindFirstPictureHere(video_, start - kFrameEdge, seek, kLatestFirstPicture,
+                               [&watch] { return watch.Cancelled(); });
+      if (here.answered) return {here.time, here.tickRate};
+    }
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "info", "-copyts", "-start_at_zero"};
     argv.insert(argv.end(), inputOptions.begin(), inputOptions.end());
@@ -551,6 +561,14 @@ class ClipEncoder {
         Supervise(argv, watch, 0, kProbeTimeLimit, [](std::string_view) {}, onError);
     if (!outcome.started || outcome.stopped || outcome.status != 0) found.time.reset();
     return found;
+  }
+
+  // Input options that change nothing for the look: its own -threads 1 comes after them.
+  static bool OnlyThreadCounts(const std::vector<std::string>& inputOptions) {
+    for (std::size_t i = 0; i < inputOptions.size(); i += 2) {
+      if (inputOptions[i] != "-threads" || i + 1 >= inputOptions.size()) return false;
+    }
+    return true;
   }
 
   // "n:   0 pts:123366667 pts_time:123.367 ..." -> 123366667.
@@ -601,6 +619,12 @@ class ClipEncoder {
   // Last: a look still running is waited for before anything it reads goes.
   std::future<Look> lookAhead_;
 };
+
+// The source's facts read in this process; ffprobe where the library cannot open it here.
+bool ProbeSource(const std::string& video, engine::MediaFacts& facts, std::string& error) {
+  return ReadSourceFacts(video, facts, error) ||
+         engine::ProbeMedia(video, engine::kProbeBasic, facts, error);
+}
 
 // A pipe or a device where the source should be would keep ffmpeg (and this tool, in open())
 // waiting for ever, out of reach of the Stop button. Opened without waiting and looked at.
@@ -844,7 +868,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (!plan.keepAllStreams) {
     engine::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    if (engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError)) {
+    if (ProbeSource(video, facts, probeError)) {
       std::string notes;
       if (!FitPlanToSource(facts, plan, notes, error)) {
         log << "vadu: " << error << '\n';
@@ -858,7 +882,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   } else {
     engine::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    soundOnly = engine::ProbeMedia(video, engine::kProbeBasic, facts, probeError) &&
+    soundOnly = ProbeSource(video, facts, probeError) &&
                 !facts.hasVideo && facts.hasAudio;
   }
 

@@ -18,6 +18,8 @@
 #include "engine/copy_containers.h"
 #include "engine/media_probe.h"
 #include "platform/captured_run.h"
+#include "facts_text.h"
+#include "source_facts.h"
 #include "media_probe.h"
 
 namespace quillet {
@@ -515,6 +517,19 @@ TEST_P(EveryProfileTest, GivesACorrectClipOrARefusal) {
 
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryProfileTest,
                          ::testing::Range<std::size_t>(0, Inputs().size()));
+
+// The encoder tool reads a source's facts itself: they must be ffprobe's, rotation, pixel
+// shape, fields, tracks and all.
+TEST_F(EverydayInputTest, TheToolReadsTheFactsFfprobeReads) {
+  for (std::size_t k = 0; k < Inputs().size(); ++k) {
+    SCOPED_TRACE(Inputs()[k].name);
+    std::string error;
+    ASSERT_TRUE(Media::Get().Ensure(k, error)) << error;
+    MediaFacts here;
+    ASSERT_TRUE(tools::ReadSourceFacts(Media::Get().paths[k], here, error)) << error;
+    EXPECT_EQ(testing::FactsText(here), testing::FactsText(Media::Get().facts[k]));
+  }
+}
 
 // Sound without pictures: the copy cuts it in its own container.
 TEST_F(EverydayInputTest, SoundOnlyIsCutByTheCopy) {
