@@ -2,10 +2,12 @@
 // against a bare ffmpeg given the very same output options, side by side in one run, and the
 // speed presets the profiles use with the reason. Asserts nothing.
 //   build/bench/modern_profiles_bench [ROUNDS] [NAME-PART]
-// ROUNDS (default 1) runs of each, alternating which goes first; NAME-PART picks the profiles
-// whose short name holds it. A second line per profile does the same for a clip of half a
-// second: the difference there is our fixed cost per clip, measured where the encode itself
-// (whose time moves by several per cent from run to run on a shared machine) is small.
+// ROUNDS (default 1) runs of each, alternating which goes first (an even number puts each first
+// equally often: on a shared machine the second of two runs is often the slower); NAME-PART
+// picks the profiles whose short name holds it. A second line per profile does the same for a
+// clip of half a second: the difference there is our fixed cost per clip, measured where the
+// encode itself (whose time moves by several per cent from run to run on a shared machine) is
+// small.
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -54,7 +54,15 @@ FirstPicture FindFirstPictureHere(const std::string& video, double from, double 
   const std::string name = !video.empty() && video[0] == '/' ? video : "./" + video;
   AVDictionary* options = nullptr;
   av_dict_set(&options, "scan_all_pmts", "1", 0);
-  AVFormatContext* raw = nullptr;
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) {
+    av_dict_free(&options);
+    return none;
+  }
+  // Stop reaches the reading of the streams' parameters as well.
+  raw->interrupt_callback = {
+      [](void* stop) { return (*static_cast<const std::function<bool()>*>(stop))() ? 1 : 0; },
+      const_cast<std::function<bool()>*>(&stopped)};
   const int opened = avformat_open_input(&raw, name.c_str(), nullptr, &options);
   av_dict_free(&options);
   if (opened < 0) return none;

@@ -138,6 +138,31 @@ std::pair<int, int> FramesWithin(const std::vector<double>& times, double start,
   return {first, last};
 }
 
+// Every clip the planner makes of `request`, cut by the tool into STEM_k EXTENSION and read
+// back frame by frame; stops at the first clip the tool does not make. Each clip's report and
+// the tool's log go into `summaries`.
+std::vector<ClipReport> CutAndVerify(const SplitRequest& request, const std::string& words,
+                                     const std::string& stem, const std::string& extension,
+                                     const std::vector<double>& times, std::string& summaries) {
+  std::vector<ClipReport> reports;
+  const int count = CountClips(request);
+  for (int i = 0; i < count; ++i) {
+    const ClipJob clip = PlanClip(request, count, i, 0.0);
+    const std::string output = stem + "_" + std::to_string(i) + extension;
+    const VaduRun run = RunVadu(request.sourcePath,
+                                "-ss " + Seconds(clip.startSeconds) + " -endpos " +
+                                    Seconds(clip.lengthSeconds),
+                                words, output);
+    if (run.resultCode != kToolDone) {
+      summaries += "  clip " + std::to_string(i) + " failed:\n" + run.log;
+      break;
+    }
+    reports.push_back(testing::VerifyClip(output, times));
+    summaries += "  clip " + std::to_string(i) + ": " + reports.back().Summary() + "\n" + run.log;
+  }
+  return reports;
+}
+
 struct CutCase {
   NumberedSource source;
   Profile profile;
@@ -182,23 +207,13 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
     request.markEnd = mode.markEnd;
     request.clipsValue = mode.value;
     request.secondsValue = mode.value;
-    const int count = CountClips(request);
-    ASSERT_GT(count, 0);
-    std::vector<ClipReport> reports;
+    ASSERT_GT(CountClips(request), 0);
     std::string summaries;
-    for (int i = 0; i < count; ++i) {
-      const ClipJob clip = PlanClip(request, count, i, 0.0);
-      const std::string output =
-          folder.File(std::string(mode.name) + "_" + std::to_string(i) + profile.extension);
-      const VaduRun run = RunVadu(path,
-                                  "-ss " + Seconds(clip.startSeconds) + " -endpos " +
-                                      Seconds(clip.lengthSeconds),
-                                  profile.words(rate), output);
-      ASSERT_EQ(run.resultCode, kToolDone) << run.log;
-      reports.push_back(testing::VerifyClip(output, times));
-      summaries += "  clip " + std::to_string(i) + ": " + reports.back().Summary() + "\n" + run.log;
-    }
+    const std::vector<ClipReport> reports =
+        CutAndVerify(request, profile.words(rate), folder.File(mode.name), profile.extension,
+                     times, summaries);
     SCOPED_TRACE(summaries);
+    ASSERT_EQ(reports.size(), static_cast<std::size_t>(CountClips(request)));
     const auto [first, last] = FramesWithin(shownTimes, mode.markStart, mode.markEnd);
     if (!source.variableRate) {
       EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
@@ -402,20 +417,12 @@ TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
     request.markStart = 120.0;
     request.markEnd = 126.7;  // the two clips meet at 123.35 s, between two frames
     request.clipsValue = 2;
-    std::vector<ClipReport> reports;
     std::string summaries;
-    for (int i = 0; i < 2; ++i) {
-      const ClipJob clip = PlanClip(request, 2, i, 0.0);
-      const std::string output = folder.File("late_" + std::to_string(i) + ".mp4");
-      const VaduRun run = RunVadu(path,
-                                  "-ss " + Seconds(clip.startSeconds) + " -endpos " +
-                                      Seconds(clip.lengthSeconds),
-                                  kProfiles[1].words(RateText(source)), output);
-      ASSERT_EQ(run.resultCode, kToolDone) << run.log;
-      reports.push_back(testing::VerifyClip(output, times));
-      summaries += "  clip " + std::to_string(i) + ": " + reports.back().Summary() + "\n" + run.log;
-    }
+    const std::vector<ClipReport> reports = CutAndVerify(
+        request, kProfiles[1].words(RateText(source)), folder.File("late"), ".mp4", times,
+        summaries);
     SCOPED_TRACE(summaries);
+    ASSERT_EQ(reports.size(), 2u);
     const auto [first, last] = FramesWithin(testing::ReadFrameTimes(path), 120.0, 126.7);
     EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
   }
