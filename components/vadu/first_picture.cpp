@@ -67,9 +67,10 @@ FirstPicture FindFirstPictureHere(const std::string& video, double from, double 
   av_dict_free(&options);
   if (opened < 0) return none;
   InputPtr input(raw);
-  if (avformat_find_stream_info(raw, nullptr) < 0) return none;
-  // Transport and program streams: ffmpeg mends their timestamps in ways of its own.
+  // Transport and program streams: ffmpeg mends their timestamps in ways of its own. Known
+  // from the container alone, before the costly reading of the streams' parameters.
   if (raw->iformat->flags & (AVFMT_TS_DISCONT | AVFMT_NOTIMESTAMPS)) return none;
+  if (avformat_find_stream_info(raw, nullptr) < 0) return none;
 
   // ffmpeg's 0:v:0, unless it is a cover picture.
   int videoIndex = -1;
