@@ -52,10 +52,16 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   }
 
   // Working files (the plain database copy, decode scripts, jobs' folders) go to the user's
-  // private folder; the shared one only when no private folder can be had.
+  // private folder, never to the shared one: there others could read or replace them.
   SettingsLocation where = paths.where;
-  const std::string privateFolder = platform::PrivateFolder(paths.where.tempFolder);
-  if (!privateFolder.empty()) where.tempFolder = privateFolder;
+  std::string privateProblem;
+  const std::string privateFolder =
+      platform::PrivateFolder(paths.where.tempFolder, &privateProblem);
+  if (privateFolder.empty()) {
+    ui::ShowOkBox(nullptr, privateProblem, DisplayName(), ui::BoxIcon::kExclamation);
+    return 1;
+  }
+  where.tempFolder = privateFolder;
 
   std::string problem;
   const int loaded = RunStartup(where, out, err, &problem);

@@ -79,8 +79,9 @@ int main(int argc, char** argv) {
       ResolveProgramLayout(GetModuleFolder(), platform::UserConfigFolder());
   const std::string& moduleFolder = layout.toolFolder;
   LoadAppNames(layout.dataFolder);
-  const std::string privateFolder = platform::PrivateFolder(GetTempFolder());
-  if (privateFolder.empty()) return Fail("no private folder for working files");
+  std::string privateProblem;
+  const std::string privateFolder = platform::PrivateFolder(GetTempFolder(), &privateProblem);
+  if (privateFolder.empty()) return Fail(privateProblem);
 
   ProfileTable table;
   std::vector<std::string> profileNames;

@@ -1,23 +1,42 @@
 #include "engine/job_record.h"
 
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <random>
 #include <cstring>
 
 namespace quillet {
 
 std::string NextRunName(const std::string& baseName) {
   static std::atomic<unsigned> runNumber{0};
-  return baseName + "-" + std::to_string(::getpid()) + "-" + std::to_string(++runNumber);
+  // The random part keeps anyone from making the name ahead of us: shared-memory names
+  // are seen by every user, and a process id is easy to guess.
+  std::uint32_t random = 0;
+  if (::getrandom(&random, sizeof random, 0) != sizeof random) {
+    random = static_cast<std::uint32_t>(std::random_device{}());
+  }
+  char tag[9];
+  std::snprintf(tag, sizeof tag, "%08x", random);
+  return baseName + "-" + std::to_string(::getpid()) + "-" + std::to_string(++runNumber) + "-" +
+         tag;
 }
 
 JobRecord::JobRecord(std::string baseName) : baseName_(std::move(baseName)) {}
 
 JobRecord::Run* JobRecord::BeginRun() {
   Run& run = runs_.emplace_back();
-  run.name_ = NextRunName(baseName_);
-  if (!run.map_.Open(run.name_)) {
+  // A name someone else holds is passed over for a fresh one rather than failing the job.
+  constexpr int kNamesTried = 8;
+  bool opened = false;
+  for (int attempt = 0; attempt < kNamesTried && !opened; ++attempt) {
+    run.name_ = NextRunName(baseName_);
+    opened = run.map_.Open(run.name_);
+  }
+  if (!opened) {
     runs_.pop_back();
     return nullptr;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The status records of one job. The job keeps its own copy of the record in memory; every
 // tool run gets a shared record of its own under a name no other run uses (the program's
-// name, this process and a run number), filled from that copy and read back when the run
+// name, this process, a run number and a random part), filled from that copy and read back when the run
 // ends. So a second program of the same name, or a second run at the same time, can never
 // take or unlink the record a tool is working with.
 #include <list>
@@ -51,7 +51,8 @@ class JobRecord {
   std::list<Run> runs_;
 };
 
-// "base-pid-n": the name of a run's record; n counts the runs of this process.
+// "base-pid-n-rrrrrrrr": the name of a run's record; n counts the runs of this process, r is
+// random.
 std::string NextRunName(const std::string& baseName);
 
 }  // namespace quillet

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/private_folder.h"
+
 namespace quillet {
 namespace {
 
@@ -29,7 +31,9 @@ std::string InstanceLockPath(const std::string& applicationName,
   }
   name += ".lock";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime != nullptr && runtime[0] == '/') {
+  // A runtime folder that others may write to (or that is not ours) would let them hold the
+  // lock or listen on the socket beside it, and take the files handed to us.
+  if (runtime != nullptr && runtime[0] == '/' && platform::IsOwnPrivateFolder(runtime)) {
     std::string folder = runtime;
     if (folder.back() != '/') folder += '/';
     return folder + name;

@@ -5,8 +5,9 @@
 
 namespace quillet {
 
-// Where the lock for `applicationName` lives: $XDG_RUNTIME_DIR, else a private folder of
-// the user's under `temporaryFolder`. A '/' in the name becomes '_' so it stays one name.
+// Where the lock for `applicationName` lives: $XDG_RUNTIME_DIR when it is the user's own and
+// closed to others, else a private folder of the user's under `temporaryFolder`. A '/' in the
+// name becomes '_' so it stays one name.
 std::string InstanceLockPath(const std::string& applicationName,
                              const std::string& temporaryFolder);
 

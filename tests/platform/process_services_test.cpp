@@ -56,6 +56,16 @@ TEST(InstanceLockTest, SecondHolderOfTheSameNameIsRefusedUntilTheFirstGoes) {
   EXPECT_EQ(second.Acquire(path), InstanceLock::Result::kAcquired);
 }
 
+TEST(InstanceLockTest, ARuntimeFolderOthersCanWriteToIsPassedOver) {
+  // Another user could hold the lock there and take the files handed to us on its socket.
+  TempFolder runtime;
+  chmod(runtime.path().c_str(), 01777);
+  ScopedRuntimeDir env(runtime.path().c_str());
+  TempFolder temp;
+  const std::string path = InstanceLockPath("Tool", temp.path());
+  EXPECT_EQ(path, temp.path() + "quillet-" + std::to_string(getuid()) + "/Tool.lock");
+}
+
 TEST(InstanceLockTest, WithoutRuntimeFolderUsesAPrivateFolderUnderTemp) {
   TempFolder temp;
   ScopedRuntimeDir env(nullptr);
