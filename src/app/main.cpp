@@ -25,6 +25,6 @@ int main(int argc, char** argv) {
   quillet::StartupPaths paths = quillet::ProgramStartupPaths();
   paths.fileToOpen = quillet::FileFromArguments(QCoreApplication::arguments());
   return quillet::RunSplitterApp(paths, std::cout, std::cerr, [](quillet::ui::MainDlg& window) {
-    quillet::CloseOnTerminationSignals(&window);
+    quillet::OnTerminationSignals(&window, [&window] { window.QuitForSession(); });
   });
 }

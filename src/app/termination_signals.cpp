@@ -6,9 +6,8 @@
 
 #include <cerrno>
 
-#include <QPointer>
 #include <QSocketNotifier>
-#include <QWidget>
+#include <QObject>
 
 namespace quillet {
 namespace {
@@ -25,16 +24,16 @@ void OnSignal(int) {
 
 }  // namespace
 
-void CloseOnTerminationSignals(QWidget* window) {
+void OnTerminationSignals(QObject* context, std::function<void()> onSignal) {
   if (g_signalPipe[0] < 0 && ::pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
-  QPointer<QWidget> target(window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [target] {
-    char bytes[16];
-    while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
-    }
-    if (target != nullptr) target->close();
-  });
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, context);
+  QObject::connect(notifier, &QSocketNotifier::activated, context,
+                   [onSignal = std::move(onSignal)] {
+                     char bytes[16];
+                     while (::read(g_signalPipe[0], bytes, sizeof bytes) > 0) {
+                     }
+                     onSignal();
+                   });
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);

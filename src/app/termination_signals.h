@@ -1,10 +1,13 @@
 #pragma once
 // A desktop session ends its programs with SIGTERM (SIGHUP when the terminal goes, SIGINT on
-// Ctrl+C); the window then leaves as its close box makes it leave, settings saved.
-class QWidget;
+// Ctrl+C). The signal only wakes the event loop; `onSignal` then runs there, where the
+// window may stop its job and leave.
+#include <functional>
+
+class QObject;
 
 namespace quillet {
 
-void CloseOnTerminationSignals(QWidget* window);
+void OnTerminationSignals(QObject* context, std::function<void()> onSignal);
 
 }  // namespace quillet

@@ -98,9 +98,27 @@ void SplitJobDriver::OnStopSplitting() {
   }
 }
 
+void SplitJobDriver::StopWithoutAsking() { ctx_.record.RequestCancel(); }
+
+std::string StoppedJobText(int clipsKept) {
+  std::string text = "The splitting was stopped. ";
+  if (clipsKept == 0) {
+    text += "No clip was finished";
+  } else {
+    text += FormatText("%d finished %s kept", clipsKept, clipsKept == 1 ? "clip is" : "clips are");
+  }
+  return text + "; the clip that was being written was removed.";
+}
+
+void SplitJobDriver::ReportClipMade(const ClipReport& clip) {
+  ++clipsMade_;
+  ctx_.reporter.ClipMade(clip);
+}
+
 void SplitJobDriver::Run(const Job& job) {
   lastJobCompleted_ = false;
   lastResult_ = -1;
+  clipsMade_ = 0;
   if (job.sourcePath.empty()) return Tell("Please open a video file at first!");
   // A pipe put in the video's place would hold the tool (and ffmpeg) in open() for ever.
   if (!IsRegularFile(job.sourcePath)) {
@@ -380,7 +398,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end, FileBytes(clipPath)});
+      ReportClipMade({i, clipPath, clip.startSeconds, end, FileBytes(clipPath)});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
@@ -509,9 +527,9 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         sourceChanged = stopStarting = true;
       } else if (result == kToolDone) {
         ctx_.progress.ClipFinished(it->index);
-        ctx_.reporter.ClipMade({it->index, it->path, it->clip.startSeconds,
-                                it->clip.startSeconds + it->clip.lengthSeconds,
-                                FileBytes(it->path)});
+        ReportClipMade({it->index, it->path, it->clip.startSeconds,
+                      it->clip.startSeconds + it->clip.lengthSeconds,
+                      FileBytes(it->path)});
       } else {
         // The first clip that did not succeed decides the job's outcome; no new clip starts,
         // and those running finish.
@@ -606,7 +624,7 @@ void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
     case kToolFailed:
       return Tell(FailureText(profile));
     case kToolCancelled:
-      return;
+      return Tell(StoppedJobText(clipsMade_));
     case kToolFatal:
       Tell("Fatal Error! The program must be terminated!");
       ctx_.reporter.EndProcess(99);

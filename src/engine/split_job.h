@@ -33,6 +33,8 @@ inline constexpr char kExactCutFallbackText[] =
 inline constexpr char kExactCutRefusedText[] =
     "This video cannot be cut exactly: %s.\nA cut at key frames can split it.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
+// After a stop: what was kept and what was not.
+std::string StoppedJobText(int clipsKept);
 
 class SplitJobDriver {
  public:
@@ -42,6 +44,8 @@ class SplitJobDriver {
   void Run(const Job& job);
   // The Stop button: asks, and on OK tells the running tools to cancel.
   void OnStopSplitting();
+  // A stop that asks nothing (the session ends the program): the job ends as for Stop.
+  void StopWithoutAsking();
 
   // Runs when a job has ended and before its outcome is shown; `completed` as for
   // LastJobCompleted. Lets the window act on the end without waiting for the box.
@@ -100,12 +104,15 @@ class SplitJobDriver {
   bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
+  // Tells the reporter of a clip that is made and counts it for the end's message.
+  void ReportClipMade(const ClipReport& clip);
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;
   int clipCount_ = 0;            // clips this job makes
   int plannedCount_ = 0;         // clips the plan holds
   std::vector<int> clipsToMake_;  // the plan's numbers of the clips made
+  int clipsMade_ = 0;             // clips this job has made so far
   bool lastJobCompleted_ = false;
   int lastResult_ = -1;
   std::function<void(bool)> onJobEnded_;

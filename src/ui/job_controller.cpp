@@ -42,6 +42,8 @@ void JobController::Run(const Job& job) { driver_.Run(job); }
 
 void JobController::Stop() { driver_.OnStopSplitting(); }
 
+void JobController::StopWithoutAsking() { driver_.StopWithoutAsking(); }
+
 void JobController::SetJobEndedHandler(std::function<void(bool completed)> handler) {
   driver_.SetJobEndedHandler(std::move(handler));
 }

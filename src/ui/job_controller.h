@@ -40,6 +40,8 @@ class JobController {
   void Run(const Job& job);
   // Stop: asks, and on OK every running tool and every later run of the job cancels.
   void Stop();
+  // Stop without the question: every running tool and every later run cancels.
+  void StopWithoutAsking();
   // From the start of a job's work (its checks passed) to its end.
   bool Busy() const { return progress_.Busy(); }
 

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -51,7 +53,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
   jobs_.SetJobEndedHandler([this](bool completed) {
-    if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
+    if (completed && settings_.ShutdownWhenDone != 0 && !quittingForSession_) OfferShutdown();
   });
 
   setFont(QFont("Arial", 9));
@@ -149,6 +151,11 @@ void MainDlg::TellSettingsNotSaved(const std::string& whyNot) {
 
 MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& caption,
                                    MessageButtons buttons) {
+  if (quittingForSession_) {
+    // Nobody is there to answer: said on standard error, and every question is declined.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+  }
   // The end of a job also says what it made and where, and leads there.
   if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
     const int clips = clipsMade_;

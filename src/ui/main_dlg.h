@@ -98,6 +98,11 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // Full screen shows the video and its timeline only.
   void ToggleFullScreen();
 
+  // The session ends the program (SIGTERM, SIGINT, SIGHUP): a running job stops as for Stop
+  // but without the question, its finished clips kept, and the window saves its settings and
+  // leaves without waiting for anyone to answer a box.
+  void QuitForSession();
+
   // The window's keys, each with what it does.
   static const std::vector<WindowShortcut>& Shortcuts();
 
@@ -241,6 +246,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   std::string keyFrameProbing_;  // the video being probed now
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;
+  bool quittingForSession_ = false;
 };
 
 }  // namespace quillet::ui

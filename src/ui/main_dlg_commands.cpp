@@ -1,9 +1,11 @@
 // The main window's commands: open, split, stop, leave, help, homepage, About, Settings and
 // the output folder, with the rule that keeps the user out while a job runs.
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 #include "core/paths.h"
@@ -87,6 +89,8 @@ void MainDlg::OnSplit() {
   if (keyFrameSource_ == state_.m_strSourcePath) job.source.keyFrameTimes = keyFrameTimes_;
   jobs_.Run(job);
   emit jobFinished();
+  // The session asked the program to end while the job ran: now it may.
+  if (quittingForSession_) QuitForSession();
 }
 
 void MainDlg::OfferShutdown() {
@@ -106,6 +110,33 @@ void MainDlg::OnExit() {
   // A load or close in progress is waiting for the player; leaving now would pull the
   // window out from under that wait.
   if (bridge_->IsWaiting()) return;
+  SaveChoices();
+  bridge_->ClosePlayer();
+  done(QDialog::Rejected);
+}
+
+void MainDlg::QuitForSession() {
+  quittingForSession_ = true;
+  // A box left open (a question, a refusal) would hold the job's end and the leave behind it.
+  while (QWidget* modal = QApplication::activeModalWidget()) {
+    if (modal == this) break;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+      dialog->done(QDialog::Rejected);
+    } else {
+      modal->close();
+    }
+    if (QApplication::activeModalWidget() == modal) break;
+  }
+  if (jobs_.Busy()) {
+    // OnSplit comes back here once the job has ended.
+    jobs_.StopWithoutAsking();
+    return;
+  }
+  if (bridge_->IsWaiting()) {
+    // A video still opening: leave once the player has answered.
+    QTimer::singleShot(20, this, [this] { QuitForSession(); });
+    return;
+  }
   SaveChoices();
   bridge_->ClosePlayer();
   done(QDialog::Rejected);

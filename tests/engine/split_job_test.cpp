@@ -171,7 +171,7 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
       {"generic-original", 1, "vadu: cannot run ffmpeg (is the ffmpeg package installed?)",
        kFailed},
       {"generic-original", 1, "ffmpeg: clip.mp4: Permission denied", kFailed},
-      {"generic-avi", 2, "", ""},
+      {"generic-avi", 2, "", StoppedJobText(0)},
       {"generic-avi", 7, "", "Error!"},
   };
   for (const auto& c : cases) {
@@ -325,7 +325,7 @@ TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
   EXPECT_TRUE(driver.ClipList().empty());
 }
 
-TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
+TEST_F(SplitJobTest, ConfirmedStopSaysWhatWasKept) {
   UseProfile(0, "generic-avi", ".avi", "-fake-wait-cancel");
   bool asked = false;
   reporter.onEvents = [&] {
@@ -335,13 +335,23 @@ TEST_F(SplitJobTest, ConfirmedStopEndsTheJobSilently) {
     }
   };
   StartSplitting();
-  ASSERT_EQ(reporter.messages.size(), 1u);
+  ASSERT_EQ(reporter.messages.size(), 2u);
   EXPECT_EQ(reporter.messages[0].text, "\n   Do you really want to cancel the splitting.  \n\n");
   EXPECT_EQ(reporter.messages[0].caption, "Warning");
   EXPECT_EQ(reporter.messages[0].buttons, MessageButtons::kOkCancel);
+  EXPECT_EQ(reporter.messages[1].text, StoppedJobText(0));
   EXPECT_EQ(record.Block().resultCode, 2);
   EXPECT_EQ(driver.ClipList().size(), 1u);
   EXPECT_FALSE(reporter.busy);
+}
+
+TEST(StoppedJobTextTest, SaysHowManyClipsWereKept) {
+  EXPECT_EQ(StoppedJobText(0), "The splitting was stopped. No clip was finished; the clip that "
+                               "was being written was removed.");
+  EXPECT_EQ(StoppedJobText(1), "The splitting was stopped. 1 finished clip is kept; the clip "
+                               "that was being written was removed.");
+  EXPECT_EQ(StoppedJobText(3), "The splitting was stopped. 3 finished clips are kept; the clip "
+                               "that was being written was removed.");
 }
 
 TEST_F(SplitJobTest, StopAnsweredWithCancelChangesNothing) {
@@ -586,7 +596,8 @@ TEST_F(ParallelClipsTest, StopStopsEveryRunningClip) {
   };
   StartSplitting();
   EXPECT_TRUE(asked);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kStopQuestionText});
+  EXPECT_EQ(MessageTexts(),
+            (std::vector<std::string>{kStopQuestionText, StoppedJobText(0)}));
   EXPECT_EQ(driver.LastResult(), 2);
   EXPECT_FALSE(reporter.busy);
 }

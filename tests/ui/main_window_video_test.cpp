@@ -8,8 +8,11 @@
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 
+#include "app/termination_signals.h"
 #include "main_window_fixture.h"
 #include "player/player_test_support.h"
 #include "ui/kit/url_opener.h"
@@ -315,13 +318,57 @@ TEST_F(MainWindowVideoTest, WhileAJobRunsTheWindowRefusesAndStopEndsIt) {
             (std::vector<std::string>{"Please stop the task at first. ",
                                       "Please stop the task at first. ",
                                       "Splitting, don't allow this operation!",
-                                      "\n   Do you really want to cancel the splitting.  \n\n"}));
+                                      "\n   Do you really want to cancel the splitting.  \n\n",
+                                      StoppedJobText(static_cast<int>(ClipsOnDisk().size()))}));
   EXPECT_EQ(boxes.boxes[2].caption, "Test Splitter");
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(settingsOpened);
   EXPECT_FALSE(window->State().m_bBusy);
   EXPECT_LT(ClipsOnDisk().size(), 4u) << "the job stopped before its last clip";
   EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0");
+}
+
+TEST_F(MainWindowVideoTest, ATerminationSignalDuringAJobStopsItKeepsFinishedClipsAndLeaves) {
+  OpenVideo();
+  PickProfile("generic-mp4-h264");
+  Control<QRadioButton>(control::kModeSeconds)->setChecked(true);
+  Control<ui::CNumEdit>(control::kSecondsField)->SetValue(1);
+  settings.ParallelClips = 1;
+  OnTerminationSignals(window.get(), [this] { window->QuitForSession(); });
+
+  QElapsedTimer sinceSignal;
+  WhenBusy([&] {
+    // Once the first clip is made (the second is being written): the session ends.
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [&, timer] {
+      if (Text(control::kPhaseLabel).find("clip 2 of") == std::string::npos) return;
+      timer->stop();
+      timer->deleteLater();
+      std::filesystem::remove(window->SettingsPath());
+      sinceSignal.start();
+      ::raise(SIGTERM);
+    });
+    timer->start();
+  });
+  Click(ui::id::kSplit);
+  const qint64 took = sinceSignal.elapsed();
+  std::printf("from SIGTERM to the window's leave: %lld ms\n", static_cast<long long>(took));
+
+  EXPECT_FALSE(window->isVisible()) << "the window left";
+  // No question, no end box: nobody is there to answer them.
+  for (const std::string& text : boxes.Texts()) {
+    EXPECT_EQ(text.find("Do you really want"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Please stop the task"), std::string::npos) << text;
+  }
+  const std::vector<std::string> kept = ClipsOnDisk();
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LT(kept.size(), 4u) << "the job stopped before its last clip";
+  for (const std::string& clip : kept) {
+    EXPECT_GT(Probe(out.File(clip)).duration, 0.5) << clip << " is a whole clip";
+  }
+  // The choices were saved on the way out.
+  EXPECT_TRUE(std::filesystem::exists(window->SettingsPath()));
 }
 
 TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
