@@ -322,8 +322,13 @@ void MainDlg::OpenFromOutside(const std::string& path) {
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
-  if (jobs_.Busy() || bridge_->IsWaiting()) return;
-  SaveChoices();
+  if (jobs_.Busy()) {
+    // Opened once the job has ended: a new video now would pull the source from under it.
+    fileAfterJob_ = path;
+    return;
+  }
+  // While another video opens, the player takes this one next.
+  if (!bridge_->IsWaiting()) SaveChoices();
   LoadVideo(path);
 }
 

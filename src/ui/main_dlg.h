@@ -92,7 +92,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);
   // A file named on the command line or handed over by a second start: the window comes to
-  // the front and opens it as a drop does.
+  // the front and opens it as a drop does; after the job when one runs, after the video
+  // that is opening when one opens.
   void OpenFromOutside(const std::string& path);
 
   // Full screen shows the video and its timeline only.
@@ -247,6 +248,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;
   bool quittingForSession_ = false;
+  std::string fileAfterJob_;  // handed over from outside while a job ran
 };
 
 }  // namespace quillet::ui

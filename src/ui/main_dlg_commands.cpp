@@ -90,7 +90,12 @@ void MainDlg::OnSplit() {
   jobs_.Run(job);
   emit jobFinished();
   // The session asked the program to end while the job ran: now it may.
-  if (quittingForSession_) QuitForSession();
+  if (quittingForSession_) return QuitForSession();
+  if (!fileAfterJob_.empty()) {
+    const std::string path = std::move(fileAfterJob_);
+    fileAfterJob_.clear();
+    OpenFromOutside(path);
+  }
 }
 
 void MainDlg::OfferShutdown() {

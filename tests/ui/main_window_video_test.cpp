@@ -371,6 +371,39 @@ TEST_F(MainWindowVideoTest, ATerminationSignalDuringAJobStopsItKeepsFinishedClip
   EXPECT_TRUE(std::filesystem::exists(window->SettingsPath()));
 }
 
+TEST_F(MainWindowVideoTest, AFileHandedOverWhileBusyOpensAfterwards) {
+  const std::string second = temp.File("second.mp4");
+  std::filesystem::copy_file(video, second);
+  const std::string third = temp.File("third.mp4");
+  std::filesystem::copy_file(video, third);
+
+  // During a job: opened when the job has ended.
+  OpenVideo();
+  PickProfile("generic-original");
+  WhenBusy([&] { window->OpenFromOutside(second); });
+  Click(ui::id::kSplit);
+  ASSERT_TRUE(WaitFor([&] { return Text(control::kSourceField) == second; }));
+
+  // While a video opens: the player takes the handed one next.
+  bool handed = false;
+  auto* timer = new QTimer;
+  timer->setInterval(1);
+  QObject::connect(timer, &QTimer::timeout, [&, timer] {
+    if (!window->Bridge().IsWaiting()) return;
+    timer->stop();
+    timer->deleteLater();
+    handed = true;
+    window->OpenFromOutside(third);
+  });
+  timer->start();
+  window->OpenFromOutside(video);
+  ASSERT_TRUE(handed);
+  EXPECT_TRUE(WaitFor([&] {
+    return Text(control::kSourceField) == third && window->State().m_dDuration > 0;
+  }));
+  EXPECT_TRUE(boxes.boxes.size() <= 1) << boxes.Texts().back();
+}
+
 TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
   OpenVideo();
   PickProfile("generic-original");
