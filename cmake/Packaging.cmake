@@ -31,20 +31,35 @@ foreach(_size ${QUILLET_APP_ICON_SIZES})
           DESTINATION share/icons/hicolor/${_size}x${_size}/apps PERMISSIONS ${_read_only})
 endforeach()
 
+# Manual pages, shell completion for quillet-split, and the package's copyright and changelog.
+foreach(_page quillet.1 quillet-split.1)
+  install(FILES "${QUILLET_DOC_DIR}/${_page}.gz" DESTINATION share/man/man1
+          PERMISSIONS ${_read_only})
+endforeach()
+install(FILES "${PROJECT_SOURCE_DIR}/data/completions/quillet-split.bash"
+        DESTINATION share/bash-completion/completions RENAME quillet-split
+        PERMISSIONS ${_read_only})
+install(FILES "${PROJECT_SOURCE_DIR}/data/completions/_quillet-split"
+        DESTINATION share/zsh/vendor-completions PERMISSIONS ${_read_only})
+install(FILES "${PROJECT_SOURCE_DIR}/data/completions/quillet-split.fish"
+        DESTINATION share/fish/vendor_completions.d PERMISSIONS ${_read_only})
+install(FILES "${PROJECT_SOURCE_DIR}/data/debian/copyright" "${QUILLET_DOC_DIR}/changelog.gz"
+        DESTINATION share/doc/quillet PERMISSIONS ${_read_only})
+
 set(CPACK_PACKAGE_NAME quillet)
 set(CPACK_PACKAGE_VENDOR "Quillet Software")
 set(CPACK_PACKAGE_CONTACT "Quillet Software <support@quillet.example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Video splitter: cuts one video into clips")
-# One quoted string: separate ones would be joined with ';' into the package's text.
+# One quoted string (separate ones would be joined with ';'), its lines short enough for
+# the package's description.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Quillet opens a video, lets you mark a range on its timeline and cuts the range into one \
-clip, a number of equal clips, clips of so many seconds or of so many megabytes, in \
-formats for players, phones and VCD, SVCD and DVD discs.")
+    "Quillet opens a video, lets you mark a range on its timeline and cuts the range\n\
+into one clip, a number of equal clips, clips of so many seconds or of so many\n\
+megabytes, in formats for players, phones and VCD, SVCD and DVD discs.")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY quillet)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://quillet.example.org/")
 # Libraries the binaries link are found by dpkg-shlibdeps; these are what the program runs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
