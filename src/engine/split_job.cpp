@@ -125,7 +125,7 @@ void SplitJobDriver::Run(const Job& job) {
     return Tell(FormatText(kSourceNotFileText, job.sourcePath.c_str()));
   }
   if (job.outputFolder.empty()) {
-    return Tell("Please select a directory to save the outout video files!");
+    return Tell("Please select a directory to save the output video files!");
   }
   DiscImageBuilder discs(ctx_, job);
   if (!discs.CheckDiscLabel()) return;

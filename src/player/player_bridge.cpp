@@ -178,6 +178,8 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   ctx_.state.m_dFrameRate = params_.frameRate;
   // The player opens sound without pictures too, with no size.
   ctx_.state.m_bSoundOnly = params_.videoWidth <= 0 && params_.videoHeight <= 0 ? 1 : 0;
+  // The player reports positions only as it plays: the last video's time must not stay.
+  ctx_.playerWindow.SetControlText(control::kPositionLabel, kZeroTimeText);
   ctx_.playerWindow.VideoOpened();
   return true;
 }

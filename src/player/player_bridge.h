@@ -15,14 +15,14 @@
 namespace quillet {
 
 inline constexpr char kFileTooSmallText[] =
-    "    Fail in load the file:%s\n\n    Unsupported  file!\n";
+    "    Failed to load the file: %s\n\n    Unsupported  file!\n";
 inline constexpr char kNotRegularFileText[] =
-    "    Fail in load the file:%s\n\n    It is not a regular file (a pipe, a device or a "
+    "    Failed to load the file: %s\n\n    It is not a regular file (a pipe, a device or a "
     "folder).\n";
 inline constexpr char kLoadFailedAutoText[] =
-    "    Fail in load the video file.\n\n    Unsupported  file or the file is damaged!\n";
+    "    Failed to load the video file.\n\n    Unsupported  file or the file is damaged!\n";
 inline constexpr char kLoadFailedEngineText[] =
-    "    Fail in load the video file.\n\n    Please change the \"Video decode engine\" to try "
+    "    Failed to load the video file.\n\n    Please change the \"Video decode engine\" to try "
     "again.\n";
 inline constexpr char kZeroTimeText[] = "00:00:00.0";
 inline constexpr char kNoRangeText[] = "00:00:00.0 <--------> 00:00:00.0 =  00:00:00.0";

@@ -111,7 +111,11 @@ WindowChoices MainDlg::ReadControls() {
     state_.m_strSourcePath = PathOnDisk(sourceField_->text());
   }
   if (outputField_->text() != FromStd(state_.m_strOutputFolder)) {
-    state_.m_strOutputFolder = PathOnDisk(outputField_->text());
+    // Typed or pasted: a folder's name ends in '/', as the picker gives it.
+    std::string typed = PathOnDisk(outputField_->text().trimmed());
+    if (!typed.empty() && typed.back() != '/') typed += '/';
+    state_.m_strOutputFolder = typed;
+    outputField_->setText(FromStd(typed));
   }
   state_.m_strDiscLabel = outputPanel_->DiscLabelField()->text().toStdString();
   for (int i = 0; i < 4; ++i) {

@@ -44,6 +44,8 @@ void MainDlg::ConnectHandlers() {
   connect(m_btnAbout, &QPushButton::clicked, this, &MainDlg::OnAbout);
   connect(m_btnSettings, &QPushButton::clicked, this, &MainDlg::OnSettings);
   connect(m_btnBrowseOutput, &QPushButton::clicked, this, &MainDlg::OnOutputFolder);
+  // Return stores a typed folder; Split and the other commands store it anyway.
+  connect(outputField_, &QLineEdit::returnPressed, this, [this] { SaveChoices(); });
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, &MainDlg::OnHelp);
 }
@@ -166,7 +168,7 @@ void MainDlg::OnSettings() {
 
 void MainDlg::OnOutputFolder() {
   if (jobs_.Busy()) return;
-  FolderPicker picker("Choose Folder", "Please choose a ouput folder:",
+  FolderPicker picker("Choose Folder", "Please choose an output folder:",
                       FromStd(state_.m_strOutputFolder), this);
   if (picker.Run() != 1) return;
   std::string folder = picker.ResultPath();

@@ -150,7 +150,9 @@ void MainDlg::CreateFilesGroup() {
   grid->setVerticalSpacing(DluY(2));
   sourceField_ = ReadOnlyField(control::kSourceField);
   m_btnBrowseSource = Sized(new IconButton, id::kBrowseSource, 18, 16);
+  // The output folder can be typed or pasted as well as picked.
   outputField_ = ReadOnlyField(id::kOutputField);
+  outputField_->setReadOnly(false);
   m_btnBrowseOutput = Sized(new IconButton, id::kBrowseOutput, 18, 16);
   grid->addWidget(StaticText("Source File:"), 0, 0);
   grid->addWidget(sourceField_, 0, 1);

@@ -180,7 +180,7 @@ void OutputSettingsPanel::ApplyProfileOptions() {
   FillComboBox(m_cmbVideoQuality, profile->video_quality, choice->video_quality);
   if (IsDiscProfile(*profile)) {
     const bool image = IsDiscImageProfile(*profile);
-    sizeLabel_->setText(image ? "Disc Lable:" : "Width/Height:");
+    sizeLabel_->setText(image ? "Disc Label:" : "Width/Height:");
     discLabelField_->setVisible(image);
     m_cmbVideoSize->setVisible(!image);
     if (!image) FillSingleEntry(m_cmbVideoSize, profile->video_size, choice->video_tvtype);

@@ -59,7 +59,7 @@ TEST_F(SplitJobTest, ChecksComeFirstEachWithItsMessage) {
        },
        nullptr},
       {"no folder", [](SplitterState& s) { s.m_strOutputFolder.clear(); },
-       "Please select a directory to save the outout video files!"},
+       "Please select a directory to save the output video files!"},
       {"folder cannot be made", [&](SplitterState& s) { s.m_strOutputFolder = fileInTheWay; },
        "Create output directory failed!\nPlease change a output directory to try again!"},
       {"empty range", [](SplitterState& s) { s.m_dMarkStart = s.m_dMarkEnd = 0; },

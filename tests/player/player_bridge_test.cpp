@@ -122,7 +122,7 @@ TEST_F(PlayerBridgeTest, OpensAVideoDirectlyAndTakesItsReadyReport) {
     const std::string tiny = h.temp.Write("tiny.mp4", std::string(1023, 'v'));
     h.bridge->LoadVideo(tiny);
     EXPECT_EQ(h.MessageTexts(),
-              std::vector<std::string>{"    Fail in load the file:" + tiny +
+              std::vector<std::string>{"    Failed to load the file: " + tiny +
                                        "\n\n    Unsupported  file!\n"});
     EXPECT_EQ(h.window.messages.back().caption, kCaption);
     EXPECT_TRUE(h.bridge->IsPlayerLoaded());

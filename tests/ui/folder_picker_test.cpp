@@ -63,7 +63,7 @@ struct PickerControls {
 class FolderPickerTest : public ::testing::Test {
  protected:
   FolderPicker Picker(const std::string& initial) {
-    return FolderPicker("Choose Folder", "Please choose a ouput folder:",
+    return FolderPicker("Choose Folder", "Please choose an output folder:",
                         QString::fromStdString(initial), nullptr);
   }
 

@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, SwitchingFormatsKeepsEachProfilesChoices) {
 
 TEST_F(MainWindowTest, DiscProfilesSwapTheSizeAndFrameRateControls) {
   PickProfile("disc-svcdimg");
-  EXPECT_EQ(Text(ui::id::kSizeLabel), "Disc Lable:");
+  EXPECT_EQ(Text(ui::id::kSizeLabel), "Disc Label:");
   EXPECT_TRUE(Control(control::kDiscLabelField)->isVisible());
   EXPECT_FALSE(Control(control::kVideoSizeList)->isVisible());
   EXPECT_EQ(Text(control::kDiscLabelField), "MyDisc");
@@ -309,6 +309,19 @@ TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
   EXPECT_EQ(Text(ui::id::kOutputField), chosen + "/");
   EXPECT_EQ(platform::IniReadText(window->SettingsPath(), "main", "OutputFolder", "", 1024),
             chosen + "/");
+}
+
+TEST_F(MainWindowTest, AnOutputFolderCanBeTypedOrPasted) {
+  auto* field = Control<QLineEdit>(ui::id::kOutputField);
+  ASSERT_FALSE(field->isReadOnly());
+  const std::string typed = out.File("typed");
+  field->setFocus();
+  field->selectAll();
+  QTest::keyClicks(field, QString::fromStdString(typed));
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(Text(ui::id::kOutputField), typed + "/");
+  EXPECT_EQ(platform::IniReadText(window->SettingsPath(), "main", "OutputFolder", "", 1024),
+            typed + "/");
 }
 
 TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {

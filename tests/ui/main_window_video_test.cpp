@@ -404,6 +404,16 @@ TEST_F(MainWindowVideoTest, AFileHandedOverWhileBusyOpensAfterwards) {
   EXPECT_TRUE(boxes.boxes.size() <= 1) << boxes.Texts().back();
 }
 
+TEST_F(MainWindowVideoTest, OpeningAnotherVideoStartsItsClockAtZero) {
+  OpenVideo();
+  window->SetControlText(control::kPositionLabel, "00:00:03.2");  // where the last one was
+  const std::string second = temp.File("second.mp4");
+  std::filesystem::copy_file(video, second);
+  window->OpenFromOutside(second);
+  ASSERT_TRUE(WaitFor([&] { return Text(control::kSourceField) == second; }));
+  EXPECT_EQ(Text(control::kPositionLabel), "00:00:00.0");
+}
+
 TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
   OpenVideo();
   PickProfile("generic-original");

@@ -39,7 +39,7 @@ TEST(SettingsDialogTest, FreshSettingsShowTheFirstEntriesAndTheBoxClear) {
   ASSERT_EQ(c.cpu->count(), 3);
   EXPECT_EQ(c.cpu->itemText(1), "About 85% CPU Usage,  85% Conversion Speed");
   EXPECT_EQ(c.cpu->itemText(2), "About 70% CPU Usage,  70% Conversion Speed");
-  EXPECT_EQ(c.shutdown->text(), "Automatically shutdown the computer when  mission finished. ");
+  EXPECT_EQ(c.shutdown->text(), "Automatically shut down the computer when the job is finished.");
 
   EXPECT_EQ(c.engine->currentText(), "Auto");
   EXPECT_EQ(c.cpu->currentText(), "100% CPU Usage, 100% Conversion Speed");

@@ -62,7 +62,7 @@ class SplitterAppTest : public ::testing::Test {
   // A file the window refuses as too small, so its message names the file that arrived.
   std::string TinyFile() { return temp.Write("tiny.mp4", "too small"); }
   static std::string RefusedText(const std::string& path) {
-    return "    Fail in load the file:" + path + "\n\n    Unsupported  file!\n";
+    return "    Failed to load the file: " + path + "\n\n    Unsupported  file!\n";
   }
 
   // Presses Exit as soon as the window runs.

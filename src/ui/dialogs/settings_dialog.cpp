@@ -39,7 +39,7 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
   parallelClips_->setValue(std::clamp(settings_.ParallelClips, 0, 64));
 
   shutdownWhenDone_ = new QCheckBox(
-      QStringLiteral("Automatically shutdown the computer when  mission finished. "), this);
+      QStringLiteral("Automatically shut down the computer when the job is finished."), this);
   SetControlId(shutdownWhenDone_, kShutdownWhenDoneId);
 
   // A stored number that names no entry leaves the list without a selection.
