@@ -26,6 +26,8 @@ struct MainKey {
 constexpr char kShutdownCommandKey[] = "ShutdownCommand";
 
 constexpr int kAnyLow = -2147483647 - 1;
+// The window's saved geometry is some 70 bytes, in base64 under a hundred characters.
+constexpr int kWindowGeometryBytes = 512;
 constexpr int kAnyHigh = 2147483647;
 
 const MainKey kMainKeys[] = {
@@ -46,6 +48,7 @@ const MainKey kMainKeys[] = {
     {"pspavc_id", nullptr, 0, &AppSettings::pspavc_id, kAnyLow, kAnyHigh},
     // Added last, so files of earlier versions read and write as before.
     {"ParallelClips", nullptr, 0, &AppSettings::ParallelClips, 0, 64},
+    {"WindowGeometry", &AppSettings::WindowGeometry, kWindowGeometryBytes, nullptr, 0, 0},
 };
 
 struct ChoiceKey {

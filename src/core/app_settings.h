@@ -30,6 +30,7 @@ struct AppSettings {
   // value put in the file by hand (or by a test) is the only way to change it.
   std::string ShutdownCommand;
   std::string DiscLabel = "MyDisc";
+  std::string WindowGeometry;  // the main window's size, place and maximised state (base64)
   int SplitMode = 0;
   int SplitNum = 4;
   int SplitSec = 600;

@@ -74,6 +74,10 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   connect(videoArea_, &VideoArea::doubleClicked, this, &MainDlg::ToggleFullScreen);
   // The keys of the video work from the start.
   timeline_->setFocus();
+  // Size, place and the maximised state as the user left them.
+  if (!settings_.WindowGeometry.empty()) {
+    restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(settings_.WindowGeometry)));
+  }
 }
 
 MainDlg::~MainDlg() {
@@ -137,6 +141,10 @@ WindowChoices MainDlg::ReadControls() {
 }
 
 void MainDlg::SaveChoices(bool mayTell) {
+  // Full screen is a passing view: the size and place before it are the ones to keep.
+  if (!isFullScreen() && isVisible()) {
+    settings_.WindowGeometry = saveGeometry().toBase64().toStdString();
+  }
   std::string whyNot;
   SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath(), &whyNot);
   if (mayTell) TellSettingsNotSaved(whyNot);

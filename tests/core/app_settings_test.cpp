@@ -132,6 +132,7 @@ TEST_F(SettingsTest, SaveWritesKeysInTheirOrderAndStopsAtAnEmptySlot) {
   for (const char* later : {"\nAddFilesInitDir=", "\nDecodeEngine=0\nOutputFormat=0\nCPUUsage=0\n"
                             "DiscLabel=MyDisc\nSplitMode=0\nSplitNum=4\nSplitSec=600\n"
                             "SplitMB=740\nVolume=8\nDVDChapter=2\npsp_id=1\npspavc_id=1\nParallelClips=0\n"
+                            "WindowGeometry=\n"
                             "[Phone]\nshowprofile=1\nvideo_quality=0\nvideo_codec=0\n"
                             "video_size=0\nvideo_frame=0\nvideo_aspect=0\nvideo_letterbox=1\n"
                             "video_tvtype=0\naudio_quality=0\naudio_codec=0\naudio_sample=0\n"

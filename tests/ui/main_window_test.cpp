@@ -311,6 +311,28 @@ TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
             chosen + "/");
 }
 
+TEST_F(MainWindowTest, SizeAndMaximisedStateAreRemembered) {
+  struct Case {
+    bool maximised;
+    QSize size;
+  } cases[] = {{false, QSize(1010, 720)}, {true, QSize(900, 640)}};
+  for (const Case& c : cases) {
+    window->showNormal();
+    window->resize(c.size);
+    if (c.maximised) window->showMaximized();
+    QCoreApplication::processEvents();
+    Click(ui::id::kExit);
+
+    window.reset();
+    LoadFreshSettings();
+    OpenWindow();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->isMaximized(), c.maximised);
+    if (!c.maximised) EXPECT_EQ(window->size(), c.size);
+  }
+}
+
 TEST_F(MainWindowTest, AnOutputFolderCanBeTypedOrPasted) {
   auto* field = Control<QLineEdit>(ui::id::kOutputField);
   ASSERT_FALSE(field->isReadOnly());
