@@ -39,7 +39,11 @@ void ShowHelp(const std::string& topicPath) {
         QStandardPaths::findExecutable("xdg-open").isEmpty() ? Lookup::kMissing : Lookup::kFound;
   }
   const QUrl page = QUrl::fromLocalFile(FromStd(topicPath));
-  if (g_viewerLookup == Lookup::kFound && OpenUrl(page, nullptr)) return;
+  // Where the desktop finds nothing to show the pages with, the program's own window does.
+  if (g_viewerLookup == Lookup::kFound &&
+      OpenUrl(page, nullptr, [page](const std::string&) { ShowOwnHelp(page); })) {
+    return;
+  }
   ShowOwnHelp(page);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -177,7 +178,14 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
                           folder.c_str());
     if (ShowMessageBox({this, told, caption, BoxButtons::kOkOpenFolder, BoxIcon::kInformation}) ==
         BoxAnswer::kOpenFolder) {
-      OpenUrl(QUrl::fromLocalFile(FromStd(folder)), nullptr);
+      QPointer<MainDlg> self(this);
+      const std::string caption = ctx_.displayName;
+      const auto tell = [self, folder, caption](const std::string& why) {
+        ShowOkBox(self, "The folder cannot be shown: " + why + "\nThe clips are in " + folder,
+                  caption, BoxIcon::kExclamation);
+      };
+      std::string reason;
+      if (!OpenUrl(QUrl::fromLocalFile(FromStd(folder)), &reason, tell)) tell(reason);
     }
     return MessageAnswer::kOk;
   }

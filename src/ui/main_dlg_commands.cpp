@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
@@ -153,7 +154,17 @@ void MainDlg::OnHelp() {
   ShowHelp((ctx_.dataFolder.empty() ? ctx_.programFolder : ctx_.dataFolder) + kHelpTopic);
 }
 
-void MainDlg::OnHome() { OpenUrl(QUrl(FromStd(ctx_.product.homepageUrl)), nullptr); }
+void MainDlg::OnHome() {
+  const std::string address = ctx_.product.homepageUrl;
+  QPointer<MainDlg> self(this);
+  const std::string caption = ctx_.displayName;
+  const auto tell = [self, address, caption](const std::string& why) {
+    ShowOkBox(self, "Unable to open hyperlink:\n" + why + "\n" + address, caption,
+              BoxIcon::kExclamation);
+  };
+  std::string reason;
+  if (!OpenUrl(QUrl(FromStd(address)), &reason, tell)) tell(reason);
+}
 
 void MainDlg::OnAbout() {
   AboutBox about(ctx_.product, this);

@@ -1,5 +1,7 @@
 #include "ui/output_settings_panel.h"
 
+#include <cmath>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -99,7 +101,10 @@ void OutputSettingsPanel::ConnectHandlers() {
   connect(m_cmbOutputFormat, &QComboBox::activated, this,
           &OutputSettingsPanel::OnOutputFormatChange);
   connect(m_cmbVideoSize, &QComboBox::activated, this, &OutputSettingsPanel::OnVideoSizeChange);
-  connect(m_cmbTvType, &QComboBox::activated, this, &OutputSettingsPanel::OnTvTypeChange);
+  connect(m_cmbTvType, &QComboBox::activated, this, [this] {
+    tvTypePicked_.insert(settings_.OutputFormat);
+    OnTvTypeChange();
+  });
   connect(m_cmbAspect, &QComboBox::activated, this,
           [this] { aspectPicked_.insert(settings_.OutputFormat); });
   connect(FindControl<QPushButton>(this, control::kAdvancedButton), &QPushButton::clicked, this,
@@ -222,6 +227,25 @@ void OutputSettingsPanel::MatchDiscAspectToSource() {
   const bool wide = source_.m_nVideoWidth * 3 > source_.m_nVideoHeight * 4 * 1.1;
   const int index = m_cmbAspect->findText(wide ? "16:9" : "4:3", Qt::MatchContains);
   if (index >= 0) m_cmbAspect->setCurrentIndex(index);
+  MatchDiscStandardToSource();
+}
+
+void OutputSettingsPanel::MatchDiscStandardToSource() {
+  // A 25 fps video made into an NTSC disc gains a picture in five; the source's rate family
+  // names the standard unless the user picked one.
+  const double rate = source_.m_dFrameRate;
+  if (tvTypePicked_.count(settings_.OutputFormat) || !(rate > 0.0)) return;
+  const auto near = [rate](double r) { return std::abs(rate - r) < 0.05 * r; };
+  const char* standard = near(25.0) || near(50.0) ? "PAL"
+                         : near(30000.0 / 1001) || near(60000.0 / 1001) || near(24000.0 / 1001) ||
+                                 near(30.0) || near(60.0)
+                             ? "NTSC"
+                             : nullptr;
+  if (standard == nullptr) return;
+  const int index = m_cmbTvType->findText(standard, Qt::MatchContains);
+  if (index < 0 || index == m_cmbTvType->currentIndex()) return;
+  m_cmbTvType->setCurrentIndex(index);
+  OnTvTypeChange();
 }
 
 void OutputSettingsPanel::ShowCustomSizeEntry(int width, int height) {

@@ -33,7 +33,8 @@ class OutputSettingsPanel : public QGroupBox {
   // The profile the list's selection names; the profile count when none.
   int ProfileIndexFromSelection() const;
   // For a disc profile, selects the aspect entry of the opened video's shape (16:9 for a
-  // wide source) unless the user picked one for this profile in this run.
+  // wide source) and the TV type of its rate (PAL for 25 and 50 fps, NTSC for 30000/1001 and
+  // its kin), each unless the user picked one for this profile in this run.
   void MatchDiscAspectToSource();
 
   // The choices as the panel shows them.
@@ -58,6 +59,7 @@ class OutputSettingsPanel : public QGroupBox {
   void advancedSettingsChanged();
 
  private:
+  void MatchDiscStandardToSource();
   void CreateControls();
   void ConnectHandlers();
   void ApplyProfileOptions();
@@ -88,6 +90,7 @@ class OutputSettingsPanel : public QGroupBox {
   int m_nLastFormat = 0;
   // Profiles whose aspect the user picked in this run; the others follow the source's shape.
   std::set<int> aspectPicked_;
+  std::set<int> tvTypePicked_;  // disc profiles whose TV type the user picked
 };
 
 }  // namespace quillet::ui

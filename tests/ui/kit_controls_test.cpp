@@ -249,7 +249,8 @@ TEST(HyperlinkLabelTest, FailureIsToldWithTheReason) {
   QTest::mouseClick(&link, Qt::LeftButton, {}, QPoint(10, 10));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text,
-            "Unable to open hyperlink:\nNo application is registered to open this address.");
+            "Unable to open hyperlink:\nNo application is registered to open this address.\n"
+            "mailto:support@example.org?subject=Quillet --Technical Support");
   EXPECT_EQ(boxes.boxes[0].buttons, BoxButtons::kOk);
   EXPECT_EQ(boxes.boxes[0].caption, DefaultCaption());
 }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -108,6 +110,13 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // With every profile shown, a profile's entry is its index.
+  static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < milliseconds) RunEventsFor(5);
+    return condition();
+  }
+
   void PickProfile(const char* shortname) { Pick(control::kOutputFormatList, ProfileIndex(shortname)); }
 
   // Opens `path` through the Open button and the file dialog.

@@ -5,7 +5,9 @@
 #include <QTextBrowser>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "main_window_fixture.h"
 #include "platform/ini_document.h"
@@ -367,6 +369,36 @@ TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {
   const std::string help = "file://" + module.path() + "help/Overview/Overview.htm";
   EXPECT_EQ(opened, (std::vector<std::string>{help, help, "https://quillet.example.org/"}));
   EXPECT_EQ(aboutTitle, "About Quillet");
+}
+
+TEST_F(MainWindowTest, WhereTheDesktopOpensNothingTheWindowSaysSoAndShowsTheAddress) {
+  // A desktop opener that finds no program for anything, as on a system without a browser.
+  const std::string bin = temp.File("bin/");
+  std::filesystem::create_directories(bin);
+  const std::string opener = bin + "xdg-open";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nexit 3\n";
+  }
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  ui::SetUrlOpenerHook({});
+
+  Click(ui::id::kHome);
+  EXPECT_TRUE(WaitFor([&] { return !boxes.boxes.empty(); }));
+  // Help falls back to its own window.
+  delete ui::OwnHelpWindow();
+  ui::ForgetHelpViewerLookup();
+  QTest::keyClick(window.get(), Qt::Key_F1);
+  EXPECT_TRUE(WaitFor([] { return ui::OwnHelpWindow() != nullptr; }));
+  setenv("PATH", savedPath.c_str(), 1);
+
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text,
+            "Unable to open hyperlink:\nNo application is installed that opens it.\n"
+            "https://quillet.example.org/");
+  delete ui::OwnHelpWindow();
 }
 
 TEST_F(MainWindowTest, HelpOpensInAWindowOfItsOwnWithoutABrowser) {

@@ -48,13 +48,6 @@ class MainWindowVideoTest : public MainWindowTest {
     return names;
   }
 
-  static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds) RunEventsFor(5);
-    return condition();
-  }
-
   // Runs `action` once, as soon as the window is busy with a job.
   void WhenBusy(std::function<void()> action) {
     auto* timer = new QTimer;
@@ -412,6 +405,21 @@ TEST_F(MainWindowVideoTest, OpeningAnotherVideoStartsItsClockAtZero) {
   window->OpenFromOutside(second);
   ASSERT_TRUE(WaitFor([&] { return Text(control::kSourceField) == second; }));
   EXPECT_EQ(Text(control::kPositionLabel), "00:00:00.0");
+}
+
+TEST_F(MainWindowVideoTest, ADiscOfA25FpsVideoDefaultsToPalUnlessTheUserPicked) {
+  PickProfile("disc-dvd");
+  auto* tvType = Control<QComboBox>(control::kTvTypeList);
+  tvType->setCurrentIndex(tvType->findText("NTSC"));
+  OpenVideo();  // 25 fps
+  EXPECT_EQ(tvType->currentText(), "PAL");
+  EXPECT_NE(Control<QComboBox>(control::kVideoSizeList)->currentText().indexOf("576"), -1)
+      << "the picture size follows the standard";
+
+  // A standard the user picks stays when the next video opens.
+  Pick(control::kTvTypeList, tvType->findText("NTSC"));
+  OpenVideo();
+  EXPECT_EQ(tvType->currentText(), "NTSC");
 }
 
 TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {

@@ -1,5 +1,7 @@
 #include "ui/kit/hyperlink_label.h"
 
+#include <QPointer>
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUrl>
@@ -37,11 +39,15 @@ void HyperlinkLabel::SetTarget(const QString& url) {
 
 bool HyperlinkLabel::OpenTarget() {
   std::string reason;
-  const bool ok = OpenUrl(QUrl(target_, QUrl::TolerantMode), &reason);
-  if (!ok) {
-    ShowOkBox(window(), "Unable to open hyperlink:\n" + reason, DefaultCaption(),
+  const QString target = target_;
+  QPointer<HyperlinkLabel> self(this);
+  const auto tell = [self, target](const std::string& why) {
+    ShowOkBox(self ? self->window() : nullptr,
+              "Unable to open hyperlink:\n" + why + "\n" + target.toStdString(), DefaultCaption(),
               BoxIcon::kExclamation);
-  }
+  };
+  const bool ok = OpenUrl(QUrl(target_, QUrl::TolerantMode), &reason, tell);
+  if (!ok) tell(reason);
   emit Opened(ok);
   return ok;
 }
