@@ -103,12 +103,17 @@ void MainDlg::OnSplit() {
 
 void MainDlg::OfferShutdown() {
   // Started at the job's end, before "Mission complete!" is shown: a user who is away must
-  // not hold the shutdown by leaving that box open. The box stacks over the countdown.
+  // not hold the shutdown by leaving that box open. Shown once the box is up, so it opens
+  // over the box, where its Cancel can be seen and pressed.
   const AppSettings& settings = settings_;
   auto* countdown = new ShutdownCountdownDialog([&settings] { ShutDownComputer(settings); }, this);
   countdown->setAttribute(Qt::WA_DeleteOnClose);
   countdown->setWindowModality(Qt::ApplicationModal);
-  countdown->show();
+  QTimer::singleShot(0, countdown, [countdown] {
+    countdown->show();
+    countdown->raise();
+    countdown->activateWindow();
+  });
 }
 
 void MainDlg::OnStopSplitting() { jobs_.Stop(); }

@@ -444,11 +444,13 @@ TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
   EXPECT_FALSE(countdownShown);
 
   settings.ShutdownWhenDone = 1;
-  // The count runs while "Mission complete!" waits for the user.
+  // The count runs while "Mission complete!" waits for the user, and opens over the box:
+  // not before it (the box would hide it), but once the box's own loop runs.
   bool countingAtTheBox = false;
-  boxes.onBox = [&countingAtTheBox](const ui::MessageBoxRequest&) {
-    auto* countdown = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    countingAtTheBox = countdown != nullptr && countdown->isVisible();
+  boxes.onBox = [&countingAtTheBox, &countdownShown](const ui::MessageBoxRequest&) {
+    const bool shownBefore = countdownShown;
+    RunEventsFor(20);
+    countingAtTheBox = !shownBefore && countdownShown;
   };
   for (bool shutDown : {false, true}) {
     countdownShown = false;
