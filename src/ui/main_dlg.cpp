@@ -25,6 +25,7 @@
 #include "core/format_text.h"
 #include "engine/job_progress_text.h"
 #include "protocol/decode_script.h"
+#include "ui/keyboard_buttons.h"
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
@@ -69,6 +70,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   SetUpTimelineScale();
   ConnectHandlers();
   CreateShortcuts();
+  LetFocusedButtonsTakeTheirKeys(this);
   InitialiseFromSettings();
   ConnectJobSummary();
   connect(videoArea_, &VideoArea::pictureMoved, this, &MainDlg::PlacePlayer);

@@ -154,10 +154,17 @@ void MainDlg::CreateFilesGroup() {
   outputField_ = ReadOnlyField(id::kOutputField);
   outputField_->setReadOnly(false);
   m_btnBrowseOutput = Sized(new IconButton, id::kBrowseOutput, 18, 16);
-  grid->addWidget(StaticText("Source File:"), 0, 0);
+  // Each label names its field for screen readers and moves the focus there (Alt+letter).
+  QLabel* sourceLabel = StaticText("&Source File:");
+  sourceLabel->setBuddy(sourceField_);
+  sourceField_->setAccessibleName(QStringLiteral("Source file"));
+  QLabel* outputLabel = StaticText("O&utput Folder:");
+  outputLabel->setBuddy(outputField_);
+  outputField_->setAccessibleName(QStringLiteral("Output folder"));
+  grid->addWidget(sourceLabel, 0, 0);
   grid->addWidget(sourceField_, 0, 1);
   grid->addWidget(m_btnBrowseSource, 0, 2);
-  grid->addWidget(StaticText("Output Folder:"), 1, 0);
+  grid->addWidget(outputLabel, 1, 0);
   grid->addWidget(outputField_, 1, 1);
   grid->addWidget(m_btnBrowseOutput, 1, 2);
   grid->setColumnMinimumWidth(0, DluX(46));
@@ -276,11 +283,13 @@ void MainDlg::SetUpButtons() {
   m_btnBrowseSource->SetIconAbove(true);
   m_btnBrowseSource->SetTransparent(true);
   m_btnBrowseSource->setToolTip("Open a video");
+  m_btnBrowseSource->setAccessibleName(QStringLiteral("Open a video"));
   m_btnBrowseOutput->SetIcons(ProgramIcon(kOutputFolderIconId), QIcon());
   m_btnBrowseOutput->SetIconPixelSize(16);
   m_btnBrowseOutput->SetIconAbove(true);
   m_btnBrowseOutput->SetTransparent(true);
   m_btnBrowseOutput->setToolTip("Select output folder");
+  m_btnBrowseOutput->setAccessibleName(QStringLiteral("Select output folder"));
 
   // Enter must not press whichever button has the focus: the window has no default action.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);

@@ -162,6 +162,8 @@ void TimelinePanel::SetUpButtons(const IconLibrary* icons) {
     b.button->SetIconPixelSize(16);
     b.button->SetTransparent(true);
     b.button->setToolTip(b.tip);
+    // A picture alone says nothing to a screen reader.
+    b.button->setAccessibleName(b.tip);
   }
   // Enter must not press a button that has the focus: the window has no default action.
   for (IconButton* button : {play_, pause_, stop_, frameBack_, frameOn_, markStart_, markEnd_,
@@ -174,6 +176,9 @@ void TimelinePanel::SetUpButtons(const IconLibrary* icons) {
   const QString fieldTip = QStringLiteral(" (hh:mm:ss.fff; Up/Down: one frame)");
   markStartField_->setToolTip(QStringLiteral("Start of the marked range") + fieldTip);
   markEndField_->setToolTip(QStringLiteral("End of the marked range") + fieldTip);
+  slider_->setAccessibleName(QStringLiteral("Timeline"));
+  markStartField_->setAccessibleName(QStringLiteral("Start of the marked range"));
+  markEndField_->setAccessibleName(QStringLiteral("End of the marked range"));
 }
 
 void TimelinePanel::ConnectHandlers() {

@@ -1,5 +1,6 @@
 // The main window without a video: its controls, the output settings panel, the commands
 // that do not need a video, and what it leaves in the settings file.
+#include <QAccessible>
 #include <QDialogButtonBox>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -311,6 +312,38 @@ TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
   EXPECT_EQ(Text(ui::id::kOutputField), chosen + "/");
   EXPECT_EQ(platform::IniReadText(window->SettingsPath(), "main", "OutputFolder", "", 1024),
             chosen + "/");
+}
+
+TEST_F(MainWindowTest, EveryFocusableWidgetHasAnAccessibleName) {
+  std::vector<std::string> unnamed;
+  for (QWidget* widget : window->findChildren<QWidget*>()) {
+    if (widget->focusPolicy() == Qt::NoFocus || !widget->isVisibleTo(window.get())) continue;
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(widget);
+    const QString name = access ? access->text(QAccessible::Name) : QString();
+    if (name.trimmed().isEmpty()) {
+      unnamed.push_back(widget->metaObject()->className() + std::string(" ") +
+                        widget->objectName().toStdString());
+    }
+  }
+  EXPECT_TRUE(unnamed.empty()) << ::testing::PrintToString(unnamed);
+}
+
+TEST_F(MainWindowTest, AFocusedButtonIsPressedBySpaceAndReturn) {
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    for (int id : {control::kAdvancedButton, ui::id::kClearMark, ui::id::kBrowseOutput}) {
+      auto* button = Control<QAbstractButton>(id);
+      int pressed = 0;
+      const auto connection =
+          QObject::connect(button, &QAbstractButton::clicked, [&pressed] { ++pressed; });
+      // Whatever dialog the button opens is closed at once.
+      WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
+      button->setFocus();
+      QTest::keyClick(button, key);
+      RunEventsFor(200);  // a keyboard press shows itself before it clicks
+      QObject::disconnect(connection);
+      EXPECT_EQ(pressed, 1) << "control " << id << " key " << key;
+    }
+  }
 }
 
 TEST_F(MainWindowTest, SizeAndMaximisedStateAreRemembered) {
