@@ -13,6 +13,7 @@
 #include "main_window_fixture.h"
 #include "platform/ini_document.h"
 #include "ui/help_viewer.h"
+#include "ui/kit/color_label.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/url_opener.h"
 
@@ -344,6 +345,34 @@ TEST_F(MainWindowTest, AFocusedButtonIsPressedBySpaceAndReturn) {
       EXPECT_EQ(pressed, 1) << "control " << id << " key " << key;
     }
   }
+}
+
+TEST_F(MainWindowTest, EveryTextReadsOnLightAndDarkPalettes) {
+  const QPalette original = QApplication::palette();
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(0x2d, 0x2d, 0x2d));
+  dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+  dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+  dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+  dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+  QPalette light;
+  light.setColor(QPalette::Window, QColor(0xef, 0xef, 0xef));
+  light.setColor(QPalette::WindowText, Qt::black);
+  for (const QPalette& palette : {light, dark}) {
+    QApplication::setPalette(palette);
+    QCoreApplication::processEvents();
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+      if (label->text().isEmpty() || !label->isVisibleTo(window.get())) continue;
+      const QPalette& roles = label->palette();
+      const double ratio = ui::ContrastRatio(roles.color(QPalette::Active, QPalette::WindowText),
+                                             roles.color(QPalette::Active, QPalette::Window));
+      EXPECT_GE(ratio, 4.5) << label->objectName().toStdString() << " \""
+                            << label->text().toStdString() << "\" on "
+                            << palette.color(QPalette::Window).name().toStdString();
+    }
+  }
+  QApplication::setPalette(original);
 }
 
 TEST_F(MainWindowTest, SizeAndMaximisedStateAreRemembered) {
