@@ -64,6 +64,7 @@ void MainDlg::UpdateJobSummary() {
     if (!starts.empty()) text += "\n" + starts;
   }
   jobSummary_->setText(FromStd(text));
+  jobSummary_->setToolTip(FromStd(text));
 }
 
 void MainDlg::ConnectJobSummary() {

@@ -224,6 +224,10 @@ void MainDlg::CreateSplitModeGroup() {
   jobSummary_->setForegroundRole(QPalette::PlaceholderText);
   // Room for the second line a key-frame copy adds, so it never squeezes the rows above.
   jobSummary_->setMinimumHeight(2 * jobSummary_->fontMetrics().lineSpacing());
+  // A long plan wraps inside the panel's width and never widens the panel (which would take
+  // the width from the video); the whole text is in the tooltip.
+  jobSummary_->setWordWrap(true);
+  jobSummary_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   rows->addWidget(jobSummary_);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/kit/color_label.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/url_opener.h"
+#include "ui/video_area.h"
 
 namespace quillet::testing {
 namespace {
@@ -373,6 +374,17 @@ TEST_F(MainWindowTest, EveryTextReadsOnLightAndDarkPalettes) {
     }
   }
   QApplication::setPalette(original);
+}
+
+TEST_F(MainWindowTest, ALongPlanLineWrapsInsteadOfWideningThePanel) {
+  auto* summary = Control<QLabel>(ui::id::kJobSummaryLabel);
+  QCoreApplication::processEvents();
+  const int widthBefore = window->findChild<ui::VideoArea*>()->width();
+  summary->setText(QString("Key-frame cut: the clips start at ") +
+                   QString("00:01:02.345, ").repeated(20));
+  RunEventsFor(50);
+  EXPECT_EQ(window->findChild<ui::VideoArea*>()->width(), widthBefore);
+  EXPECT_LE(summary->width(), summary->parentWidget()->width());
 }
 
 TEST_F(MainWindowTest, SizeAndMaximisedStateAreRemembered) {
