@@ -31,7 +31,9 @@
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
+#include "engine/part_folder.h"
 #include "first_picture.h"
+#include "output_part_folder.h"
 #include "size_run.h"
 #include "source_facts.h"
 #include "source_fit.h"
@@ -793,6 +795,26 @@ static SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest
   return outcome;
 }
 
+namespace {
+
+// The finished clip takes its name, or the next free one when another program took that
+// meanwhile; the log's result line says which. Called last, once nothing reads the clip any
+// more: from here on it is in the user's folder.
+bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::string& wanted,
+               std::ostream& log) {
+  std::string placed;
+  std::string error;
+  if (!part.Place(clipName, clipName, true, placed, error)) {
+    log << "vadu: " << error << '\n';
+    return false;
+  }
+  if (placed != wanted) log << "vadu: " << wanted << " was taken; the clip is " << placed << '\n';
+  log << ResultLine(placed) << std::endl;
+  return true;
+}
+
+}  // namespace
+
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
   const Watch watch{&session};
   VaduRequest request;
@@ -853,6 +875,17 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       return kToolFailed;
     }
   }
+
+  // Everything is written in a private folder beside the clip's name, which the clip takes
+  // only once it is whole.
+  const std::string wanted = request.output;
+  OutputPartFolder part;
+  if (!part.Create(std::filesystem::path(wanted).parent_path().string(), error)) {
+    log << "vadu: " << error << '\n';
+    return kToolFailed;
+  }
+  const std::string clipName = std::filesystem::path(wanted).filename().string();
+  request.output = part.PathOf(clipName);
 
   ProgressPoster progress(
       [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
@@ -1043,6 +1076,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
+  if (!PlaceClip(part, clipName, wanted, log)) return kToolFailed;
   progress.FinishClip();
   return kToolDone;
 }

@@ -27,6 +27,7 @@
 #include "engine/key_frame_snap.h"
 #include "engine/tool_log.h"
 #include "engine/media_probe.h"
+#include "engine/part_folder.h"
 
 namespace quillet {
 namespace {
@@ -76,6 +77,17 @@ bool IsFormatRefusal(const std::string& reason) {
     if (lower.find(sign) != std::string::npos) return true;
   }
   return false;
+}
+
+// The path the tool gave the clip planned as `planned`: its log's result line names it when
+// the planned name was taken meanwhile. Only the file's name is taken from there, in the
+// planned clip's folder.
+std::string PlacedClipPath(const std::string& planned, const std::string& logPath) {
+  const std::string said = LogResultFile(logPath);
+  if (said.empty()) return planned;
+  const std::string name = said.substr(said.rfind('/') + 1);
+  if (name.empty() || name == "." || name == "..") return planned;
+  return FolderOfPath(planned) + name;
 }
 
 // The same job with its copy cut at key frames.
@@ -164,6 +176,7 @@ void SplitJobDriver::Run(const Job& job) {
 
   ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
   clipList_.clear();
+  madeClips_.clear();
   failedRunLog_.clear();
   // The file every clip is cut from; a replaced or rewritten one stops the job.
   if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
@@ -190,7 +203,7 @@ void SplitJobDriver::Run(const Job& job) {
       CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact) {
     const std::string obstacle = LogTextAfter(failedRunLog_, kExactCutUnavailableSign);
     if (!obstacle.empty()) {
-      for (const std::string& clip : clipList_) ::unlink(clip.c_str());
+      for (const std::string& clip : madeClips_) ::unlink(clip.c_str());
       lastResult_ = -1;
       if (!TakeKeyFrameCut(job, obstacle)) {
         if (onJobEnded_) onJobEnded_(false);
@@ -363,24 +376,29 @@ bool SplitJobDriver::RunClips(const Job& job) {
     if (!started) return false;
 
     const bool done = LoadShared(block.resultCode) == kToolDone;
-    // What a failed or killed run left behind is no whole clip (the tool removes its own on
-    // the failures it sees).
+    // A tool gives a clip its name only once it is whole, so a failed run left nothing under
+    // it (and the name may be another job's by now); a killed one may have left its part
+    // folder.
     if (!done) {
-      ::unlink(clipPath.c_str());
+      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
       failedRunLog_ = ctx_.runner.LastLogPath();
     }
+    const std::string madePath =
+        done ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
+    clipList_.back() = madePath;
     if (!SourceUnchanged(job)) {
       // Cut (in part) from another file than the one planned: no clip of this job.
-      ::unlink(clipPath.c_str());
+      if (done) ::unlink(madePath.c_str());
       TellSourceChanged(job);
       return false;
     }
     if (done) {
+      madeClips_.push_back(madePath);
       ctx_.progress.ClipFinished(i);
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ctx_.reporter.ClipMade({i, clipPath, clip.startSeconds, end, FileBytes(clipPath)});
+      ctx_.reporter.ClipMade({i, madePath, clip.startSeconds, end, FileBytes(madePath)});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
@@ -408,6 +426,7 @@ struct RunningClip {
   pid_t pid = -1;
   int pidFd = -1;
   std::string logPath;
+  std::size_t listIndex = 0;  // in the job's clip list
 };
 
 }  // namespace
@@ -475,6 +494,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         break;
       }
       r.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, r.pid, 0));
+      r.listIndex = clipList_.size();
       clipList_.push_back(r.path);
       if (next == 0) ctx_.progress.SetClip(0, r.path);
       running.push_back(std::move(r));
@@ -502,12 +522,18 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       const int result = LoadShared(it->run->Block().resultCode);
       ctx_.record.EndRun(it->run, false);
       if (it->pidFd >= 0) ::close(it->pidFd);
-      // A failed or killed run's file is no whole clip; nor is one cut from a changed source.
+      // A failed run gave nothing the clip's name; a killed one may have left its part
+      // folder. A clip cut from a changed source is no clip of this job.
       const bool unchanged = SourceUnchanged(job);
-      if (result != kToolDone || !unchanged) ::unlink(it->path.c_str());
+      const bool done = result == kToolDone;
+      if (!done) RemovePartFoldersOf(job.outputFolder, it->pid);
+      if (done) it->path = PlacedClipPath(it->path, it->logPath);
+      clipList_[it->listIndex] = it->path;
+      if (done && !unchanged) ::unlink(it->path.c_str());
       if (!unchanged) {
         sourceChanged = stopStarting = true;
-      } else if (result == kToolDone) {
+      } else if (done) {
+        madeClips_.push_back(it->path);
         ctx_.progress.ClipFinished(it->index);
         ctx_.reporter.ClipMade({it->index, it->path, it->clip.startSeconds,
                                 it->clip.startSeconds + it->clip.lengthSeconds,

@@ -102,7 +102,8 @@ class SplitJobDriver {
   void ShowOutcome(const OutputProfile& profile);
 
   JobContext& ctx_;
-  std::vector<std::string> clipList_;
+  std::vector<std::string> clipList_;  // planned names, made clips under the name they got
+  std::vector<std::string> madeClips_;  // this job's clips on disk
   int clipCount_ = 0;            // clips this job makes
   int plannedCount_ = 0;         // clips the plan holds
   std::vector<int> clipsToMake_;  // the plan's numbers of the clips made

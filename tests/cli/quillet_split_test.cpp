@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -332,6 +333,45 @@ TEST_F(QuilletSplitTest, NoWorkingFileIsLeftInTheSharedFolders) {
   struct stat info {};
   ASSERT_EQ(::stat(temp_.File("run/quillet").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Two jobs started together into one folder plan the same names; each clip still keeps a
+// name of its own, and each job reports the names its clips got.
+TEST_F(QuilletSplitTest, TwoJobsIntoOneFolderKeepAllTheirClips) {
+  std::vector<std::unique_ptr<tools::ChildProcess>> jobs;
+  std::string error;
+  for (int i = 0; i < 2; ++i) {
+    jobs.push_back(std::make_unique<tools::ChildProcess>());
+    ASSERT_TRUE(jobs.back()->Start({QUILLET_RUNTIME_DIR "quillet-split", "--clips", "3",
+                                    "--profile", "generic-mp4-h264", "--json", "-o", out_,
+                                    Video(0)},
+                                   Environment(), error))
+        << error;
+  }
+  std::string out[2];
+  for (bool running = true; running;) {
+    running = false;
+    for (int i = 0; i < 2; ++i) {
+      running = jobs[i]->Poll(50, [&](tools::ChildProcess::Stream s, std::string_view line) {
+        if (s == tools::ChildProcess::kStdout) out[i].append(line).append("\n");
+      }) || running;
+    }
+  }
+  std::vector<std::string> reported;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(jobs[i]->Wait(), 0) << out[i];
+    const auto clips = JsonLines(out[i], "clip");
+    EXPECT_EQ(clips.size(), 3u) << out[i];
+    for (const auto& clip : clips) {
+      reported.push_back(clip.at("path"));
+      EXPECT_EQ(std::stoll(clip.at("bytes")),
+                static_cast<long long>(std::filesystem::file_size(clip.at("path"))));
+    }
+  }
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end())
+      << "no clip reported twice";
+  EXPECT_EQ(OutputFiles(), reported);
 }
 
 // A job as the window runs it (in this process, the real encoder) while the command line
