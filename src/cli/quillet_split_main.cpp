@@ -1,11 +1,14 @@
 // quillet-split: the splitting engine on the command line. Each FILE is probed, cut by the
 // same rule with the same profile database as the window uses, and the clips are reported.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -52,6 +55,21 @@ std::string AbsoluteFolder(const std::string& folder) {
                          .string();
   if (path.empty() || path.back() != '/') path += '/';
   return path;
+}
+
+// Why `file` cannot be split before it is even read: gone, or not a regular file. Empty when
+// it is one.
+std::string NotARegularFile(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    return "cannot read this video: " + std::string(std::strerror(errno));
+  }
+  if (S_ISREG(info.st_mode)) return {};
+  const char* what = S_ISDIR(info.st_mode)    ? "a folder"
+                     : S_ISFIFO(info.st_mode) ? "a pipe"
+                     : S_ISSOCK(info.st_mode) ? "a socket"
+                                              : "a device";
+  return std::string("cannot split this: it is ") + what + ", not a video file";
 }
 
 int Fail(const std::string& text) {
@@ -161,9 +179,21 @@ int main(int argc, char** argv) {
     } else {
       MediaFacts facts;
       std::string probeError;
-      if (!ProbeMedia(file, kProbeBasic, facts, probeError) || facts.durationSeconds <= 0) {
-        reporter.ShowMessage("cannot read this video: " + probeError, "", MessageButtons::kOk);
+      const auto stopAsked = [] { return g_stopRequested.load(); };
+      if (const std::string notFile = NotARegularFile(file); !notFile.empty()) {
+        // A pipe or a device would hold the probe for ever, and a folder holds no video.
+        reporter.ShowMessage(notFile, "", MessageButtons::kOk);
         ++failed;
+      } else if (!ProbeMedia(file, kProbeBasic, facts, probeError, stopAsked) ||
+                 facts.durationSeconds <= 0) {
+        if (probeError.empty()) probeError = "its length is not known (ffprobe gives no duration)";
+        reporter.ShowMessage("cannot read this video: " + probeError, "", MessageButtons::kOk);
+        if (g_stopRequested) {
+          ++stopped;
+          outcome = "stopped";
+        } else {
+          ++failed;
+        }
       } else {
         Job job = pattern;
         job.sourcePath = AbsoluteFolder(std::filesystem::path(file).parent_path().string()) +

@@ -207,14 +207,21 @@ TEST_F(QuilletSplitTest, ABatchOfThreeWithOneSummary) {
 }
 
 TEST_F(QuilletSplitTest, ExitStatusSaysWhatHappened) {
+  // Nothing writes to this pipe: reading it would wait for ever.
+  const std::string fifo = temp_.File("pipe.mp4");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::vector<std::string> args;
     int status;
+    const char* says = "";
   } cases[] = {
       {"damaged input", {"--json", "-o", out_, media_->File("damaged.mp4")}, 1},
       {"one damaged in a batch", {"-o", out_, Video(0), media_->File("damaged.mp4")}, 1},
-      {"missing file", {"-o", out_, media_->File("none.mp4")}, 1},
+      {"missing file", {"-o", out_, media_->File("none.mp4")}, 1, "No such file or directory"},
+      {"a pipe", {"-o", out_, fifo}, 1, "it is a pipe, not a video file"},
+      {"a folder", {"-o", out_, media_->path()}, 1, "it is a folder, not a video file"},
+      {"a device", {"-o", out_, "/dev/zero"}, 1, "it is a device, not a video file"},
       {"unknown profile", {"--profile", "no-such", Video(0)}, 1},
       {"choice out of its list", {"--profile", "generic-mp4-h264", "--set", "aspect=99", Video(0)}, 1},
       {"bad usage", {"--clips"}, 1},
@@ -223,6 +230,7 @@ TEST_F(QuilletSplitTest, ExitStatusSaysWhatHappened) {
   for (const auto& c : cases) {
     const auto run = Split(c.args);
     EXPECT_EQ(run.exitStatus, c.status) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << "\n" << run.err;
   }
 }
 
