@@ -20,6 +20,7 @@
 #include "cli/cli_reporter.h"
 #include "cli/profile_lookup.h"
 #include "core/database_key.h"
+#include "core/format_text.h"
 #include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/program_layout.h"
@@ -161,8 +162,12 @@ int main(int argc, char** argv) {
   pump.SetHandler(WM_TOOL_PROGRESS, [&](std::uint32_t kind, std::int64_t value) {
     progress.OnToolProgress(kind, value);
   });
+  // A report that cannot be written stops the job as Ctrl+C does: nobody would learn what
+  // it made.
   reporter.SetEventHook([&] {
-    if (g_stopRequested && !record.CancelRequested()) record.RequestCancel();
+    if ((g_stopRequested || reporter.OutputLost()) && !record.CancelRequested()) {
+      record.RequestCancel();
+    }
   });
 
   int done = 0;
@@ -173,6 +178,7 @@ int main(int argc, char** argv) {
     reporter.SetFile(file);
     reporter.ClearFile();
     const char* outcome = "failed";
+    if (reporter.OutputLost()) break;
     if (g_stopRequested) {
       outcome = "stopped";
       ++stopped;
@@ -234,17 +240,25 @@ int main(int argc, char** argv) {
       }
     }
     if (options.json) {
-      std::printf("{\"type\":\"file\",\"file\":%s,\"result\":\"%s\",\"clips\":%zu}\n",
-                  cli::JsonString(file).c_str(), outcome, reporter.Clips().size());
-      std::fflush(stdout);
+      reporter.Emit("{\"type\":\"file\"," + cli::JsonNameFields("file", file) +
+                    ",\"result\":\"" + outcome + "\",\"clips\":" +
+                    std::to_string(reporter.Clips().size()) + "}\n");
     }
   }
 
+  if (reporter.OutputLost()) {
+    return Fail(std::string("standard output cannot be written (") +
+                std::strerror(reporter.OutputError()) + "); the job was stopped");
+  }
   const int status = stopped > 0 ? kExitStopped : failed > 0 ? kExitFailed : kExitDone;
   if (options.json) {
-    std::printf("{\"type\":\"summary\",\"files\":%zu,\"done\":%d,\"failed\":%d,\"stopped\":%d,"
-                "\"clips\":%d,\"status\":%d}\n",
-                options.files.size(), done, failed, stopped, clips, status);
+    reporter.Emit(FormatText("{\"type\":\"summary\",\"files\":%zu,\"done\":%d,\"failed\":%d,"
+                             "\"stopped\":%d,\"clips\":%d,\"status\":%d}\n",
+                             options.files.size(), done, failed, stopped, clips, status));
+    if (reporter.OutputLost()) {
+      return Fail(std::string("standard output cannot be written (") +
+                  std::strerror(reporter.OutputError()) + ")");
+    }
   } else {
     std::fprintf(stderr, "%zu file(s): %d done, %d failed, %d stopped; %d clip(s) made\n",
                  options.files.size(), done, failed, stopped, clips);

@@ -1,8 +1,13 @@
 // quillet-split end to end on videos made for the test: the modes, a batch, --json, the exit
 // statuses and a stop by Ctrl+C; and a window's job running beside it under the same name.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +23,7 @@
 
 #include "app/app_names.h"
 #include "core/database_key.h"
+#include "core/json_text.h"
 #include "core/profile_database.h"
 #include "child_process.h"
 #include "engine/job_record.h"
@@ -341,6 +347,114 @@ TEST_F(QuilletSplitTest, NoWorkingFileIsLeftInTheSharedFolders) {
   struct stat info {};
   ASSERT_EQ(::stat(temp_.File("run/quillet").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Every line of --json is valid JSON whatever bytes a file name holds; a name that is not
+// UTF-8 carries its exact bytes beside it.
+TEST_F(QuilletSplitTest, JsonLinesStayValidForNamesThatAreNotUtf8) {
+  const std::string name = "caf\xe9 \xff.mp4";
+  const std::string source = temp_.File(name);
+  std::filesystem::copy_file(Video(0), source);
+  const auto run = Split({"--clips", "2", "--profile", "generic-mp4-h264", "--json", "-o", out_,
+                          source});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  std::vector<std::string> clips;
+  std::size_t at = 0;
+  while (at < run.out.size()) {
+    const std::size_t end = run.out.find('\n', at);
+    const std::string line = run.out.substr(at, end - at);
+    at = end == std::string::npos ? run.out.size() : end + 1;
+    nlohmann::json parsed;
+    try {
+      parsed = nlohmann::json::parse(line);
+    } catch (const nlohmann::json::exception& e) {
+      ADD_FAILURE() << e.what() << "\n" << line;
+      continue;
+    }
+    if (parsed.contains("file")) {
+      EXPECT_EQ(parsed["file_hex"], HexBytes(source)) << line;
+    }
+    if (parsed["type"] == "clip") {
+      const std::string hex = parsed["path_hex"];
+      std::string path;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        path += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      }
+      clips.push_back(path);
+    }
+  }
+  std::sort(clips.begin(), clips.end());
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(OutputFiles(), clips);
+}
+
+// A report that cannot be written stops the job: the running tool is stopped, its part is
+// removed, and the exit status says the job failed.
+TEST_F(QuilletSplitTest, AReportThatCannotBeWrittenEndsTheJob) {
+  const struct Case {
+    const char* what;
+    bool toDevFull;  // else a pipe whose reader goes after the first line
+    const char* says;
+  } cases[] = {
+      {"reader gone", false, "Broken pipe"},
+      {"disk full", true, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out_);
+    int report[2] = {-1, -1};
+    int out = -1;
+    if (c.toDevFull) {
+      out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else {
+      ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+      out = report[1];
+    }
+    ASSERT_GE(out, 0);
+    const std::string errPath = temp_.File("err.txt");
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    std::vector<std::string> args = {QUILLET_RUNTIME_DIR "quillet-split", "--clips", "3",
+                                     "--jobs", "1", "--profile", "generic-mp4-h264", "--json",
+                                     "-o", out_, Video(2)};
+    std::vector<std::string> env = Environment();
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out);
+    ::close(err);
+    if (!c.toDevFull) {
+      // One line, then the reader goes.
+      char ch = 0;
+      while (::read(report[0], &ch, 1) == 1 && ch != '\n') {
+      }
+      ::close(report[0]);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string said = testing::ReadWholeFile(errPath);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("standard output cannot be written (" + std::string(c.says) + ")"),
+              std::string::npos)
+        << said;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(out_, ignored)) {
+      EXPECT_NE(entry.path().filename().string().rfind(".quillet-part-", 0), 0u) << entry.path();
+    }
+  }
 }
 
 // Two jobs started together into one folder plan the same names; each clip still keeps a
