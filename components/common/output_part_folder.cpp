@@ -102,6 +102,16 @@ std::string OutputPartFolder::PathOf(const std::string& name) const {
   return "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(fd_) + "/" + name;
 }
 
+std::string OutputPartFolder::Shown(std::string text) const {
+  if (fd_ < 0) return text;
+  const std::string inside = PathOf("");
+  for (std::size_t at = text.find(inside); at != std::string::npos;
+       at = text.find(inside, at + outputFolder_.size())) {
+    text.replace(at, inside.size(), outputFolder_);
+  }
+  return text;
+}
+
 bool OutputPartFolder::Place(const std::string& name, const std::string& wanted,
                              bool otherNameAllowed, std::string& placed, std::string& error) {
   const int tries = otherNameAllowed ? kMostOtherNames : 1;

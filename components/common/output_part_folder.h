@@ -22,6 +22,10 @@ class OutputPartFolder {
   // The path by which the writers reach `name` inside the folder.
   std::string PathOf(const std::string& name) const;
 
+  // `text` with the paths through the folder shown as the output folder's, where the user
+  // looks for the clip.
+  std::string Shown(std::string text) const;
+
   // Moves `name` out of the folder into the output folder as `wanted`. When something holds
   // that name already (another job's clip, a link, anything), the file takes the first free
   // one of "stem-2.ext", "stem-3.ext", ... if `otherNameAllowed`, else it fails. The name it

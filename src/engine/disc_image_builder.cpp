@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,7 +68,8 @@ bool DiscImageBuilder::RunTool(const std::string& program, const std::string& ar
   StoreShared(ctx_.Block().resultCode, kToolFailed);
   JobRecord::Run* run = ctx_.record.BeginRun();
   if (!run) {
-    ShowError("Error!");
+    ShowError((std::string("Error! No status record can be made for the image tool: ") +
+               std::strerror(errno)).c_str());
     return false;
   }
   const bool started = ctx_.runner.LaunchTool(program, " -sfm " + run->Name() + arguments);

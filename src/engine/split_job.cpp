@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/paths.h"
 #include "core/whole_number.h"
 #include "platform/private_folder.h"
+#include "platform/process_end.h"
 #include "engine/clip_planner.h"
 #include "engine/clip_size_floor.h"
 #include "engine/command_builder.h"
@@ -88,6 +90,10 @@ std::string PlacedClipPath(const std::string& planned, const std::string& logPat
   const std::string name = said.substr(said.rfind('/') + 1);
   if (name.empty() || name == "." || name == "..") return planned;
   return FolderOfPath(planned) + name;
+}
+
+std::string RecordFailedText() {
+  return std::string("Error! No status record can be made for the tool: ") + std::strerror(errno);
 }
 
 // The same job with its copy cut at key frames.
@@ -178,6 +184,7 @@ void SplitJobDriver::Run(const Job& job) {
   clipList_.clear();
   madeClips_.clear();
   failedRunLog_.clear();
+  failedRunStatus_ = -1;
   // The file every clip is cut from; a replaced or rewritten one stops the job.
   if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
 
@@ -360,7 +367,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
     }
     JobRecord::Run* run = ctx_.record.BeginRun();
     if (!run) {
-      Tell("Error!");
+      Tell(RecordFailedText());
       return false;
     }
     EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
@@ -382,6 +389,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
     if (!done) {
       RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
       failedRunLog_ = ctx_.runner.LastLogPath();
+      failedRunStatus_ = ctx_.runner.LastWaitStatus();
     }
     const std::string madePath =
         done ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
@@ -473,8 +481,10 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       r.run = ctx_.record.BeginRun();
       r.pipe = std::make_unique<MessagePipe>();
       if (!r.run || !r.pipe->IsOpen()) {
+        Tell(r.run ? std::string("Error! No message pipe can be made for the encoder tool: ") +
+                         std::strerror(errno)
+                   : RecordFailedText());
         if (r.run) ctx_.record.EndRun(r.run, false);
-        Tell("Error!");
         startFailed = stopStarting = true;
         break;
       }
@@ -513,7 +523,9 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
     ctx_.pump.PumpMessages();
 
     for (auto it = running.begin(); it != running.end();) {
-      const pid_t reaped = ::waitpid(it->pid, nullptr, WNOHANG);
+      int waitStatus = -1;
+      const pid_t reaped = ::waitpid(it->pid, &waitStatus, WNOHANG);
+      if (reaped != it->pid) waitStatus = -1;
       if (reaped != it->pid && !(reaped < 0 && errno == ECHILD)) {
         ++it;
         continue;
@@ -544,6 +556,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         if (outcome == kToolDone) {
           outcome = result;
           failedRunLog_ = it->logPath;
+          failedRunStatus_ = waitStatus;
         }
         stopStarting = true;
       }
@@ -607,6 +620,12 @@ std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
   const std::string reason = LastLogReason(log);
   std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefused
                                                                            : kFailedText;
+  // A tool that was killed or crashed could not say why itself.
+  const int status = failedRunStatus_;
+  if (status >= 0 && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > kToolCancelled &&
+                                                WEXITSTATUS(status) != kToolFatal))) {
+    text += "The encoder tool " + platform::ProcessEndText(status) + " before it finished the clip.\n";
+  }
   if (!reason.empty()) text += reason + "\n";
   if (!log.empty()) text += "Details: " + log + "\n";
   return text;
@@ -638,7 +657,9 @@ void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
       ctx_.reporter.EndProcess(99);
       return;
     default:
-      return Tell("Error!");
+      return Tell(FormatText("Error! The encoder tool ended with a result this program does not "
+                             "know (%d).",
+                             outcome));
   }
 }
 

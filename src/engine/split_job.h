@@ -113,6 +113,7 @@ class SplitJobDriver {
   std::string keptWorkFolder_;
   struct stat source_ {};
   std::string failedRunLog_;  // the log of the run that decided a failed outcome
+  int failedRunStatus_ = -1;  // how that run's tool ended (waitpid's status), -1 unknown
 };
 
 }  // namespace quillet

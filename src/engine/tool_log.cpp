@@ -19,6 +19,15 @@ bool SaysSomething(std::string_view line) {
   return text.find_first_not_of(" \t\r") != std::string_view::npos;
 }
 
+// "vcdxbuild exited with status 1" and nothing after it.
+bool IsBareStatus(std::string_view line) {
+  constexpr std::string_view kStatus = " exited with status ";
+  const std::size_t at = line.find(kStatus);
+  if (at == std::string_view::npos) return false;
+  const std::string_view rest = line.substr(at + kStatus.size());
+  return !rest.empty() && rest.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 }  // namespace
 
 std::string LastLogReason(const std::string& logPath) {
@@ -26,11 +35,11 @@ std::string LastLogReason(const std::string& logPath) {
   std::ifstream log(logPath, std::ios::binary);
   std::string line;
   std::string last;
-  std::string lastGeneric;  // "... ended with status N": the helper's own words say more
+  std::string lastGeneric;  // "... exited with status N": the helper's own words say more
   while (std::getline(log, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!SaysSomething(line)) continue;
-    (line.find(" ended with status ") != std::string::npos ? lastGeneric : last) = line;
+    (IsBareStatus(line) ? lastGeneric : last) = line;
   }
   if (last.empty()) last = lastGeneric;
   if (last.size() > kLongestReason) last = last.substr(0, kLongestReason - 3) + "...";

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +40,9 @@ namespace quillet {
 namespace {
 
 using testing::RunCapture;
+
+// Above what the program writes for itself (its plain profile database), below a clip.
+constexpr rlim_t kFileSizeLimit = 512 * 1024;
 using testing::TempFolder;
 
 // One line of --json output, flat: keys to their raw values (strings without quotes).
@@ -453,6 +457,61 @@ TEST_F(QuilletSplitTest, AReportThatCannotBeWrittenEndsTheJob) {
     std::error_code ignored;
     for (const auto& entry : std::filesystem::directory_iterator(out_, ignored)) {
       EXPECT_NE(entry.path().filename().string().rfind(".quillet-part-", 0), 0u) << entry.path();
+    }
+  }
+}
+
+// A full disk, made with a file size limit on the job and every program it starts: the
+// job fails with the system's reason, and no clip or part of one is left.
+TEST_F(QuilletSplitTest, AFullDiskFailsTheJobAndSaysWhy) {
+  const std::string big = temp_.File("big.mp4");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=640x360:rate=25:duration=8", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", big});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  ASSERT_GT(std::filesystem::file_size(big), 2u * kFileSizeLimit);
+  const struct Case {
+    const char* what;
+    const char* profile;
+  } cases[] = {
+      {"copied in the tool", "generic-original"},
+      {"encoded by ffmpeg", "generic-mp4-h264"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out_);
+    const std::string errPath = temp_.File("err.txt");
+    std::vector<std::string> args = {QUILLET_RUNTIME_DIR "quillet-split", "--profile", c.profile,
+                                     "-o", out_, big};
+    std::vector<std::string> env = Environment();
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::dup2(err, 2) < 0) ::_exit(127);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(err);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string said = testing::ReadWholeFile(errPath);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("File size limit exceeded"), std::string::npos) << said;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(out_, ignored)) {
+      ADD_FAILURE() << "left behind: " << entry.path();
     }
   }
 }

@@ -173,7 +173,8 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
        kFailed},
       {"generic-original", 1, "ffmpeg: clip.mp4: Permission denied", kFailed},
       {"generic-avi", 2, "", ""},
-      {"generic-avi", 7, "", "Error!"},
+      {"generic-avi", 7, "",
+       "Error! The encoder tool ended with a result this program does not know (7)."},
   };
   for (const auto& c : cases) {
     for (int tools : {1, 3}) {
