@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process_end.h"
+
 extern char** environ;
 
 namespace quillet::tools {
@@ -199,8 +201,14 @@ int ChildProcess::Wait() {
   while (::waitpid(pid_, &status, 0) < 0) {
     if (errno != EINTR) return exitStatus_ = 127;
   }
+  waitStatus_ = status;
   exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return exitStatus_;
+}
+
+std::string ChildProcess::EndText() const {
+  if (waitStatus_ >= 0) return platform::ProcessEndText(waitStatus_);
+  return exitStatus_ >= 0 ? platform::ExitStatusText(exitStatus_) : "has not ended";
 }
 
 }  // namespace quillet::tools

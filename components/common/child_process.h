@@ -34,6 +34,9 @@ class ChildProcess {
   void Signal(int signalNumber);
   // Reaps the child; its exit status, or 128 + the signal that ended it.
   int Wait();
+  // How the reaped child ended, in words: "exited with status 1", "was killed by signal 9
+  // (Killed)".
+  std::string EndText() const;
   bool Started() const { return pid_ > 0; }
 
  private:
@@ -43,6 +46,7 @@ class ChildProcess {
   int fds_[2] = {-1, -1};  // stdout, stderr
   std::string pending_[2];
   int exitStatus_ = -1;
+  int waitStatus_ = -1;  // as waitpid gave it
 };
 
 }  // namespace quillet::tools

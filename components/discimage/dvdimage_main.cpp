@@ -6,6 +6,7 @@
 #include <set>
 
 #include "disc_tool_common.h"
+#include "platform/process_end.h"
 #include "protocol/tool_main.h"
 
 namespace quillet::tools {
@@ -96,7 +97,8 @@ int RunDvdauthor(ToolSession& session, const DvdauthorRun& run, std::optional<Pr
   const std::string expected = run.videoFolder + "/" + run.expectedFile;
   if (outcome.exitStatus != 0 || !IsNonEmptyFile(expected)) {
     if (outcome.exitStatus != 0) {
-      std::cerr << kToolName << ": dvdauthor ended with status " << outcome.exitStatus << '\n';
+      std::cerr << kToolName << ": dvdauthor " << platform::ExitStatusText(outcome.exitStatus)
+                << '\n';
     } else {
       std::cerr << kToolName << ": dvdauthor did not write " << expected << '\n';
     }

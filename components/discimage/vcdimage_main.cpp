@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "disc_tool_common.h"
+#include "platform/process_end.h"
 #include "protocol/tool_main.h"
 
 namespace quillet::tools {
@@ -94,7 +95,8 @@ int MakeVcdImage(ToolSession& session, const std::vector<std::string>& args) {
   }
   if (outcome.exitStatus != 0 || !IsNonEmptyFile(cue) || !IsNonEmptyFile(bin)) {
     if (outcome.exitStatus != 0) {
-      std::cerr << kToolName << ": vcdxbuild ended with status " << outcome.exitStatus << '\n';
+      std::cerr << kToolName << ": vcdxbuild " << platform::ExitStatusText(outcome.exitStatus)
+                << '\n';
     } else {
       std::cerr << kToolName << ": vcdxbuild left no complete image in " << bin << " and " << cue << '\n';
     }

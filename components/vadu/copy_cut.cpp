@@ -769,6 +769,7 @@ void PrependHeaders(AVPacket* pkt, const AVCodecParameters* par) {
 
 struct Writer {
   OutputPtr out;
+  std::string path;
   int video = -1;
   std::unordered_map<int, int> audioMap;  // source stream -> output stream
   std::unordered_map<int, int> subtitleMap;
@@ -852,6 +853,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   const std::string path = !request.output.empty() && request.output[0] == '/'
                                ? request.output
                                : "./" + request.output;
+  w.path = request.output;
   int rc = avformat_alloc_output_context2(
       &raw, nullptr, request.muxer.empty() ? nullptr : request.muxer.c_str(), path.c_str());
   if (rc < 0 || !raw) {
@@ -924,7 +926,7 @@ bool WriteVideo(Writer& w, AVPacket* pkt, AVRational base, std::string& error) {
   av_packet_rescale_ts(pkt, base, w.out->streams[w.video]->time_base);
   const int rc = av_interleaved_write_frame(w.out.get(), pkt);
   if (rc < 0) {
-    error = "writing the clip failed: " + AvError(rc);
+    error = "cannot write " + w.path + ": " + AvError(rc);
     return false;
   }
   return true;
@@ -1198,7 +1200,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       pkt->stream_index = sub->second;
       av_packet_rescale_ts(pkt.get(), is->time_base, w.out->streams[sub->second]->time_base);
       if (const int wrc = av_interleaved_write_frame(w.out.get(), pkt.get()); wrc < 0)
-        return fail("writing the clip failed: " + AvError(wrc));
+        return fail("cannot write " + request.output + ": " + AvError(wrc));
       continue;
     }
     const auto mapped = w.audioMap.find(si);
@@ -1229,7 +1231,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     pkt->stream_index = mapped->second;
     av_packet_rescale_ts(pkt.get(), ia->time_base, w.out->streams[mapped->second]->time_base);
     if (const int wrc = av_interleaved_write_frame(w.out.get(), pkt.get()); wrc < 0)
-      return fail("writing the clip failed: " + AvError(wrc));
+      return fail("cannot write " + request.output + ": " + AvError(wrc));
   }
   if (!videoDone && copyVideo) return fail("the input ended before the clip's last picture");
 
@@ -1244,7 +1246,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     if (!WriteVideo(w, p, base, error)) return fail(error);
   }
   if (const int rc = av_write_trailer(w.out.get()); rc < 0)
-    return fail("finishing the clip failed: " + AvError(rc));
+    return fail("cannot write " + request.output + ": " + AvError(rc));
   w.out.reset();
   progress(0.9);
 

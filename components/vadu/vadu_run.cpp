@@ -31,7 +31,9 @@
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
+#include "engine/part_folder.h"
 #include "first_picture.h"
+#include "output_part_folder.h"
 #include "size_run.h"
 #include "source_facts.h"
 #include "source_fit.h"
@@ -85,6 +87,7 @@ struct ChildOutcome {
   bool started = false;
   bool stopped = false;  // cancelled or out of time
   int status = -1;
+  std::string endText;  // how it ended, in words
   std::string error;
 };
 
@@ -138,6 +141,7 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
   }
   child.Signal(SIGCONT);  // a stopped process could never be reaped
   outcome.status = child.Wait();
+  outcome.endText = child.EndText();
   return outcome;
 }
 
@@ -147,7 +151,15 @@ class ErrorLines {
  public:
   ErrorLines(std::ostream& log, const char* prefix) : log_(log), prefix_(prefix) {}
   void operator()(std::string_view line) {
-    last_ = line;
+    // ffmpeg ends "Error initializing output stream 0:1 -- " without the reason when the
+    // reason was the line before: the two together say it.
+    const std::size_t end = line.find_last_not_of(' ');
+    if (end != std::string_view::npos && end >= 1 && line.substr(end - 1, 2) == "--" &&
+        !last_.empty()) {
+      last_ = std::string(line.substr(0, end + 1)) + " " + last_;
+    } else {
+      last_ = line;
+    }
     if (++count_ <= kMaxLoggedLines) log_ << prefix_ << line << '\n';
   }
   void Flush() {
@@ -390,7 +402,9 @@ class ClipEncoder {
       piece.cancelled = true;
       piece.error = "cancelled";
     } else if (outcome.status != 0) {
-      piece.error = "ffmpeg failed with exit status " + std::to_string(outcome.status) +
+      // Killed, it said nothing of its own: the file it was writing tells where.
+      piece.error = "ffmpeg " + outcome.endText +
+                    (outcome.status > 128 ? " while writing " + output : "") +
                     (errors.Last().empty() ? "" : ": " + errors.Last());
     } else {
       piece.ok = true;
@@ -793,6 +807,26 @@ static SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest
   return outcome;
 }
 
+namespace {
+
+// The finished clip takes its name, or the next free one when another program took that
+// meanwhile; the log's result line says which. Called last, once nothing reads the clip any
+// more: from here on it is in the user's folder.
+bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::string& wanted,
+               std::ostream& log) {
+  std::string placed;
+  std::string error;
+  if (!part.Place(clipName, clipName, true, placed, error)) {
+    log << "vadu: " << error << '\n';
+    return false;
+  }
+  if (placed != wanted) log << "vadu: " << wanted << " was taken; the clip is " << placed << '\n';
+  log << ResultLine(placed) << std::endl;
+  return true;
+}
+
+}  // namespace
+
 int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ostream& log) {
   const Watch watch{&session};
   VaduRequest request;
@@ -854,6 +888,17 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
   }
 
+  // Everything is written in a private folder beside the clip's name, which the clip takes
+  // only once it is whole.
+  const std::string wanted = request.output;
+  OutputPartFolder part;
+  if (!part.Create(std::filesystem::path(wanted).parent_path().string(), error)) {
+    log << "vadu: " << error << '\n';
+    return kToolFailed;
+  }
+  const std::string clipName = std::filesystem::path(wanted).filename().string();
+  request.output = part.PathOf(clipName);
+
   ProgressPoster progress(
       [&session](std::uint32_t kind, std::int64_t value) { session.PostProgress(kind, value); },
       kProgressSpacing);
@@ -911,13 +956,13 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     if (!result.ok && result.exactUnavailable && request.cut == "exact") {
       // Asked for by name: said, never replaced behind the user's back. The job offers the
       // key-frame cut.
-      log << "vadu: " << kExactCutUnavailableSign << result.error << '\n';
+      log << "vadu: " << kExactCutUnavailableSign << part.Shown(result.error) << '\n';
       return fail(kToolFailed);
     }
     if (!result.ok && result.exactUnavailable) {
       // Exact where the codec can be encoded again, else at key frames: a command line that
       // names no way of cutting still cuts a WebM, FLV or Windows Media file without loss.
-      log << "vadu: " << result.error << "; cutting at key frames instead\n";
+      log << "vadu: " << part.Shown(result.error) << "; cutting at key frames instead\n";
       cut.mode = CopyCut::kKeyFrame;
       result = CutByCopy(
           cut, [&](double fraction) { progress.ReportClipFraction(fraction); },
@@ -926,7 +971,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     if (result.cancelled) return fail(kToolCancelled);
     if (result.noKeyFrameInRange) {
       // A copy from the key frame before the start would overlap the clip before this one.
-      log << "vadu: " << result.error << '\n';
+      log << "vadu: " << part.Shown(result.error) << '\n';
       return fail(kToolFailed);
     }
     if (result.ok) {
@@ -938,7 +983,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     } else {
       // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
       // key frame at or before the start, every stream kept.
-      log << "vadu: " << result.error << "; ffmpeg copies from the key frame before the start\n";
+      log << "vadu: " << part.Shown(result.error) << "; ffmpeg copies from the key frame before the start\n";
     }
   }
   if (cutByCopy) {
@@ -948,7 +993,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
                                               request.output);
     if (piece.cancelled) return fail(kToolCancelled);
     if (!piece.ok) {
-      log << "vadu: " << piece.error << '\n';
+      log << "vadu: " << part.Shown(piece.error) << '\n';
       return fail(kToolFailed);
     }
     // ffmpeg ended cleanly, wrote its trailer and said how much it wrote: that is a whole
@@ -993,12 +1038,12 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
         case SizeFitOutcome::kCancelled:
           return fail(kToolCancelled);
         case SizeFitOutcome::kFailed:
-          log << "vadu: " << fit.error << '\n';
+          log << "vadu: " << part.Shown(fit.error) << '\n';
           return fail(kToolFailed);
         case SizeFitOutcome::kUnreadable:
           // Containers whose reading the frame-level cut does not manage: ffmpeg stops the
           // copy at the size.
-          log << "vadu: " << fit.error << "; ffmpeg copies up to the size instead\n";
+          log << "vadu: " << part.Shown(fit.error) << "; ffmpeg copies up to the size instead\n";
           break;
       }
     }
@@ -1024,7 +1069,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&](const std::string& path) { return ProbeClipDuration(path, log); });
       if (result.resultCode == kToolCancelled || watch.Cancelled()) return fail(kToolCancelled);
       if (result.resultCode != kToolDone) {
-        log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : result.error)
+        log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : part.Shown(result.error))
             << '\n';
         return fail(kToolFailed);
       }
@@ -1038,11 +1083,12 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
 
   if (watch.Cancelled()) return fail(kToolCancelled);
   if (!FileExists(request.output) || !(duration > 0.0)) {
-    log << "vadu: " << request.output << " did not come out as a readable clip (the input may "
+    log << "vadu: " << wanted << " did not come out as a readable clip (the input may "
         << "be damaged, or the start lies past its end)\n";
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
+  if (!PlaceClip(part, clipName, wanted, log)) return kToolFailed;
   progress.FinishClip();
   return kToolDone;
 }

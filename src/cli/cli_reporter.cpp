@@ -1,5 +1,6 @@
 #include "cli/cli_reporter.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
 
@@ -24,24 +25,18 @@ std::string Clock(double seconds) {
 
 }  // namespace
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          out += FormatText("\\u%04x", c);
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
+std::string JsonNameFields(const std::string& key, const std::string& text) {
+  std::string fields = "\"" + key + "\":" + JsonString(text);
+  if (!IsValidUtf8(text)) fields += ",\"" + key + "_hex\":\"" + HexBytes(text) + "\"";
+  return fields;
+}
+
+void CliReporter::Emit(const std::string& line) {
+  if (outputError_ != 0) return;
+  errno = 0;
+  if (std::fputs(line.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+    outputError_ = errno != 0 ? errno : EIO;
   }
-  return out + "\"";
 }
 
 void CliReporter::ClearBar() {
@@ -55,9 +50,8 @@ MessageAnswer CliReporter::ShowMessage(const std::string& text, const std::strin
   const std::string line = Trimmed(text);
   messages_.push_back(line);
   if (json_) {
-    std::printf("{\"type\":\"message\",\"file\":%s,\"text\":%s}\n", JsonString(file_).c_str(),
-                JsonString(line).c_str());
-    std::fflush(stdout);
+    Emit("{\"type\":\"message\"," + JsonNameFields("file", file_) + ",\"text\":" +
+         JsonString(line) + "}\n");
   } else {
     ClearBar();
     std::fprintf(stderr, "%s: %s\n", file_.c_str(), line.c_str());
@@ -77,11 +71,11 @@ void CliReporter::JobEnded() {
 void CliReporter::ShowProgress(const JobProgress& p) {
   const double percent = p.jobPosition / 100.0;
   if (json_) {
-    std::printf("{\"type\":\"progress\",\"file\":%s,\"clip\":%d,\"clips\":%d,\"clip_percent\":%.2f,"
-                "\"percent\":%.2f,\"elapsed\":%.1f,\"remaining\":%.1f}\n",
-                JsonString(file_).c_str(), p.clipNumber, p.clipCount, p.position / 100.0,
-                percent, p.elapsedSeconds, p.remainingSeconds);
-    std::fflush(stdout);
+    Emit("{\"type\":\"progress\"," + JsonNameFields("file", file_) +
+         FormatText(",\"clip\":%d,\"clips\":%d,\"clip_percent\":%.2f,\"percent\":%.2f,"
+                    "\"elapsed\":%.1f,\"remaining\":%.1f}\n",
+                    p.clipNumber, p.clipCount, p.position / 100.0, percent, p.elapsedSeconds,
+                    p.remainingSeconds));
     return;
   }
   if (!terminal_) return;
@@ -97,20 +91,18 @@ void CliReporter::ShowProgress(const JobProgress& p) {
 
 void CliReporter::ShowPhase(const std::string& text) {
   if (json_) {
-    std::printf("{\"type\":\"phase\",\"file\":%s,\"text\":%s}\n", JsonString(file_).c_str(),
-                JsonString(text).c_str());
-    std::fflush(stdout);
+    Emit("{\"type\":\"phase\"," + JsonNameFields("file", file_) + ",\"text\":" +
+         JsonString(text) + "}\n");
   }
 }
 
 void CliReporter::ClipMade(const ClipReport& clip) {
   clips_.push_back(clip);
   if (json_) {
-    std::printf("{\"type\":\"clip\",\"file\":%s,\"path\":%s,\"start\":%.3f,\"end\":%.3f,"
-                "\"bytes\":%lld}\n",
-                JsonString(file_).c_str(), JsonString(clip.path).c_str(), clip.startSeconds,
-                clip.endSeconds, static_cast<long long>(clip.bytes));
-    std::fflush(stdout);
+    Emit("{\"type\":\"clip\"," + JsonNameFields("file", file_) + "," +
+         JsonNameFields("path", clip.path) +
+         FormatText(",\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld}\n", clip.startSeconds,
+                    clip.endSeconds, static_cast<long long>(clip.bytes)));
   } else if (!terminal_) {
     std::fprintf(stderr, "%s\n", clip.path.c_str());
   }

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "core/json_text.h"
 #include "engine/job_reporter.h"
 
 namespace quillet::cli {
 
-// A JSON string literal, quotes included.
-std::string JsonString(const std::string& text);
+using ::quillet::JsonString;
 
 class CliReporter : public JobReporter {
  public:
@@ -31,6 +31,13 @@ class CliReporter : public JobReporter {
   void ProcessEvents() override;
   [[noreturn]] void EndProcess(int exitCode) override;
 
+  // Writes one line of the report to standard output. A line that cannot be written (the
+  // reader is gone, the disk is full) is remembered: the job is then stopped, since nobody
+  // would learn what it made.
+  void Emit(const std::string& line);
+  bool OutputLost() const { return outputError_ != 0; }
+  int OutputError() const { return outputError_; }
+
   const std::vector<ClipReport>& Clips() const { return clips_; }
   const std::vector<std::string>& Messages() const { return messages_; }
   void ClearFile() {
@@ -48,6 +55,11 @@ class CliReporter : public JobReporter {
   std::function<void()> hook_;
   std::vector<ClipReport> clips_;
   std::vector<std::string> messages_;
+  int outputError_ = 0;
 };
+
+// `"key":"text"`, and beside it `"key_hex":"..."` with the exact bytes when the text is not
+// UTF-8 (its literal then carries \u00XX for each byte that is not).
+std::string JsonNameFields(const std::string& key, const std::string& text);
 
 }  // namespace quillet::cli

@@ -1,11 +1,14 @@
 // quillet-split: the splitting engine on the command line. Each FILE is probed, cut by the
 // same rule with the same profile database as the window uses, and the clips are reported.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -17,6 +20,7 @@
 #include "cli/cli_reporter.h"
 #include "cli/profile_lookup.h"
 #include "core/database_key.h"
+#include "core/format_text.h"
 #include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/program_layout.h"
@@ -52,6 +56,21 @@ std::string AbsoluteFolder(const std::string& folder) {
                          .string();
   if (path.empty() || path.back() != '/') path += '/';
   return path;
+}
+
+// Why `file` cannot be split before it is even read: gone, or not a regular file. Empty when
+// it is one.
+std::string NotARegularFile(const std::string& file) {
+  struct stat info {};
+  if (::stat(file.c_str(), &info) != 0) {
+    return "cannot read this video: " + std::string(std::strerror(errno));
+  }
+  if (S_ISREG(info.st_mode)) return {};
+  const char* what = S_ISDIR(info.st_mode)    ? "a folder"
+                     : S_ISFIFO(info.st_mode) ? "a pipe"
+                     : S_ISSOCK(info.st_mode) ? "a socket"
+                                              : "a device";
+  return std::string("cannot split this: it is ") + what + ", not a video file";
 }
 
 int Fail(const std::string& text) {
@@ -144,8 +163,12 @@ int main(int argc, char** argv) {
   pump.SetHandler(WM_TOOL_PROGRESS, [&](std::uint32_t kind, std::int64_t value) {
     progress.OnToolProgress(kind, value);
   });
+  // A report that cannot be written stops the job as Ctrl+C does: nobody would learn what
+  // it made.
   reporter.SetEventHook([&] {
-    if (g_stopRequested && !record.CancelRequested()) record.RequestCancel();
+    if ((g_stopRequested || reporter.OutputLost()) && !record.CancelRequested()) {
+      record.RequestCancel();
+    }
   });
 
   int done = 0;
@@ -156,15 +179,28 @@ int main(int argc, char** argv) {
     reporter.SetFile(file);
     reporter.ClearFile();
     const char* outcome = "failed";
+    if (reporter.OutputLost()) break;
     if (g_stopRequested) {
       outcome = "stopped";
       ++stopped;
     } else {
       MediaFacts facts;
       std::string probeError;
-      if (!ProbeMedia(file, kProbeBasic, facts, probeError) || facts.durationSeconds <= 0) {
-        reporter.ShowMessage("cannot read this video: " + probeError, "", MessageButtons::kOk);
+      const auto stopAsked = [] { return g_stopRequested.load(); };
+      if (const std::string notFile = NotARegularFile(file); !notFile.empty()) {
+        // A pipe or a device would hold the probe for ever, and a folder holds no video.
+        reporter.ShowMessage(notFile, "", MessageButtons::kOk);
         ++failed;
+      } else if (!ProbeMedia(file, kProbeBasic, facts, probeError, stopAsked) ||
+                 facts.durationSeconds <= 0) {
+        if (probeError.empty()) probeError = "its length is not known (ffprobe gives no duration)";
+        reporter.ShowMessage("cannot read this video: " + probeError, "", MessageButtons::kOk);
+        if (g_stopRequested) {
+          ++stopped;
+          outcome = "stopped";
+        } else {
+          ++failed;
+        }
       } else {
         Job job = pattern;
         job.sourcePath = AbsoluteFolder(std::filesystem::path(file).parent_path().string()) +
@@ -205,17 +241,25 @@ int main(int argc, char** argv) {
       }
     }
     if (options.json) {
-      std::printf("{\"type\":\"file\",\"file\":%s,\"result\":\"%s\",\"clips\":%zu}\n",
-                  cli::JsonString(file).c_str(), outcome, reporter.Clips().size());
-      std::fflush(stdout);
+      reporter.Emit("{\"type\":\"file\"," + cli::JsonNameFields("file", file) +
+                    ",\"result\":\"" + outcome + "\",\"clips\":" +
+                    std::to_string(reporter.Clips().size()) + "}\n");
     }
   }
 
+  if (reporter.OutputLost()) {
+    return Fail(std::string("standard output cannot be written (") +
+                std::strerror(reporter.OutputError()) + "); the job was stopped");
+  }
   const int status = stopped > 0 ? kExitStopped : failed > 0 ? kExitFailed : kExitDone;
   if (options.json) {
-    std::printf("{\"type\":\"summary\",\"files\":%zu,\"done\":%d,\"failed\":%d,\"stopped\":%d,"
-                "\"clips\":%d,\"status\":%d}\n",
-                options.files.size(), done, failed, stopped, clips, status);
+    reporter.Emit(FormatText("{\"type\":\"summary\",\"files\":%zu,\"done\":%d,\"failed\":%d,"
+                             "\"stopped\":%d,\"clips\":%d,\"status\":%d}\n",
+                             options.files.size(), done, failed, stopped, clips, status));
+    if (reporter.OutputLost()) {
+      return Fail(std::string("standard output cannot be written (") +
+                  std::strerror(reporter.OutputError()) + ")");
+    }
   } else {
     std::fprintf(stderr, "%zu file(s): %d done, %d failed, %d stopped; %d clip(s) made\n",
                  options.files.size(), done, failed, stopped, clips);

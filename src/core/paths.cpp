@@ -30,6 +30,12 @@ bool PathExists(const std::string& path) {
   return stat(path.c_str(), &info) == 0;
 }
 
+bool NameTaken(const std::string& path) {
+  if (path.empty()) return false;
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
 bool FolderExists(const std::string& path) {
   // Asking instead of changing into the folder keeps the process's current folder untouched,
   // which matters once anything else runs beside the caller.

@@ -13,6 +13,8 @@ std::string GetTempFolder();    // ends in '/'
 std::string GetSystemFolder();  // no trailing '/'
 
 bool PathExists(const std::string& path);
+// Anything at the name, a link included (one that leads nowhere is still no free name).
+bool NameTaken(const std::string& path);
 bool FolderExists(const std::string& path);
 bool CreateFolderPath(const std::string& path);
 std::uint32_t GetFileSize32(const std::string& path);  // 0xFFFFFFFF when it cannot be opened

@@ -109,7 +109,7 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
     g_nNameCounter = 0;
     const auto anyTaken = [&] {
       for (int i = 0; i < std::max(clipCount, 1); ++i) {
-        if (PathExists(name(g_nNameCounter, i))) return true;
+        if (NameTaken(name(g_nNameCounter, i))) return true;
       }
       return false;
     };

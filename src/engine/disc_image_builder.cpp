@@ -1,6 +1,8 @@
 #include "engine/disc_image_builder.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,7 +68,8 @@ bool DiscImageBuilder::RunTool(const std::string& program, const std::string& ar
   StoreShared(ctx_.Block().resultCode, kToolFailed);
   JobRecord::Run* run = ctx_.record.BeginRun();
   if (!run) {
-    ShowError("Error!");
+    ShowError((std::string("Error! No status record can be made for the image tool: ") +
+               std::strerror(errno)).c_str());
     return false;
   }
   const bool started = ctx_.runner.LaunchTool(program, " -sfm " + run->Name() + arguments);
@@ -119,19 +122,23 @@ int DiscImageBuilder::BuildDiscImage() {
 int DiscImageBuilder::PrepareImageFolder() {
   const std::string base = job_.outputFolder + job_.discLabel;
   imageBase_ = base;
-  for (int counter = 1; FolderExists(imageBase_); ++counter) {
+  // Made here, never taken over: another job into the same folder (or anything else that
+  // holds the name, a link included) moves this image to the next free name.
+  bool made = CreateFolderPath(job_.outputFolder) && ::mkdir(imageBase_.c_str(), 0777) == 0;
+  for (int counter = 1; !made && errno == EEXIST && counter < 10000; ++counter) {
     imageBase_ = FormatText("%s_%d", base.c_str(), counter);
+    made = ::mkdir(imageBase_.c_str(), 0777) == 0;
   }
 
   const OutputProfile* profile = job_.Profile();
   if (profile && HasKindMarker(*profile, kind::kVcdImage)) {
-    if (!CreateFolderPath(imageBase_)) {
+    if (!made) {
       ShowError("Create VCD image directory failed!\nPlease change the output directory to try "
                 "again!");
       return 0;
     }
   } else if (profile && HasKindMarker(*profile, kind::kDvdImage)) {
-    if (!CreateFolderPath(imageBase_ + "/VIDEO_TS") ||
+    if (!made || !CreateFolderPath(imageBase_ + "/VIDEO_TS") ||
         !CreateFolderPath(imageBase_ + "/AUDIO_TS")) {
       ShowError("Create DVD image directory failed!\nPlease change the output directory to try "
                 "again!");

@@ -63,6 +63,20 @@ int BitDepth(const std::string& pixelFormat) {
   return 8;
 }
 
+constexpr std::chrono::milliseconds kFactsTimeLimit{60000};
+constexpr std::chrono::milliseconds kListTimeLimit{600000};
+constexpr std::size_t kMaxOutputBytes = 256u * 1024u * 1024u;
+
+// Why a run ended before ffprobe was done; empty when it was not cut short.
+std::string CutShort(const platform::CapturedRun& run, std::chrono::milliseconds limit) {
+  if (run.stopped) return "stopped before ffprobe had read the file";
+  if (run.timedOut) {
+    return "ffprobe did not finish reading the file within " +
+           std::to_string(limit.count() / 1000) + " s";
+  }
+  return {};
+}
+
 int EvenAtLeastTwo(double value) {
   const int rounded = static_cast<int>(std::lround(value / 2.0)) * 2;
   return std::max(2, rounded);
@@ -245,8 +259,11 @@ std::vector<double> ParseTimeList(const std::string& csvText, bool keyFramesOnly
   return times;
 }
 
-bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error) {
+bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
+                const std::function<bool()>& stop) {
   const std::string input = SafeMediaPath(path);
+  const platform::RunLimits factsLimits{kFactsTimeLimit, stop};
+  const platform::RunLimits listLimits{kListTimeLimit, stop};
   const platform::CapturedRun basic = platform::RunCaptured(
       {"ffprobe", "-v", "error", "-hide_banner", "-show_entries",
        "format=format_name,start_time,duration:"
@@ -254,9 +271,14 @@ bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std
        "r_frame_rate,avg_frame_rate,field_order,channels,sample_rate,duration:"
        "stream_disposition=default,attached_pic:stream_tags=rotate:"
        "stream_side_data=rotation:chapter=id",
-       "-of", "flat", "-i", input});
+       "-of", "flat", "-i", input},
+      kMaxOutputBytes, factsLimits);
   if (!basic.started) {
     error = "cannot run ffprobe (is the ffmpeg package installed?): " + basic.startError;
+    return false;
+  }
+  if (const std::string cut = CutShort(basic, kFactsTimeLimit); !cut.empty()) {
+    error = cut;
     return false;
   }
   if (basic.exitStatus != 0 || !ParseProbeFlat(basic.out, facts)) {
@@ -269,9 +291,11 @@ bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std
   if (detail & kProbeKeyFrames) {
     const platform::CapturedRun packets = platform::RunCaptured(
         {"ffprobe", "-v", "error", "-hide_banner", "-select_streams", "v:0", "-show_entries",
-         "packet=pts_time,flags", "-of", "csv=p=0", "-i", input});
+         "packet=pts_time,flags", "-of", "csv=p=0", "-i", input},
+        kMaxOutputBytes, listLimits);
     if (packets.exitStatus != 0) {
       error = "ffprobe cannot list the key frames";
+      if (const std::string cut = CutShort(packets, kListTimeLimit); !cut.empty()) error = cut;
       return false;
     }
     facts.keyFrameTimes = ParseTimeList(packets.out, true, facts.startTime);
@@ -279,9 +303,11 @@ bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std
   if (detail & kProbeFrameTimes) {
     const platform::CapturedRun frames = platform::RunCaptured(
         {"ffprobe", "-v", "error", "-hide_banner", "-select_streams", "v:0", "-show_entries",
-         "frame=best_effort_timestamp_time", "-of", "csv=p=0", "-i", input});
+         "frame=best_effort_timestamp_time", "-of", "csv=p=0", "-i", input},
+        kMaxOutputBytes, listLimits);
     if (frames.exitStatus != 0) {
       error = "ffprobe cannot list the frames";
+      if (const std::string cut = CutShort(frames, kListTimeLimit); !cut.empty()) error = cut;
       return false;
     }
     facts.frameTimes = ParseTimeList(frames.out, false, facts.startTime);

@@ -1,6 +1,7 @@
 #pragma once
 // What a media file holds, as ffprobe reads it: streams, sizes, rates and (on request) the
 // times of its key frames and frames. No player involved.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,10 @@ enum ProbeDetail : unsigned { kProbeBasic = 0, kProbeKeyFrames = 1, kProbeFrameT
 
 // Times are seconds after the file's start_time (what the user sees as 0). False, with a
 // reason in `error`, when ffprobe cannot run or cannot read the file.
-bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error);
+// Every ffprobe run has a time limit (a stalled network share, a file that never ends): a
+// minute for the facts, ten for the listings. `stop`, when given, ends a run early (Ctrl+C).
+bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
+                const std::function<bool()>& stop = {});
 
 // The pieces of ProbeMedia, open to tests: ffprobe's "flat" output for the format, streams and
 // chapters, and the lines of a packet or frame listing ("time,flags" or "time").

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/paths.h"
 #include "core/whole_number.h"
 #include "platform/private_folder.h"
+#include "platform/process_end.h"
 #include "engine/clip_planner.h"
 #include "engine/clip_size_floor.h"
 #include "engine/command_builder.h"
@@ -27,6 +29,7 @@
 #include "engine/key_frame_snap.h"
 #include "engine/tool_log.h"
 #include "engine/media_probe.h"
+#include "engine/part_folder.h"
 
 namespace quillet {
 namespace {
@@ -76,6 +79,21 @@ bool IsFormatRefusal(const std::string& reason) {
     if (lower.find(sign) != std::string::npos) return true;
   }
   return false;
+}
+
+// The path the tool gave the clip planned as `planned`: its log's result line names it when
+// the planned name was taken meanwhile. Only the file's name is taken from there, in the
+// planned clip's folder.
+std::string PlacedClipPath(const std::string& planned, const std::string& logPath) {
+  const std::string said = LogResultFile(logPath);
+  if (said.empty()) return planned;
+  const std::string name = said.substr(said.rfind('/') + 1);
+  if (name.empty() || name == "." || name == "..") return planned;
+  return FolderOfPath(planned) + name;
+}
+
+std::string RecordFailedText() {
+  return std::string("Error! No status record can be made for the tool: ") + std::strerror(errno);
 }
 
 // The same job with its copy cut at key frames.
@@ -182,7 +200,9 @@ void SplitJobDriver::Run(const Job& job) {
 
   ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
   clipList_.clear();
+  madeClips_.clear();
   failedRunLog_.clear();
+  failedRunStatus_ = -1;
   // The file every clip is cut from; a replaced or rewritten one stops the job.
   if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
 
@@ -208,7 +228,7 @@ void SplitJobDriver::Run(const Job& job) {
       CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact) {
     const std::string obstacle = LogTextAfter(failedRunLog_, kExactCutUnavailableSign);
     if (!obstacle.empty()) {
-      for (const std::string& clip : clipList_) ::unlink(clip.c_str());
+      for (const std::string& clip : madeClips_) ::unlink(clip.c_str());
       lastResult_ = -1;
       if (!TakeKeyFrameCut(job, obstacle)) {
         if (onJobEnded_) onJobEnded_(false);
@@ -365,7 +385,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
     }
     JobRecord::Run* run = ctx_.record.BeginRun();
     if (!run) {
-      Tell("Error!");
+      Tell(RecordFailedText());
       return false;
     }
     EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
@@ -381,24 +401,30 @@ bool SplitJobDriver::RunClips(const Job& job) {
     if (!started) return false;
 
     const bool done = LoadShared(block.resultCode) == kToolDone;
-    // What a failed or killed run left behind is no whole clip (the tool removes its own on
-    // the failures it sees).
+    // A tool gives a clip its name only once it is whole, so a failed run left nothing under
+    // it (and the name may be another job's by now); a killed one may have left its part
+    // folder.
     if (!done) {
-      ::unlink(clipPath.c_str());
+      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
       failedRunLog_ = ctx_.runner.LastLogPath();
+      failedRunStatus_ = ctx_.runner.LastWaitStatus();
     }
+    const std::string madePath =
+        done ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
+    clipList_.back() = madePath;
     if (!SourceUnchanged(job)) {
       // Cut (in part) from another file than the one planned: no clip of this job.
-      ::unlink(clipPath.c_str());
+      if (done) ::unlink(madePath.c_str());
       TellSourceChanged(job);
       return false;
     }
     if (done) {
+      madeClips_.push_back(madePath);
       ctx_.progress.ClipFinished(i);
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ReportClipMade({i, clipPath, clip.startSeconds, end, FileBytes(clipPath)});
+      ReportClipMade({i, madePath, clip.startSeconds, end, FileBytes(madePath)});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
@@ -426,6 +452,7 @@ struct RunningClip {
   pid_t pid = -1;
   int pidFd = -1;
   std::string logPath;
+  std::size_t listIndex = 0;  // in the job's clip list
 };
 
 }  // namespace
@@ -472,8 +499,10 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       r.run = ctx_.record.BeginRun();
       r.pipe = std::make_unique<MessagePipe>();
       if (!r.run || !r.pipe->IsOpen()) {
+        Tell(r.run ? std::string("Error! No message pipe can be made for the encoder tool: ") +
+                         std::strerror(errno)
+                   : RecordFailedText());
         if (r.run) ctx_.record.EndRun(r.run, false);
-        Tell("Error!");
         startFailed = stopStarting = true;
         break;
       }
@@ -493,6 +522,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         break;
       }
       r.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, r.pid, 0));
+      r.listIndex = clipList_.size();
       clipList_.push_back(r.path);
       if (next == 0) ctx_.progress.SetClip(0, r.path);
       running.push_back(std::move(r));
@@ -511,7 +541,9 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
     ctx_.pump.PumpMessages();
 
     for (auto it = running.begin(); it != running.end();) {
-      const pid_t reaped = ::waitpid(it->pid, nullptr, WNOHANG);
+      int waitStatus = -1;
+      const pid_t reaped = ::waitpid(it->pid, &waitStatus, WNOHANG);
+      if (reaped != it->pid) waitStatus = -1;
       if (reaped != it->pid && !(reaped < 0 && errno == ECHILD)) {
         ++it;
         continue;
@@ -520,12 +552,18 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       const int result = LoadShared(it->run->Block().resultCode);
       ctx_.record.EndRun(it->run, false);
       if (it->pidFd >= 0) ::close(it->pidFd);
-      // A failed or killed run's file is no whole clip; nor is one cut from a changed source.
+      // A failed run gave nothing the clip's name; a killed one may have left its part
+      // folder. A clip cut from a changed source is no clip of this job.
       const bool unchanged = SourceUnchanged(job);
-      if (result != kToolDone || !unchanged) ::unlink(it->path.c_str());
+      const bool done = result == kToolDone;
+      if (!done) RemovePartFoldersOf(job.outputFolder, it->pid);
+      if (done) it->path = PlacedClipPath(it->path, it->logPath);
+      clipList_[it->listIndex] = it->path;
+      if (done && !unchanged) ::unlink(it->path.c_str());
       if (!unchanged) {
         sourceChanged = stopStarting = true;
-      } else if (result == kToolDone) {
+      } else if (done) {
+        madeClips_.push_back(it->path);
         ctx_.progress.ClipFinished(it->index);
         ReportClipMade({it->index, it->path, it->clip.startSeconds,
                       it->clip.startSeconds + it->clip.lengthSeconds,
@@ -536,6 +574,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         if (outcome == kToolDone) {
           outcome = result;
           failedRunLog_ = it->logPath;
+          failedRunStatus_ = waitStatus;
         }
         stopStarting = true;
       }
@@ -599,6 +638,12 @@ std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
   const std::string reason = LastLogReason(log);
   std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefused
                                                                            : kFailedText;
+  // A tool that was killed or crashed could not say why itself.
+  const int status = failedRunStatus_;
+  if (status >= 0 && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > kToolCancelled &&
+                                                WEXITSTATUS(status) != kToolFatal))) {
+    text += "The encoder tool " + platform::ProcessEndText(status) + " before it finished the clip.\n";
+  }
   if (!reason.empty()) text += reason + "\n";
   if (!log.empty()) text += "Details: " + log + "\n";
   return text;
@@ -630,7 +675,9 @@ void SplitJobDriver::ShowOutcome(const OutputProfile& profile) {
       ctx_.reporter.EndProcess(99);
       return;
     default:
-      return Tell("Error!");
+      return Tell(FormatText("Error! The encoder tool ended with a result this program does not "
+                             "know (%d).",
+                             outcome));
   }
 }
 

@@ -108,7 +108,8 @@ class SplitJobDriver {
   void ReportClipMade(const ClipReport& clip);
 
   JobContext& ctx_;
-  std::vector<std::string> clipList_;
+  std::vector<std::string> clipList_;  // planned names, made clips under the name they got
+  std::vector<std::string> madeClips_;  // this job's clips on disk
   int clipCount_ = 0;            // clips this job makes
   int plannedCount_ = 0;         // clips the plan holds
   std::vector<int> clipsToMake_;  // the plan's numbers of the clips made
@@ -119,6 +120,7 @@ class SplitJobDriver {
   std::string keptWorkFolder_;
   struct stat source_ {};
   std::string failedRunLog_;  // the log of the run that decided a failed outcome
+  int failedRunStatus_ = -1;  // how that run's tool ended (waitpid's status), -1 unknown
 };
 
 }  // namespace quillet

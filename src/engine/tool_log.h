@@ -13,4 +13,8 @@ std::string LastLogReason(const std::string& logPath);
 // What follows `sign` on the last line of the log that holds it; empty when none does.
 std::string LogTextAfter(const std::string& logPath, std::string_view sign);
 
+// The file named by the last result line of the log (ResultLine); empty when there is none.
+// Only the name is taken from there: whether the run succeeded is its outcome's to say.
+std::string LogResultFile(const std::string& logPath);
+
 }  // namespace quillet

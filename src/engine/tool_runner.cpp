@@ -124,6 +124,8 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
     return 0;
   }
   pid_ = pid;
+  lastPid_ = pid;
+  lastWaitStatus_ = -1;
   // Wakes the wait the moment the tool ends. Without it (old kernels) the wait still
   // notices the end after each slice.
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
@@ -158,7 +160,9 @@ void ToolRunner::WaitForTool(int sliceMilliseconds) {
     pollfd watched[2] = {{pidFd_, POLLIN, 0}, {pump_.Pipe().ReadFd(), POLLIN, 0}};
     poll(watched, 2, slice);
     pump_.PumpMessages();
-    const pid_t reaped = waitpid(pid_, nullptr, WNOHANG);
+    int status = 0;
+    const pid_t reaped = waitpid(pid_, &status, WNOHANG);
+    if (reaped == pid_) lastWaitStatus_ = status;
     // ECHILD: someone else reaped it; either way it has ended.
     if (reaped == pid_ || (reaped < 0 && errno == ECHILD)) break;
   }

@@ -22,6 +22,10 @@ class ToolRunner {
   // Returns when the last launched tool has ended, pumping messages between slices.
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
+  // The last launched tool's process id, and how it ended (waitpid's status; -1 while
+  // unknown, as when someone else reaped it).
+  pid_t LastPid() const { return lastPid_; }
+  int LastWaitStatus() const { return lastWaitStatus_; }
 
   // Starts a tool as LaunchTool does, but with `pipeFd` as its message pipe, its log at a
   // fresh path in the log folder (returned in `logPath`), and no message when it cannot
@@ -38,6 +42,8 @@ class ToolRunner {
   std::string logPath_;
   pid_t pid_ = -1;
   int pidFd_ = -1;
+  pid_t lastPid_ = -1;
+  int lastWaitStatus_ = -1;
 };
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,7 +15,14 @@ extern char** environ;
 
 namespace quillet::platform {
 
-CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxBytes) {
+namespace {
+
+constexpr int kStopCheckMs = 100;
+
+}  // namespace
+
+CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxBytes,
+                        const RunLimits& limits) {
   CapturedRun run;
   if (argv.empty()) {
     run.startError = "no program given";
@@ -56,7 +64,19 @@ CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxByt
   int fds[2] = {out[0], err[0]};
   std::string* sinks[2] = {&run.out, &run.err};
   char buffer[65536];
+  const auto begun = std::chrono::steady_clock::now();
+  bool killed = false;
   while (fds[0] >= 0 || fds[1] >= 0) {
+    if (!killed) {
+      run.stopped = limits.stop && limits.stop();
+      run.timedOut = !run.stopped && limits.timeLimit.count() > 0 &&
+                     std::chrono::steady_clock::now() - begun > limits.timeLimit;
+      if (run.stopped || run.timedOut) {
+        // Its outputs close with it, which ends this loop.
+        ::kill(pid, SIGKILL);
+        killed = true;
+      }
+    }
     pollfd watched[2];
     int which[2];
     int count = 0;
@@ -66,7 +86,7 @@ CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxByt
         which[count++] = i;
       }
     }
-    if (::poll(watched, count, -1) < 0) {
+    if (::poll(watched, count, kStopCheckMs) < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -1,14 +1,21 @@
 // quillet-split end to end on videos made for the test: the modes, a batch, --json, the exit
 // statuses and a stop by Ctrl+C; and a window's job running beside it under the same name.
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +24,7 @@
 
 #include "app/app_names.h"
 #include "core/database_key.h"
+#include "core/json_text.h"
 #include "core/profile_database.h"
 #include "child_process.h"
 #include "engine/job_record.h"
@@ -32,6 +40,9 @@ namespace quillet {
 namespace {
 
 using testing::RunCapture;
+
+// Above what the program writes for itself (its plain profile database), below a clip.
+constexpr rlim_t kFileSizeLimit = 512 * 1024;
 using testing::TempFolder;
 
 // One line of --json output, flat: keys to their raw values (strings without quotes).
@@ -206,14 +217,21 @@ TEST_F(QuilletSplitTest, ABatchOfThreeWithOneSummary) {
 }
 
 TEST_F(QuilletSplitTest, ExitStatusSaysWhatHappened) {
+  // Nothing writes to this pipe: reading it would wait for ever.
+  const std::string fifo = temp_.File("pipe.mp4");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     const char* name;
     std::vector<std::string> args;
     int status;
+    const char* says = "";
   } cases[] = {
       {"damaged input", {"--json", "-o", out_, media_->File("damaged.mp4")}, 1},
       {"one damaged in a batch", {"-o", out_, Video(0), media_->File("damaged.mp4")}, 1},
-      {"missing file", {"-o", out_, media_->File("none.mp4")}, 1},
+      {"missing file", {"-o", out_, media_->File("none.mp4")}, 1, "No such file or directory"},
+      {"a pipe", {"-o", out_, fifo}, 1, "it is a pipe, not a video file"},
+      {"a folder", {"-o", out_, media_->path()}, 1, "it is a folder, not a video file"},
+      {"a device", {"-o", out_, "/dev/zero"}, 1, "it is a device, not a video file"},
       {"unknown profile", {"--profile", "no-such", Video(0)}, 1},
       {"choice out of its list", {"--profile", "generic-mp4-h264", "--set", "aspect=99", Video(0)}, 1},
       {"bad usage", {"--clips"}, 1},
@@ -222,6 +240,7 @@ TEST_F(QuilletSplitTest, ExitStatusSaysWhatHappened) {
   for (const auto& c : cases) {
     const auto run = Split(c.args);
     EXPECT_EQ(run.exitStatus, c.status) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << "\n" << run.err;
   }
 }
 
@@ -332,6 +351,208 @@ TEST_F(QuilletSplitTest, NoWorkingFileIsLeftInTheSharedFolders) {
   struct stat info {};
   ASSERT_EQ(::stat(temp_.File("run/quillet").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Every line of --json is valid JSON whatever bytes a file name holds; a name that is not
+// UTF-8 carries its exact bytes beside it.
+TEST_F(QuilletSplitTest, JsonLinesStayValidForNamesThatAreNotUtf8) {
+  const std::string name = "caf\xe9 \xff.mp4";
+  const std::string source = temp_.File(name);
+  std::filesystem::copy_file(Video(0), source);
+  const auto run = Split({"--clips", "2", "--profile", "generic-mp4-h264", "--json", "-o", out_,
+                          source});
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  std::vector<std::string> clips;
+  std::size_t at = 0;
+  while (at < run.out.size()) {
+    const std::size_t end = run.out.find('\n', at);
+    const std::string line = run.out.substr(at, end - at);
+    at = end == std::string::npos ? run.out.size() : end + 1;
+    nlohmann::json parsed;
+    try {
+      parsed = nlohmann::json::parse(line);
+    } catch (const nlohmann::json::exception& e) {
+      ADD_FAILURE() << e.what() << "\n" << line;
+      continue;
+    }
+    if (parsed.contains("file")) {
+      EXPECT_EQ(parsed["file_hex"], HexBytes(source)) << line;
+    }
+    if (parsed["type"] == "clip") {
+      const std::string hex = parsed["path_hex"];
+      std::string path;
+      for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        path += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+      }
+      clips.push_back(path);
+    }
+  }
+  std::sort(clips.begin(), clips.end());
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_EQ(OutputFiles(), clips);
+}
+
+// A report that cannot be written stops the job: the running tool is stopped, its part is
+// removed, and the exit status says the job failed.
+TEST_F(QuilletSplitTest, AReportThatCannotBeWrittenEndsTheJob) {
+  const struct Case {
+    const char* what;
+    bool toDevFull;  // else a pipe whose reader goes after the first line
+    const char* says;
+  } cases[] = {
+      {"reader gone", false, "Broken pipe"},
+      {"disk full", true, "No space left on device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out_);
+    int report[2] = {-1, -1};
+    int out = -1;
+    if (c.toDevFull) {
+      out = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    } else {
+      ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+      out = report[1];
+    }
+    ASSERT_GE(out, 0);
+    const std::string errPath = temp_.File("err.txt");
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, out, 1);
+    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    std::vector<std::string> args = {QUILLET_RUNTIME_DIR "quillet-split", "--clips", "3",
+                                     "--jobs", "1", "--profile", "generic-mp4-h264", "--json",
+                                     "-o", out_, Video(2)};
+    std::vector<std::string> env = Environment();
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out);
+    ::close(err);
+    if (!c.toDevFull) {
+      // One line, then the reader goes.
+      char ch = 0;
+      while (::read(report[0], &ch, 1) == 1 && ch != '\n') {
+      }
+      ::close(report[0]);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    const std::string said = testing::ReadWholeFile(errPath);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("standard output cannot be written (" + std::string(c.says) + ")"),
+              std::string::npos)
+        << said;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(out_, ignored)) {
+      EXPECT_NE(entry.path().filename().string().rfind(".quillet-part-", 0), 0u) << entry.path();
+    }
+  }
+}
+
+// A full disk, made with a file size limit on the job and every program it starts: the
+// job fails with the system's reason, and no clip or part of one is left.
+TEST_F(QuilletSplitTest, AFullDiskFailsTheJobAndSaysWhy) {
+  const std::string big = temp_.File("big.mp4");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=640x360:rate=25:duration=8", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", big});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  ASSERT_GT(std::filesystem::file_size(big), 2u * kFileSizeLimit);
+  const struct Case {
+    const char* what;
+    const char* profile;
+  } cases[] = {
+      {"copied in the tool", "generic-original"},
+      {"encoded by ffmpeg", "generic-mp4-h264"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(out_);
+    const std::string errPath = temp_.File("err.txt");
+    std::vector<std::string> args = {QUILLET_RUNTIME_DIR "quillet-split", "--profile", c.profile,
+                                     "-o", out_, big};
+    std::vector<std::string> env = Environment();
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(err, 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0 || ::dup2(err, 2) < 0) ::_exit(127);
+      ::execve(argv[0], argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(err);
+    ASSERT_GT(pid, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const std::string said = testing::ReadWholeFile(errPath);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("File size limit exceeded"), std::string::npos) << said;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(out_, ignored)) {
+      ADD_FAILURE() << "left behind: " << entry.path();
+    }
+  }
+}
+
+// Two jobs started together into one folder plan the same names; each clip still keeps a
+// name of its own, and each job reports the names its clips got.
+TEST_F(QuilletSplitTest, TwoJobsIntoOneFolderKeepAllTheirClips) {
+  std::vector<std::unique_ptr<tools::ChildProcess>> jobs;
+  std::string error;
+  for (int i = 0; i < 2; ++i) {
+    jobs.push_back(std::make_unique<tools::ChildProcess>());
+    ASSERT_TRUE(jobs.back()->Start({QUILLET_RUNTIME_DIR "quillet-split", "--clips", "3",
+                                    "--profile", "generic-mp4-h264", "--json", "-o", out_,
+                                    Video(0)},
+                                   Environment(), error))
+        << error;
+  }
+  std::string out[2];
+  for (bool running = true; running;) {
+    running = false;
+    for (int i = 0; i < 2; ++i) {
+      running = jobs[i]->Poll(50, [&](tools::ChildProcess::Stream s, std::string_view line) {
+        if (s == tools::ChildProcess::kStdout) out[i].append(line).append("\n");
+      }) || running;
+    }
+  }
+  std::vector<std::string> reported;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(jobs[i]->Wait(), 0) << out[i];
+    const auto clips = JsonLines(out[i], "clip");
+    EXPECT_EQ(clips.size(), 3u) << out[i];
+    for (const auto& clip : clips) {
+      reported.push_back(clip.at("path"));
+      EXPECT_EQ(std::stoll(clip.at("bytes")),
+                static_cast<long long>(std::filesystem::file_size(clip.at("path"))));
+    }
+  }
+  std::sort(reported.begin(), reported.end());
+  EXPECT_EQ(std::adjacent_find(reported.begin(), reported.end()), reported.end())
+      << "no clip reported twice";
+  EXPECT_EQ(OutputFiles(), reported);
 }
 
 // A job as the window runs it (in this process, the real encoder) while the command line

@@ -213,26 +213,40 @@ TEST_F(MakeClipPathTest, AnyTakenNameOfTheJobMovesItToTheNextCounter) {
   struct Case {
     std::vector<std::string> existing;
     int counter;
+    // Links that lead nowhere (another user of a shared folder may plant them): writing
+    // through one would make a file wherever it points.
+    bool asDanglingLinks = false;
   };
   const Case cases[] = {
       {{"holiday_clip1.mpg"}, 1},
       {{"holiday_clip2.mpg"}, 1},
       {{"holiday_clip2.mpg", "holiday_1_clip1.mpg"}, 2},
       {{"holiday_clip3.mpg"}, 0},  // not a name of this three-clip job
+      {{"holiday_clip0.mpg"}, 1, true},
+      {{"holiday_clip2.mpg", "holiday_1_clip0.mpg"}, 2, true},
   };
   for (const Case& c : cases) {
     quillet::testing::TempFolder folder;
     SplitRequest r = Job("/in/holiday.mpg");
     r.outputFolder = folder.path();
-    for (const std::string& name : c.existing) folder.Write(name, "earlier clip");
+    for (const std::string& name : c.existing) {
+      if (c.asDanglingLinks) {
+        std::filesystem::create_symlink(folder.File("nowhere-" + name), folder.File(name));
+      } else {
+        folder.Write(name, "earlier clip");
+      }
+    }
     const std::string first = MakeClipPath(r, ".avi", "original", 0, 3);
     EXPECT_EQ(g_nNameCounter, c.counter) << c.existing.front();
     for (int i = 0; i < 3; ++i) {
-      EXPECT_FALSE(std::filesystem::exists(MakeClipPath(r, ".avi", "original", i, 3)))
+      const std::string name = MakeClipPath(r, ".avi", "original", i, 3);
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)))
           << c.existing.front() << " clip " << i;
     }
     for (const std::string& name : c.existing) {
-      EXPECT_EQ(quillet::testing::ReadWholeFile(folder.File(name)), "earlier clip");
+      if (!c.asDanglingLinks) {
+        EXPECT_EQ(quillet::testing::ReadWholeFile(folder.File(name)), "earlier clip");
+      }
     }
   }
 }

@@ -116,14 +116,17 @@ TEST_F(DiscImageTest, ImageFolderTakesTheFirstFreeName) {
   EXPECT_EQ(builder.ImageBase(), out.File("MyDisc_2"));
   EXPECT_TRUE(std::filesystem::is_directory(out.File("MyDisc_2")));
 
+  // Anything at the name, a file or a link, is never taken over.
   state.m_strDiscLabel = "Taken";
   choices.discLabel = "Taken";
   out.Write("Taken", "a file, not a folder");
-  EXPECT_EQ(Builder().PrepareImageFolder(), 0);
-  ASSERT_EQ(reporter.messages.size(), 1u);
-  EXPECT_EQ(reporter.messages[0].text,
-            "Create VCD image directory failed!\nPlease change the output directory to try again!");
-  EXPECT_EQ(reporter.messages[0].caption, "Test Splitter");
+  std::filesystem::create_symlink(out.File("elsewhere"), out.File("Taken_1"));
+  DiscImageBuilder taken = Builder();
+  EXPECT_EQ(taken.PrepareImageFolder(), 1);
+  EXPECT_EQ(taken.ImageBase(), out.File("Taken_2"));
+  EXPECT_EQ(quillet::testing::ReadWholeFile(out.File("Taken")), "a file, not a folder");
+  EXPECT_FALSE(std::filesystem::exists(out.File("elsewhere")));
+  EXPECT_TRUE(reporter.messages.empty());
 }
 
 TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {

@@ -6,7 +6,8 @@
 //   -fake-progress K    number of progress posts (default 3), spread evenly from 0 to the
 //                       kind's full value: 10000 for kind 0 and unknown kinds, 100 for 1 to 4
 //   -fake-kind K        progress kind (default 0)
-//   -fake-bytes N       size of the file written to -o (default 1024; -1 writes none)
+//   -fake-bytes N       size of the file written to -o (default 1024; -1 writes none); only
+//                       a run whose result is 0 writes it
 //   -fake-advance S     seconds added to rangePosition (default: the -endpos length when it
 //                       is in seconds, else 0)
 //   -fake-silent-from S a run whose -ss is S or later ends without writing resultCode, as
@@ -48,6 +49,7 @@
 
 #include "engine/command_line.h"
 #include "engine/copy_cut_mode.h"
+#include "engine/part_folder.h"
 #include "protocol/posted_message.h"
 #include "protocol/shared_map.h"
 #include "protocol/status_block.h"
@@ -176,6 +178,15 @@ void WriteOutput(const std::string& path, long long bytes) {
   if (fd >= 0) close(fd);
 }
 
+// Where a killed encoder tool leaves what it was writing: its part folder beside the clip.
+std::string PartFolderPath(const std::string& output) {
+  const std::size_t slash = output.rfind('/');
+  if (output.empty() || slash == std::string::npos) return {};
+  const std::string folder = output.substr(0, slash + 1) + quillet::PartFolderStart(getpid()) + "fake";
+  mkdir(folder.c_str(), 0700);
+  return folder + output.substr(slash);
+}
+
 void PostProgress(const StatusBlock& block, const Options& options) {
   const bool percentKind = options.progressKind >= 1 && options.progressKind <= 4;
   const long long full = percentKind ? 100 : 10000;
@@ -233,7 +244,14 @@ int main(int argc, char** argv) {
     StoreShared(block->resultCode, quillet::kToolFailed);
     return 0;
   }
-  WriteOutput(options.output, options.outputBytes);
+  // As the encoder tool does, a clip takes its name only when the run succeeds; a run that
+  // ends without a result (killed) leaves its part folder behind.
+  const bool silent = options.silentFrom >= 0 && options.start >= options.silentFrom;
+  if (silent) {
+    WriteOutput(PartFolderPath(options.output), options.outputBytes);
+  } else if (options.result == quillet::kToolDone) {
+    WriteOutput(options.output, options.outputBytes);
+  }
   WriteOutput(options.cuePath, options.outputBytes);
   WriteOutput(options.binPath, options.outputBytes);
   struct stat folder;
@@ -245,7 +263,7 @@ int main(int argc, char** argv) {
                 options.outputBytes);
   }
   block->rangePosition += options.advance;
-  if (options.silentFrom >= 0 && options.start >= options.silentFrom) {
+  if (silent) {
     std::fprintf(stderr, "fake_tool: ends without a result\n");
     return 0;
   }

@@ -13,6 +13,7 @@
 #include "core/format_text.h"
 
 #include "engine/command_line.h"
+#include "engine/part_folder.h"
 #include "platform/captured_run.h"
 #include "job_fixture.h"
 
@@ -172,7 +173,8 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
        kFailed},
       {"generic-original", 1, "ffmpeg: clip.mp4: Permission denied", kFailed},
       {"generic-avi", 2, "", StoppedJobText(0)},
-      {"generic-avi", 7, "", "Error!"},
+      {"generic-avi", 7, "",
+       "Error! The encoder tool ended with a result this program does not know (7)."},
   };
   for (const auto& c : cases) {
     for (int tools : {1, 3}) {
@@ -216,6 +218,10 @@ TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
   ASSERT_EQ(driver.ClipList().size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
   EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[1])) << "the cut-short clip is removed";
+  for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+    EXPECT_NE(entry.path().filename().string().rfind(kPartFolderPrefix, 0), 0u)
+        << "the killed tool's part folder is removed: " << entry.path();
+  }
 }
 
 TEST_F(SplitJobTest, ASourceReplacedOrChangedDuringTheJobStopsIt) {

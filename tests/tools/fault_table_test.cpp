@@ -218,13 +218,15 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
          MakePath(true);
          ::setenv("FAULT_ffmpeg", "slow", 1);
        },
-       killTool(true), nullptr, "Fail to split the video! \n", "", {}},
+       killTool(true), nullptr, "Fail to split the video! \n",
+       "The encoder tool was killed by signal 9 (Killed) before it finished the clip.", {}},
       {"tool killed, its helper left to itself", "generic-avi", "tiny.avi",
        [this] {
          MakePath(true);
          ::setenv("FAULT_ffmpeg", "slow", 1);
        },
-       killTool(false), nullptr, "Fail to split the video! \n", "", {}},
+       killTool(false), nullptr, "Fail to split the video! \n",
+       "The encoder tool was killed by signal 9 (Killed) before it finished the clip.", {}},
       {"source swapped for a FIFO", "generic-avi", "tiny.avi", nullptr, nullptr,
        [](const std::string& source) {
          std::filesystem::remove(source);

@@ -380,7 +380,8 @@ TEST(CutFrames, ALowerFrameRatePicksTheNearestFrames) {
   for (int i = 0; i < testing::FrameCount(source); ++i) times.push_back(testing::FrameTime(source, i));
   for (const char* rate : {"15.000000", "24000/1001"}) {
     SCOPED_TRACE(rate);
-    const std::string output = folder.File("slow.mp4");
+    // A clip never takes a name that is already there: one file per rate.
+    const std::string output = folder.File(std::string("slow ") + (rate[0] == '1' ? "15" : "23.976") + ".mp4");
     const VaduRun run = RunVadu(path, "-ss 0.400000 -endpos 2.000000", kProfiles[1].words(rate), output);
     ASSERT_EQ(run.resultCode, kToolDone) << run.log;
     const ClipReport clip = testing::VerifyClip(output, times);

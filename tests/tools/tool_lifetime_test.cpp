@@ -150,12 +150,23 @@ TEST_F(ToolLifetimeTest, NothingOutlivesTheWindowOrTheTool) {
     const pid_t window = StartWindowWithTool(block, argv, tool);
     ASSERT_GT(window, 0);
     ASSERT_GT(tool, 0);
-    // ffmpeg is at work once it has made the output file.
+    // ffmpeg is at work once it has made the clip's file in the tool's part folder (the clip
+    // takes its name only when whole).
+    const auto writing = [&] {
+      std::error_code ignored;
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(out.path(), ignored)) {
+        if (entry.is_regular_file(ignored) && entry.path().filename() == "clip" + std::to_string(n) + ".mpg") {
+          return true;
+        }
+      }
+      return false;
+    };
     const auto until = Clock::now() + std::chrono::seconds(20);
-    while (!std::filesystem::exists(output) && Clock::now() < until) {
+    while (!writing() && Clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ASSERT_TRUE(std::filesystem::exists(output)) << "ffmpeg never started";
+    ASSERT_TRUE(writing()) << "ffmpeg never started";
+    ASSERT_FALSE(std::filesystem::exists(output)) << "named before it was whole";
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
 
     ::kill(c.killWindow ? window : tool, SIGKILL);

@@ -26,6 +26,7 @@ namespace quillet {
 namespace {
 
 using testing::RunCapture;
+using testing::ReadWholeFile;
 using testing::TempFolder;
 
 constexpr int kUnwritten = 77;  // no tool writes this result code
@@ -461,7 +462,7 @@ TEST(VaduRunTest, SizeLimitedClipsFollowTheRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string output = folder.File("size.mpg");
+    const std::string output = folder.File(std::string("size ") + c.name + ".mpg");
     Window window;
     window.Block().rangeLength = c.rangeLength;
     window.Block().rangePosition = c.rangePosition;
@@ -493,7 +494,11 @@ TEST(VaduRunTest, ASizeRunWithTheRangeUsedUpWritesNothing) {
   const Outcome run = window.Run(CommandLine(window.Name(), input, "-ss 4.0 -endpos 1mb",
                                              "-ovc copy -oac copy -of mpeg", output));
   EXPECT_EQ(run.resultCode, kToolDone) << run.log;
-  EXPECT_FALSE(std::filesystem::exists(output));
+  // Nothing written, and what holds the name is not the tool's to remove.
+  EXPECT_EQ(ReadWholeFile(output), "an earlier clip");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
+                          std::filesystem::directory_iterator{}),
+            2);
   EXPECT_EQ(window.Block().rangePosition, 4.0);
 }
 
