@@ -767,6 +767,7 @@ static SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest
     trial.ok = result.ok;
     trial.cancelled = result.cancelled;
     trial.noKeyFrameInRange = result.noKeyFrameInRange;
+    trial.undecodable = result.undecodable;
     trial.error = result.error;
     trial.endSeconds = result.endSeconds;
     trial.bytes = result.ok ? FileSize(part) : 0;
@@ -924,8 +925,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&] { return watch.Cancelled(); });
     }
     if (result.cancelled) return fail(kToolCancelled);
-    if (result.noKeyFrameInRange) {
-      // A copy from the key frame before the start would overlap the clip before this one.
+    if (result.noKeyFrameInRange || result.undecodable) {
+      // A copy from the key frame before the start would overlap the clip before this one,
+      // or start on the same pictures that did not decode.
       log << "vadu: " << result.error << '\n';
       return fail(kToolFailed);
     }
