@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "child_process.h"
+#include "clip_check.h"
 #include "clip_duration.h"
 #include "protocol/decode_script_reader.h"
 #include "protocol/progress_poster.h"
@@ -895,6 +896,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   };
   double duration = 0.0;
   bool reachedEnd = false;
+  ClipPlan checkPlan;  // what the written clip must hold
 
   bool cutByCopy = false;
   if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy && !soundOnly) {
@@ -937,6 +939,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << result.frames << " frames from " << result.firstFrameSeconds << " s to "
           << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
       duration = result.durationSeconds;
+      checkPlan.pictures = result.frames;
     } else {
       // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
       // key frame at or before the start, every stream kept.
@@ -1042,6 +1045,14 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (!FileExists(request.output) || !(duration > 0.0)) {
     log << "vadu: " << request.output << " did not come out as a readable clip (the input may "
         << "be damaged, or the start lies past its end)\n";
+    return fail(kToolFailed);
+  }
+  // A clip is made only once it reads back whole; one that does not is removed.
+  const ClipCheck check =
+      CheckWrittenClip(request.output, checkPlan, [&] { return watch.Cancelled(); });
+  if (check.cancelled) return fail(kToolCancelled);
+  if (!check.ok) {
+    log << "vadu: " << check.reason << '\n';
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;

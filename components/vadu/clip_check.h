@@ -1,0 +1,31 @@
+#pragma once
+// A written clip read back before it counts as made: the file opens and reads to its end
+// without a fault (its trailer written, nothing cut short), its first pictures decode without a
+// complaint up to and through its second key frame (past the first key frame copied after an
+// encoded start), its last group decodes, and it holds the pictures and the sound the plan
+// says. Only the first and last groups are decoded, so the check costs a small share of a
+// copy and little of an encode.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace quillet::tools {
+
+struct ClipPlan {
+  std::int64_t pictures = -1;  // exactly this many; -1: not known (an encode's own count)
+  double seconds = 0.0;        // the picture's planned length; 0: not known
+};
+
+struct ClipCheck {
+  bool ok = false;
+  bool cancelled = false;
+  std::string reason;  // why the clip is no clip
+  std::int64_t pictures = 0;
+  double videoSeconds = 0.0;  // from the first picture to the end of the last
+  double audioSeconds = 0.0;  // of the first sound track; 0 without one
+};
+
+ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
+                           const std::function<bool()>& cancelled);
+
+}  // namespace quillet::tools
