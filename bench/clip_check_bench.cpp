@@ -1,5 +1,5 @@
 // What reading a written clip back costs, and what finding clean cut points costs:
-//   1. a key-frame copy of a 30 s clip of a 2-minute 720p H.264 video, against the check of
+//   1. a key-frame copy of a 30 s clip of a 1-minute 720p H.264 video, against the check of
 //      the clip it wrote (target: at most 5 % of the copy);
 //   2. a re-encode of a 10 s clip with x264 (as the MP4 profiles do), against the check of
 //      that clip (target: at most 2 %);
@@ -39,7 +39,7 @@ bool Make(const std::string& path, const std::vector<std::string>& codec, const 
   std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
                                    std::string("testsrc2=size=") + size + ":rate=25", "-f",
                                    "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t",
-                                   "120"};
+                                   "60"};
   argv.insert(argv.end(), codec.begin(), codec.end());
   argv.insert(argv.end(), {"-c:a", "aac", path});
   return RunEchoed(argv) == 0;
@@ -49,7 +49,7 @@ double CopyTime(const std::string& source, const std::string& clip) {
   tools::CopyCutRequest request;
   request.input = source;
   request.output = clip;
-  request.startSeconds = 33.0;
+  request.startSeconds = 15.0;
   request.lengthSeconds = 30.0;
   request.mode = tools::CopyCut::kKeyFrame;
   bool ok = false;
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   const std::string h264 = folder + "source.mp4";
   const std::string hevc = folder + "hevc.mp4";
   const std::string flagged = folder + "hevc flagged.mp4";
-  std::printf("making 120 s sources: 1280x720 H.264 (10 s groups), 640x360 HEVC (2 s groups) ...\n");
+  std::printf("making 60 s sources: 1280x720 H.264 (10 s groups), 640x360 HEVC (2 s groups) ...\n");
   std::string error;
   if (!Make(h264, {"-c:v", "libx264", "-preset", "ultrafast", "-bf", "3", "-g", "250",
                    "-sc_threshold", "0"}, "1280x720") ||
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     copy.push_back(CopyTime(h264, copied));
     copyCheck.push_back(CheckTime(copied));
     encode.push_back(Seconds([&] {
-      RunEchoed({"ffmpeg", "-v", "error", "-y", "-ss", "33", "-i", h264, "-t", "10", "-c:v",
+      RunEchoed({"ffmpeg", "-v", "error", "-y", "-ss", "15", "-i", h264, "-t", "10", "-c:v",
                  "libx264", "-preset", "veryfast", "-c:a", "aac", encoded});
     }));
     encodeCheck.push_back(CheckTime(encoded));

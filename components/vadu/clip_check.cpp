@@ -90,6 +90,10 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
   const AVStream* as = audio >= 0 ? raw->streams[audio] : nullptr;
   if (vs && (vs->disposition & AV_DISPOSITION_ATTACHED_PIC)) vs = nullptr;
 
+  const std::int64_t pictureTicks =
+      vs && vs->avg_frame_rate.num > 0
+          ? std::max<std::int64_t>(0, av_rescale_q(1, av_inv_q(vs->avg_frame_rate), vs->time_base))
+          : 0;
   Decoding head, tail;
   if (vs && !head.Open(vs)) return fail("no decoder for its video");
   int keys = 0;
@@ -115,7 +119,8 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
         ++check.pictures;
         if (pkt->pts != AV_NOPTS_VALUE) {
           firstPts = std::min(firstPts, pkt->pts);
-          endPts = std::max(endPts, pkt->pts + std::max<std::int64_t>(pkt->duration, 0));
+          // Containers that state no picture's duration (FLV) leave it to the frame rate.
+          endPts = std::max(endPts, pkt->pts + (pkt->duration > 0 ? pkt->duration : pictureTicks));
         }
       }
       const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
@@ -177,11 +182,10 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
   }
   if (as && audioEnd > audioFirst) {
     check.audioSeconds = audioEnd - audioFirst;
-    // Each sound packet goes to the clip that holds its middle: the sound may differ from the
-    // picture by up to one sound frame, and by half a picture where the picture's own end is
-    // rounded.
-    if (check.videoSeconds > 0.0 &&
-        std::abs(check.audioSeconds - check.videoSeconds) > audioFrame + period / 2 + 0.002) {
+    // Half a picture more where the picture's own end is rounded.
+    if (plan.soundAsLongAsPicture && check.videoSeconds > 0.0 &&
+        std::abs(check.audioSeconds - check.videoSeconds) >
+            plan.soundFramesOff * audioFrame + period / 2 + 0.002) {
       return fail("its sound lasts " + Fixed(check.audioSeconds) + " s against " +
                   Fixed(check.videoSeconds) + " s of picture");
     }

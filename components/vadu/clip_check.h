@@ -14,6 +14,13 @@ namespace quillet::tools {
 struct ClipPlan {
   std::int64_t pictures = -1;  // exactly this many; -1: not known (an encode's own count)
   double seconds = 0.0;        // the picture's planned length; 0: not known
+  // The sound must last as long as the picture, within a sound frame. ffmpeg's stop at a size
+  // ends the sound where the muxer had got to, which may be short of the picture.
+  bool soundAsLongAsPicture = true;
+  // How many sound frames the sound may be off the picture: one for a copy, whose packets go
+  // to the clip that holds their middle; two for an encode, whose encoder pads its last frame
+  // and whose container may not state the encoder's priming (MP3 in AVI).
+  double soundFramesOff = 1.0;
 };
 
 struct ClipCheck {

@@ -956,6 +956,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       log << "vadu: " << piece.error << '\n';
       return fail(kToolFailed);
     }
+    checkPlan.soundFramesOff = plan.audioCopy ? 1.0 : 2.0;
     // ffmpeg ended cleanly, wrote its trailer and said how much it wrote: that is a whole
     // clip, and a clip cut by length leaves no position that a later clip starts from, so
     // its reported time serves. Starting ffprobe as well would cost as much as a whole
@@ -1035,6 +1036,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       }
       if (!result.note.empty()) log << "vadu: " << result.note << '\n';
       duration = result.durationSeconds;  // probed by the size run once the file was final
+      checkPlan.soundAsLongAsPicture = false;
       // The job stops once the position reaches the range's length: a clip that holds the
       // rest of the range says so exactly, whatever its probed length.
       reachedEnd = result.reachedEnd;
