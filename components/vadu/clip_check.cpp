@@ -11,11 +11,12 @@
 namespace quillet::tools {
 namespace {
 
-// Pictures kept for the last group's decoding at most; a longer group is decoded from its
-// start only as far as the head reaches.
-constexpr std::size_t kLastGroupLimit = 600;
-// The head: the pictures up to the third flagged key frame, so the first two groups.
-constexpr int kHeadKeyFrames = 2;
+// What is decoded is bounded, so the check costs a few per cent of a copy: the first pictures
+// (past the second key frame when it comes that early: an encoded start and the copy after
+// it), and the last group when it is short. Everything else is read whole, not decoded.
+constexpr int kHeadPictures = 8;
+constexpr int kPastSecondKey = 4;
+constexpr std::size_t kLastGroupLimit = 16;
 
 struct Decoding {
   CodecPtr decoder;
@@ -96,7 +97,7 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
           : 0;
   Decoding head, tail;
   if (vs && !head.Open(vs)) return fail("no decoder for its video");
-  int keys = 0;
+  int keys = 0, headFed = 0, pastSecondKey = -1;
   bool headDone = false;
   std::vector<PacketPtr> lastGroup;  // from the last flagged key frame after the head
   bool lastGroupWhole = true;
@@ -124,9 +125,14 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
         }
       }
       const bool key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-      if (key && ++keys > kHeadKeyFrames + 1 && !headDone) headDone = true;
+      if (key && ++keys == 2 && !headDone) pastSecondKey = 0;
+      if (!headDone && (key && keys > 2)) headDone = true;
+      if (!headDone && headFed >= kHeadPictures && (pastSecondKey < 0 || pastSecondKey >= kPastSecondKey))
+        headDone = true;
       if (!headDone) {
         head.Feed(pkt.get());
+        ++headFed;
+        if (pastSecondKey >= 0) ++pastSecondKey;
       } else {
         if (key) {
           lastGroup.clear();

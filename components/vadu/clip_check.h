@@ -1,9 +1,9 @@
 #pragma once
 // A written clip read back before it counts as made: the file opens and reads to its end
-// without a fault (its trailer written, nothing cut short), its first pictures decode without a
-// complaint up to and through its second key frame (past the first key frame copied after an
-// encoded start), its last group decodes, and it holds the pictures and the sound the plan
-// says. Only the first and last groups are decoded, so the check costs a small share of a
+// without a fault (its trailer written, nothing cut short), its first pictures decode without
+// a complaint (past its second key frame when that comes early: an encoded start and the copy
+// after it), its last group decodes when it is short, and it holds the pictures and the sound
+// the plan says. Only those few pictures are decoded, so the check costs a small share of a
 // copy and little of an encode.
 #include <cstdint>
 #include <functional>
