@@ -100,7 +100,7 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
   int keys = 0, headFed = 0, pastSecondKey = -1;
   bool headDone = false;
   std::vector<PacketPtr> lastGroup;  // from the last flagged key frame after the head
-  bool lastGroupWhole = true;
+  bool lastGroupWhole = false;  // it starts on a key frame and is short enough to decode
   std::int64_t firstPts = std::numeric_limits<std::int64_t>::max();
   std::int64_t endPts = std::numeric_limits<std::int64_t>::min();
   double audioFirst = std::numeric_limits<double>::max(), audioEnd = 0.0, audioFrame = 0.0;
@@ -161,7 +161,12 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
                   std::to_string(head.fed) + " whole" +
                   (firstComplaint().empty() ? "" : "; " + firstComplaint()) + ")");
     }
-    if (!lastGroup.empty() && lastGroupWhole) {
+    // A group with leading pictures (an open group) leans on the group before: it cannot be
+    // decoded alone, and is read whole only.
+    const bool leading =
+        std::any_of(lastGroup.begin(), lastGroup.end(),
+                    [&](const PacketPtr& p) { return p->pts < lastGroup.front()->pts; });
+    if (!lastGroup.empty() && lastGroupWhole && !leading) {
       if (!tail.Open(vs)) return fail("no decoder for its video");
       for (const PacketPtr& p : lastGroup) tail.Feed(p.get());
       tail.Finish();

@@ -520,7 +520,14 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
       }
     }
     SCOPED_TRACE(summaries);
-    if (refused && !way.exact) continue;  // no picture after the mark decodes on its own
+    if (refused && !way.exact) {
+      // No picture after the mark decodes on its own; what was made before is still whole.
+      for (const ClipReport& clip : reports) {
+        EXPECT_EQ(clip.foreign + clip.decodeErrors + clip.repeated + clip.missing, 0)
+            << clip.Summary();
+      }
+      continue;
+    }
     ASSERT_FALSE(reports.empty());
     ASSERT_FALSE(refused);
     const int from = way.exact ? first : reports.front().firstFrame;
