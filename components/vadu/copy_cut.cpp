@@ -1,6 +1,7 @@
 #include "copy_cut.h"
 
 #include "av_owners.h"
+#include "cut_point.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -33,8 +34,10 @@ struct VideoPacket {
   std::int64_t pts = 0;
   std::int64_t dts = 0;
   std::int64_t duration = 0;
-  bool key = false;
+  bool key = false;         // a cut point: a picture that decodes on its own (cut_point.h)
   bool flaggedKey = false;  // flagged as a key frame by the container, whether or not `key`
+  bool hidden = false;      // decoded for the pictures after it, never shown (an edit list)
+  bool marked = false;      // a cut point by the codec's own marks, not by decoding
 };
 
 struct Source {
@@ -161,30 +164,6 @@ void BuildGroups(Index& index) {
   if (!index.groups.empty()) index.groups.back().end = index.packets.size();
 }
 
-// Whether an H.264 access unit holds an IDR picture. Only there can a copy start: an I picture
-// that is no IDR leaves the decoder's reference state to what came before it.
-bool HoldsIdr(const AVPacket* pkt, const AVCodecParameters* par) {
-  const std::uint8_t* d = pkt->data;
-  const int size = pkt->size;
-  const bool lengthPrefixed = par->extradata_size > 4 && par->extradata[0] == 1;
-  if (lengthPrefixed) {
-    const int lengthSize = (par->extradata[4] & 3) + 1;
-    for (int i = 0; i + lengthSize < size;) {
-      std::uint32_t n = 0;
-      for (int k = 0; k < lengthSize; ++k) n = (n << 8) | d[i + k];
-      i += lengthSize;
-      if (n == 0 || i + static_cast<int>(n) > size) return false;
-      if ((d[i] & 0x1f) == 5) return true;
-      i += static_cast<int>(n);
-    }
-    return false;
-  }
-  for (int i = 0; i + 3 < size; ++i) {
-    if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1 && (d[i + 3] & 0x1f) == 5) return true;
-  }
-  return false;
-}
-
 // Some containers store no decoding times. They follow from the showing times: the k-th
 // packet is decoded no later than the k-th picture shown, held back by the stream's
 // reordering depth.
@@ -210,8 +189,9 @@ void FillDecodingTimes(Index& index) {
   }
 }
 
-// Reads the video's packet facts from `seekTs` on, until a clean key frame at or after
-// `stopPts` has its whole group read, or the file ends.
+// Reads the video's packet facts from `seekTs` on, until a cut point at or after `stopPts`
+// has its whole group read, or the file ends. A flagged picture whose marks leave it open is
+// judged by decoding it and the pictures after it up to the next flagged one.
 bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index& index,
                const CutCancelled& cancelled, std::string& error) {
   index = Index{};
@@ -221,9 +201,19 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
     return false;
   }
   PacketPtr pkt = NewPacket();
-  std::optional<std::size_t> lastKey;
-  const AVCodecParameters* par = source.input->streams[source.video]->codecpar;
-  const bool h264 = par->codec_id == AV_CODEC_ID_H264;
+  const AVStream* stream = source.input->streams[source.video];
+  std::vector<std::size_t> cutPoints;
+  std::optional<std::size_t> judged;  // the flagged picture being judged, and its packets
+  std::vector<PacketPtr> judging;
+  const auto settle = [&] {
+    if (!judged) return;
+    std::vector<const AVPacket*> packets;
+    for (const PacketPtr& p : judging) packets.push_back(p.get());
+    index.packets[*judged].key = DecodesOnItsOwn(stream, packets);
+    if (index.packets[*judged].key) cutPoints.push_back(*judged);
+    judged.reset();
+    judging.clear();
+  };
   for (;;) {
     if (cancelled()) return false;
     const int rc = av_read_frame(source.input.get(), pkt.get());
@@ -243,29 +233,39 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
     vp.pts = pkt->pts;
     vp.dts = pkt->dts;
     vp.duration = pkt->duration;
-    vp.key = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
-    vp.flaggedKey = vp.key;
-    if (vp.key && h264) vp.key = HoldsIdr(pkt.get(), par);
-    const bool discard = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
-    av_packet_unref(pkt.get());
-    if (discard) continue;
+    vp.flaggedKey = (pkt->flags & AV_PKT_FLAG_KEY) != 0;
+    vp.hidden = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
     if (vp.pts == AV_NOPTS_VALUE) {
+      av_packet_unref(pkt.get());
       error = "the video carries packets without a presentation time";
       return false;
     }
-    if (vp.key) {
-      if (lastKey && index.packets[*lastKey].pts >= stopPts) {
-        // The previous key frame's group is complete: is it clean?
-        bool clean = true;
-        for (std::size_t i = *lastKey + 1; i < index.packets.size(); ++i) {
-          if (index.packets[i].pts < index.packets[*lastKey].pts) clean = false;
-        }
-        if (clean) break;
-      }
-      lastKey = index.packets.size();
+    if (judged && (vp.flaggedKey || judging.size() >= kPicturesToJudge)) settle();
+    const StartMark mark =
+        vp.flaggedKey ? ReadStartMark(stream->codecpar, pkt.get()) : StartMark::kDoesNotStart;
+    vp.key = vp.marked = mark == StartMark::kStarts;
+    if (mark == StartMark::kDecodeToTell) judged = index.packets.size();
+    if (judged) {
+      judging.push_back(NewPacket());
+      av_packet_ref(judging.back().get(), pkt.get());
     }
+    av_packet_unref(pkt.get());
+    if (vp.flaggedKey && !cutPoints.empty() && index.packets[cutPoints.back()].pts >= stopPts) {
+      // The last cut point's group is complete: is it clean?
+      const std::size_t last = cutPoints.back();
+      bool clean = true;
+      for (std::size_t i = last + 1; i < index.packets.size(); ++i) {
+        if (index.packets[i].pts < index.packets[last].pts) clean = false;
+      }
+      if (clean) {
+        if (judged == index.packets.size()) judged.reset();
+        break;
+      }
+    }
+    if (vp.key) cutPoints.push_back(index.packets.size());
     index.packets.push_back(vp);
   }
+  settle();
   FillDecodingTimes(index);
   BuildGroups(index);
   return true;
@@ -339,9 +339,9 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
           return p.flaggedKey && !p.key && inside(p.pts);
         });
     error = openGroupInside
-                ? "the key frames between the clip's start and end open groups whose first "
-                  "pictures lean on the group before, so no key-frame cut can start there "
-                  "(choose the exact cut)"
+                ? "the key frames between the clip's start and end do not decode on their own "
+                  "(open groups, or I pictures whose followers lean on earlier pictures), so no "
+                  "key-frame cut can start there (choose the exact cut)"
                 : "no key frame lies between the clip's start and end, so a key-frame cut "
                   "would be empty (choose the exact cut, or longer clips)";
     return false;
@@ -358,8 +358,8 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
   return true;
 }
 
-bool PlanExactCut(const Index& index, std::int64_t startPts, std::int64_t endPts, Plan& plan,
-                  std::string& error) {
+bool PlanExactCut(const Index& index, AVCodecID codec, std::int64_t startPts,
+                  std::int64_t endPts, Plan& plan, std::string& error) {
   const auto sorted = DisplayOrder(index);
   for (std::int64_t pts : sorted) {
     if (pts >= startPts && pts < endPts) plan.frames.push_back(pts);
@@ -379,9 +379,16 @@ bool PlanExactCut(const Index& index, std::int64_t startPts, std::int64_t endPts
 
   // The copy starts at the first key frame shown within the clip, and ends before the last
   // group whose pictures all lie at or after the clip's end, or at the end of the file.
+  // An H.264 group's later pictures may refer to its leading ones, which the copy leaves out,
+  // and after an encoded head the decoder joins a copy cleanly only at an IDR, which empties
+  // its picture buffer (elsewhere the change of reordering depth loses a picture). Other
+  // codecs' leading pictures are never referred to by the pictures after the key frame.
+  const bool idrOnly = codec == AV_CODEC_ID_H264;
   std::optional<std::size_t> startGroup;
   for (std::size_t g = 0; g < index.groups.size(); ++g) {
     const std::int64_t pts = index.packets[index.groups[g].first].pts;
+    if (idrOnly && (!index.groups[g].clean || !index.packets[index.groups[g].first].marked))
+      continue;
     if (pts >= firstPts && pts <= lastPts) {
       startGroup = g;
       break;
@@ -624,7 +631,8 @@ Outcome Reencode(Source& source, const Index& index, std::size_t from, std::size
       if (cancelled()) return Outcome::kCancelled;
       const int rc = av_read_frame(source.input.get(), pkt.get());
       if (rc < 0) break;
-      if (pkt->stream_index != source.video || (pkt->flags & AV_PKT_FLAG_DISCARD)) {
+      // Pictures an edit list hides are decoded too: those after them refer to them.
+      if (pkt->stream_index != source.video) {
         av_packet_unref(pkt.get());
         continue;
       }
@@ -1075,7 +1083,8 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   const bool planned = request.mode == CopyCut::kKeyFrame
                            ? PlanKeyFrameCut(index, startPts, endPts, request.endNoLaterThanAsked,
                                              plan, error)
-                           : PlanExactCut(index, startPts, endPts, plan, error);
+                           : PlanExactCut(index, vs->codecpar->codec_id, startPts, endPts,
+                                          plan, error);
   if (!planned) {
     if (request.mode == CopyCut::kExact && plan.frames.empty() == false) result.exactUnavailable = true;
     if (request.mode == CopyCut::kKeyFrame) result.noKeyFrameInRange = true;
@@ -1143,7 +1152,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     if (rc < 0) return fail("cannot read the input: " + AvError(rc));
     const int si = pkt->stream_index;
     if (si == source.video) {
-      if (pkt->flags & AV_PKT_FLAG_DISCARD || videoDone) {
+      if (videoDone) {
         av_packet_unref(pkt.get());
         continue;
       }
@@ -1273,8 +1282,10 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     checkFirst = static_cast<std::int64_t>(head.size()) + firstGroup;
     if (!tail.empty()) checkLastFrom = lastClean.value_or(checkFirst);
   }
-  if (!CheckClip(request.output, frames, checkFirst, checkLastFrom, cancelled, error))
+  if (!CheckClip(request.output, frames, checkFirst, checkLastFrom, cancelled, error)) {
+    result.undecodable = true;
     return fail(error);
+  }
 
   result.ok = true;
   result.frames = frames;

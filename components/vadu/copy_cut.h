@@ -48,6 +48,9 @@ struct CopyCutResult {
   // The clip's range holds no clean key frame to start a key-frame cut on: any copy of it
   // would repeat frames of the clip before it. Nothing was written.
   bool noKeyFrameInRange = false;
+  // The clip was cut but does not decode cleanly: no other way of copying from the same key
+  // frames would do better. Nothing was kept.
+  bool undecodable = false;
   std::string error;
   std::int64_t frames = 0;          // video frames in the clip
   std::int64_t encodedFrames = 0;   // of those, encoded again at the seams

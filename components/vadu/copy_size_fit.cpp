@@ -148,7 +148,8 @@ SizeFitOutcome FitCopyToSize(const SizeFitRequest& request,
   // A failed cut: the first one tells whether the frame-level cut reads this input at all.
   const auto failed = [&](const FitTrial& trial) {
     outcome.kind = trial.cancelled             ? SizeFitOutcome::kCancelled
-                   : outcome.cuts == 1 && !trial.noKeyFrameInRange ? SizeFitOutcome::kUnreadable
+                   : outcome.cuts == 1 && !trial.noKeyFrameInRange && !trial.undecodable
+                       ? SizeFitOutcome::kUnreadable
                                                                    : SizeFitOutcome::kFailed;
     outcome.error = trial.error;
     return outcome;

@@ -43,6 +43,7 @@ struct FitTrial {
   bool ok = false;
   bool cancelled = false;
   bool noKeyFrameInRange = false;  // no clean key frame to start or end on
+  bool undecodable = false;        // cut, but its pictures do not decode cleanly
   std::string error;
   double endSeconds = 0.0;  // the source time just after the clip's last picture
   std::uint64_t bytes = 0;  // the written size

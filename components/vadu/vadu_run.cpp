@@ -21,6 +21,7 @@
 #include <optional>
 
 #include "child_process.h"
+#include "clip_check.h"
 #include "clip_duration.h"
 #include "protocol/decode_script_reader.h"
 #include "protocol/progress_poster.h"
@@ -781,6 +782,7 @@ static SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest
     trial.ok = result.ok;
     trial.cancelled = result.cancelled;
     trial.noKeyFrameInRange = result.noKeyFrameInRange;
+    trial.undecodable = result.undecodable;
     trial.error = result.error;
     trial.endSeconds = result.endSeconds;
     trial.bytes = result.ok ? FileSize(part) : 0;
@@ -939,6 +941,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   };
   double duration = 0.0;
   bool reachedEnd = false;
+  ClipPlan checkPlan;  // what the written clip must hold
 
   bool cutByCopy = false;
   if (request.sizeLimitMiB == 0 && plan.videoCopy && plan.audioCopy && !soundOnly) {
@@ -969,8 +972,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&] { return watch.Cancelled(); });
     }
     if (result.cancelled) return fail(kToolCancelled);
-    if (result.noKeyFrameInRange) {
-      // A copy from the key frame before the start would overlap the clip before this one.
+    if (result.noKeyFrameInRange || result.undecodable) {
+      // A copy from the key frame before the start would overlap the clip before this one,
+      // or start on the same pictures that did not decode.
       log << "vadu: " << part.Shown(result.error) << '\n';
       return fail(kToolFailed);
     }
@@ -980,6 +984,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << result.frames << " frames from " << result.firstFrameSeconds << " s to "
           << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
       duration = result.durationSeconds;
+      checkPlan.pictures = result.frames;
     } else {
       // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
       // key frame at or before the start, every stream kept.
@@ -996,6 +1001,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       log << "vadu: " << part.Shown(piece.error) << '\n';
       return fail(kToolFailed);
     }
+    checkPlan.soundFramesOff = plan.audioCopy ? 1.0 : 2.0;
     // ffmpeg ended cleanly, wrote its trailer and said how much it wrote: that is a whole
     // clip, and a clip cut by length leaves no position that a later clip starts from, so
     // its reported time serves. Starting ffprobe as well would cost as much as a whole
@@ -1075,6 +1081,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       }
       if (!result.note.empty()) log << "vadu: " << result.note << '\n';
       duration = result.durationSeconds;  // probed by the size run once the file was final
+      checkPlan.soundAsLongAsPicture = false;
       // The job stops once the position reaches the range's length: a clip that holds the
       // rest of the range says so exactly, whatever its probed length.
       reachedEnd = result.reachedEnd;
@@ -1085,6 +1092,14 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (!FileExists(request.output) || !(duration > 0.0)) {
     log << "vadu: " << wanted << " did not come out as a readable clip (the input may "
         << "be damaged, or the start lies past its end)\n";
+    return fail(kToolFailed);
+  }
+  // A clip is made only once it reads back whole; one that does not is removed.
+  const ClipCheck check =
+      CheckWrittenClip(request.output, checkPlan, [&] { return watch.Cancelled(); });
+  if (check.cancelled) return fail(kToolCancelled);
+  if (!check.ok) {
+    log << "vadu: " << part.Shown(check.reason) << '\n';
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;

@@ -21,6 +21,7 @@
 #include "platform/private_folder.h"
 #include "platform/process_end.h"
 #include "engine/clip_planner.h"
+#include "engine/clip_count_limit.h"
 #include "engine/clip_size_floor.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
@@ -165,6 +166,11 @@ void SplitJobDriver::Run(const Job& job) {
   // Clips of N MB that cannot hold the container's own data and a second of the stream are
   // refused before anything runs, not after a whole encode.
   if (!SizeLimitHoldsAClip(job)) return;
+  // A clip without a picture of its own is never made.
+  if (const std::string refusal = TooManyClipsText(job.Request(), job.source.frameRate);
+      !refusal.empty()) {
+    return Tell(refusal.c_str());
+  }
 
   ctx_.reporter.StopPlayback();
   const SplitRequest request = job.Request();

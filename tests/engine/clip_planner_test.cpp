@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/clip_count_limit.h"
 #include "temp_folder.h"
 
 namespace quillet {
@@ -79,6 +80,33 @@ void ExpectTimes(const SplitRequest& r, const std::vector<Times>& expected) {
     EXPECT_NEAR(job.startSeconds, expected[i].start, 1e-9) << "clip " << i;
     EXPECT_NEAR(job.lengthSeconds, expected[i].length, 1e-9) << "clip " << i;
     EXPECT_LE(job.startSeconds + job.lengthSeconds, r.markEnd) << "clip " << i;
+  }
+}
+
+// Equal clips must each hold a frame: the frames in the range bound their number.
+TEST(ClipCountLimitTest, RefusesMoreEqualClipsThanFrames) {
+  struct Case {
+    const char* name;
+    int mode;
+    double start, end, clips, rate;
+    const char* refusal;  // empty: allowed
+  } cases[] = {
+      {"as many clips as frames", kSplitIntoClips, 0.0, 1.8, 36, 20, ""},
+      {"one clip too many", kSplitIntoClips, 0.0, 1.8, 37, 20,
+       "The marked range holds only 36 frames: at most 36 clips."},
+      {"marks between frames", kSplitIntoClips, 0.53, 0.61, 4, 25,
+       "The marked range holds only 2 frames: at most 2 clips."},
+      {"a range of one frame", kSplitIntoClips, 1.0, 1.04, 2, 25,
+       "The marked range holds only 1 frame: at most 1 clip."},
+      {"NTSC, marks on frames", kSplitIntoClips, 0.0, 1.001, 30, 30000.0 / 1001, ""},
+      {"rate not known", kSplitIntoClips, 0.0, 1.0, 99, 0, ""},
+      {"other modes are not bounded here", kSplitEverySeconds, 0.0, 1.8, 99, 20, ""},
+  };
+  for (const Case& c : cases) {
+    SplitRequest r = Request(c.mode, c.start, c.end);
+    r.clipsValue = c.clips;
+    r.secondsValue = 1;
+    EXPECT_EQ(TooManyClipsText(r, c.rate), c.refusal) << c.name;
   }
 }
 

@@ -456,6 +456,24 @@ TEST_F(SplitJobTest, AMegabyteLimitTooSmallForTheOutputIsRefusedBeforeAnyTool) {
   }
 }
 
+// More clips than the range has frames would give clips without a picture of their own: the
+// job is refused before any tool runs, with the count that fits.
+TEST_F(SplitJobTest, MoreClipsThanFramesAreRefusedBeforeAnyTool) {
+  const std::string argvLog = temp.File("runs");
+  UseProfile(0, "generic-original", "", "-fake-bytes 100 -fake-argv-log \"" + argvLog + "\"");
+  state.m_dFrameRate = 20.0;
+  state.m_dDuration = 1.8;
+  state.m_dMarkStart = 0;
+  state.m_dMarkEnd = 1.8;  // 36 frames
+  state.m_nSplitMode = choices.splitMode = kSplitIntoClips;
+  state.m_dClipsValue = choices.clipsValue = 99;
+  StartSplitting();
+  EXPECT_FALSE(std::filesystem::exists(argvLog)) << "no tool ran";
+  EXPECT_EQ(reporter.jobsStarted, 0);
+  EXPECT_EQ(MessageTexts(),
+            std::vector<std::string>{"The marked range holds only 36 frames: at most 36 clips."});
+}
+
 // The runs' -cut words, in order, from a log of the fake tool's argv.
 std::vector<std::string> CutWords(const std::string& argvLog) {
   std::vector<std::string> words;

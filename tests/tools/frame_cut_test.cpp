@@ -22,6 +22,7 @@
 #include "numbered_media.h"
 #include "pipe_run.h"
 #include "temp_folder.h"
+#include "unclean_sources.h"
 
 namespace quillet {
 namespace {
@@ -428,6 +429,120 @@ TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
     EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
   }
 }
+
+// Sources whose flagged key frames do not all decode on their own (unclean_sources.h), copied
+// by every way of cutting a copy. Every clip the tool makes decodes without a complaint and the
+// clips follow one another frame after frame; a clip the tool cannot make is refused with a
+// reason and leaves no file. A key-frame copy starts on a picture that decodes on its own, so
+// its clips may begin after the mark and end after the range.
+struct CopyWay {
+  const char* name;
+  const char* words;
+  bool bySize;  // clips of 1 MB, one after another from where the last one stopped
+  bool exact;   // the clips hold the marked frames exactly
+};
+const CopyWay kCopyWays[] = {
+    {"key-frame cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe", false,
+     false},
+    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true},
+    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false},
+};
+
+}  // namespace
+}  // namespace quillet
+
+namespace quillet::testing {
+// The source's name in the test's messages, not its bytes.
+void PrintTo(const UncleanSource& unclean, std::ostream* out) { *out << unclean.source.name; }
+}  // namespace quillet::testing
+
+namespace quillet {
+namespace {
+
+class CopyUncleanKeyFrames : public ::testing::TestWithParam<testing::UncleanSource> {};
+
+TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  const testing::UncleanSource& unclean = GetParam();
+  if (!testing::CanEncode(unclean.source)) GTEST_SKIP() << "this ffmpeg cannot encode " << unclean.source.name;
+  TempFolder folder;
+  const std::string path = folder.File(unclean.source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeUncleanSource(unclean, path, folder.path(), error)) << error;
+  const std::vector<double> times = testing::ReadFrameTimes(path);
+  constexpr double kMarkStart = 0.52, kMarkEnd = 4.3;
+  const auto [first, last] = FramesWithin(times, kMarkStart, kMarkEnd);
+  ASSERT_GE(first, 0);
+  const std::string extension = std::filesystem::path(path).extension().string();
+  for (const CopyWay& way : kCopyWays) {
+    SCOPED_TRACE(way.name);
+    std::vector<ClipReport> reports;
+    std::string summaries;
+    bool refused = false;
+    const auto judge = [&](const VaduRun& run, const std::string& output, int clip) {
+      summaries += "  clip " + std::to_string(clip) + ": ";
+      if (run.resultCode != kToolDone) {
+        // Said why on the log's last line, and nothing left behind.
+        EXPECT_EQ(run.resultCode, kToolFailed) << run.log;
+        EXPECT_FALSE(std::filesystem::exists(output)) << run.log;
+        summaries += "refused\n" + run.log;
+        refused = true;
+        return false;
+      }
+      reports.push_back(testing::VerifyClip(output, times));
+      summaries += reports.back().Summary() + "\n" + run.log;
+      return true;
+    };
+    if (way.bySize) {
+      double position = 0.0;
+      const double range = kMarkEnd - kMarkStart;
+      for (int i = 0; i < 12 && position < range; ++i) {
+        const std::string output = folder.File("size" + std::to_string(i) + extension);
+        const VaduRun run = RunVadu(path, "-ss " + Seconds(kMarkStart + position) + " -endpos 1mb",
+                                    way.words, output, range, position);
+        if (!judge(run, output, i)) break;
+        position = run.rangePosition;
+      }
+    } else {
+      SplitRequest request;
+      request.sourcePath = path;
+      request.outputFolder = folder.path();
+      request.splitMode = kSplitIntoClips;
+      request.markStart = kMarkStart;
+      request.markEnd = kMarkEnd;
+      request.clipsValue = 2;
+      for (int i = 0; i < CountClips(request); ++i) {
+        const ClipJob clip = PlanClip(request, CountClips(request), i, 0.0);
+        const std::string output = folder.File(std::string(way.name) + std::to_string(i) + extension);
+        const VaduRun run = RunVadu(path, "-ss " + Seconds(clip.startSeconds) + " -endpos " +
+                                              Seconds(clip.lengthSeconds),
+                                    way.words, output);
+        if (!judge(run, output, i)) break;
+      }
+    }
+    SCOPED_TRACE(summaries);
+    if (refused && !way.exact) {
+      // No picture after the mark decodes on its own; what was made before is still whole.
+      for (const ClipReport& clip : reports) {
+        EXPECT_EQ(clip.foreign + clip.decodeErrors + clip.repeated + clip.missing, 0)
+            << clip.Summary();
+      }
+      continue;
+    }
+    ASSERT_FALSE(reports.empty());
+    ASSERT_FALSE(refused);
+    const int from = way.exact ? first : reports.front().firstFrame;
+    const int to = way.exact ? last : std::max(last, reports.back().lastFrame);
+    EXPECT_EQ(testing::CheckTiling(reports, from, to), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(PhoneFiles, CopyUncleanKeyFrames,
+                         ::testing::ValuesIn(testing::UncleanSources()), [](const auto& info) {
+                           std::string name = info.param.source.name;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace quillet
