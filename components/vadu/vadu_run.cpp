@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "vadu_run.h"
 
 #include <fcntl.h>
@@ -74,6 +75,24 @@ std::string FilePath(const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : "./" + path;
 }
 
+// The source as it was found when the tool began: its helpers read it by name, so a name
+// replaced meanwhile (by a pipe, say, on whose open() a helper would wait for ever) or removed
+// ends them instead. Set once, before the first helper starts.
+struct SourceIdentity {
+  std::string path;
+  struct stat found {};
+  // A new file may take the old one's inode number at once, so its kind, size and time of
+  // change count as well.
+  bool Changed() const {
+    struct stat now {};
+    return ::stat(path.c_str(), &now) != 0 || !S_ISREG(now.st_mode) ||
+           now.st_dev != found.st_dev || now.st_ino != found.st_ino ||
+           now.st_size != found.st_size || now.st_mtim.tv_sec != found.st_mtim.tv_sec ||
+           now.st_mtim.tv_nsec != found.st_mtim.tv_nsec;
+  }
+};
+std::optional<SourceIdentity> g_watchedSource;
+
 // Whether the run should stop: the user's cancel request, or a signal to this process.
 struct Watch {
   const ToolSession* session = nullptr;
@@ -87,6 +106,7 @@ struct Watch {
 struct ChildOutcome {
   bool started = false;
   bool stopped = false;  // cancelled or out of time
+  bool sourceChanged = false;  // stopped because the source's name no longer names it
   int status = -1;
   std::string endText;  // how it ended, in words
   std::string error;
@@ -112,6 +132,7 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
   auto phaseEnd = begun + runningFor;
   std::optional<Clock::time_point> killAt;
   bool killed = false;
+  auto sourceLookedAt = begun;
   const auto onLine = [&](ChildProcess::Stream stream, std::string_view line) {
     (stream == ChildProcess::kStdout ? onStdout : onStderr)(line);
   };
@@ -119,7 +140,13 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
     const auto now = Clock::now();
     int timeout = kPollSliceMs;
     if (!killAt) {
-      if (watch.Cancelled() || (timeLimit && now - begun > *timeLimit)) {
+      bool sourceChanged = false;
+      if (g_watchedSource && now - sourceLookedAt >= milliseconds(kDutyPeriodMs)) {
+        sourceLookedAt = now;
+        sourceChanged = g_watchedSource->Changed();
+        outcome.sourceChanged = sourceChanged;
+      }
+      if (watch.Cancelled() || sourceChanged || (timeLimit && now - begun > *timeLimit)) {
         outcome.stopped = true;
         child.Signal(SIGCONT);
         paused = false;
@@ -399,6 +426,8 @@ class ClipEncoder {
     errors.Flush();
     if (!outcome.started) {
       piece.error = "cannot run ffmpeg (is the ffmpeg package installed?): " + outcome.error;
+    } else if (outcome.sourceChanged) {
+      piece.error = "the source " + g_watchedSource->path + " was replaced or removed meanwhile";
     } else if (outcome.stopped) {
       piece.cancelled = true;
       piece.error = "cancelled";
@@ -880,6 +909,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (SameFile(video, request.output)) {
     log << "vadu: the output " << request.output << " is the input itself\n";
     return kToolFailed;
+  }
+  if (struct stat found {}; ::stat(video.c_str(), &found) == 0) {
+    g_watchedSource = SourceIdentity{video, found};
   }
   if (plan.needsRealVideoSource) {
     std::string codec;
