@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/profile_database.h"
 
 #include <fcntl.h>
@@ -5,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 
 #include "core/profile_database_check.h"
@@ -97,10 +99,26 @@ DecodedDatabase DecodeProfileDatabase(const std::string& moduleFolder,
                                       ProfileTable& table) {
   DecodedDatabase decoded;
   decoded.databasePath = moduleFolder + kDatabaseFileName;
-  const std::string plainPath = tempFolder + kPlainCopyFileName;
+  // A folder of this run's own for the plain copy: two programs started at once (the window
+  // and a command-line job, two jobs) share the temporary folder, and one would read or
+  // remove the other's copy.
+  std::string ownFolder = tempFolder + "profiles-XXXXXX";
+  if (::mkdtemp(ownFolder.data()) == nullptr) {
+    ownFolder.clear();
+  } else {
+    ownFolder += '/';
+  }
+  const std::string plainPath = (ownFolder.empty() ? tempFolder : ownFolder) + kPlainCopyFileName;
+  const auto removeOwnFolder = [&ownFolder] {
+    if (!ownFolder.empty()) ::rmdir(ownFolder.c_str());
+  };
 
   decoded.result = ScrambleFile(decoded.databasePath, key, plainPath);
   if (decoded.result != ScrambleResult::kDone) {
+    const int reason = errno;  // the caller's message names it; the clean-up must not change it
+    ::unlink(plainPath.c_str());
+    removeOwnFolder();
+    errno = reason;
     profileNames.clear();
     return decoded;
   }
@@ -112,6 +130,7 @@ DecodedDatabase DecodeProfileDatabase(const std::string& moduleFolder,
   if (profileNames.size() > static_cast<std::size_t>(kMaxProfiles)) profileNames.resize(kMaxProfiles);
   LoadProfiles(plainPath, profileNames, table);
   ::unlink(plainPath.c_str());
+  removeOwnFolder();
   return decoded;
 }
 

@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/profile_database.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "temp_folder.h"
 
@@ -105,7 +109,31 @@ TEST_F(DecodeProfileDatabaseTest, LoadsEveryProfileAndDeletesThePlainCopy) {
   ASSERT_NE(table.ProfileAt(1), nullptr);
   EXPECT_STREQ(table.ProfileAt(0)->profile_shortname, "generic-a");
   EXPECT_STREQ(table.ProfileAt(1)->file_extname, ".mp4");
-  EXPECT_FALSE(std::filesystem::exists(PlainCopy()));
+  // Its own copy is gone with the folder it was made in; a file of the name that it did not
+  // make is not its to remove.
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{kPlainCopyFileName, "plain.ini"}));
+}
+
+TEST_F(DecodeProfileDatabaseTest, TwoProgramsDecodingAtOnceEachGetEveryProfile) {
+  InstallDatabase("[First]\nprofile_shortname=generic-a\n[Second]\nfile_extname=.mp4\n");
+  std::atomic<int> short_{0};
+  auto decodeMany = [&] {
+    for (int i = 0; i < 40; ++i) {
+      std::vector<std::string> own;
+      ProfileTable ownTable;
+      DecodeProfileDatabase(module.path(), temp.path(), kKey, own, ownTable);
+      if (own.size() != 2u) ++short_;
+    }
+  };
+  std::thread other(decodeMany);
+  decodeMany();
+  other.join();
+  EXPECT_EQ(short_.load(), 0);
 }
 
 TEST_F(DecodeProfileDatabaseTest, WrongKeyOrEmptyDatabaseGivesNoProfiles) {
