@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the benchmarks share: running a program with its messages passed on, and the median
 // of repeated timings (one slow round on a shared machine must not set the figure).

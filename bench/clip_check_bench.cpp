@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reading a written clip back costs, and what finding clean cut points costs:
 //   1. a key-frame copy of a 30 s clip of a 1-minute 720p H.264 video, against the check of
 //      the clip it wrote (target: at most 5 % of the copy);

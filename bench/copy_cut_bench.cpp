@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stream-copy cuts side by side in one run, on a 2-minute 720p H.264 source with 10-second
 // groups of pictures cut into 4 clips that start between key frames:
 //   exact cut (seams encoded again) / key-frame cut, and both against a bare ffmpeg doing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each modern profile (short name "modern-...") on a 20 s 1080p source: our encoder tool
 // against a bare ffmpeg given the very same output options, side by side in one run, and the
 // speed presets the profiles use with the reason. Asserts nothing.

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Prints how long quillet-split takes to cut a 60 s 720p source into N equal clips with one
 # tool at a time and with two at once: WMV at the source's size (a single-threaded encoder
 # doing most of the work) and x264 (threaded on its own), each on an H.264 MP4 (a phone or

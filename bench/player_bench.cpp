@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How fast the player opens, seeks and how much memory it takes, without a screen (the
 // component then has no video or sound output). Prints the figures; asserts nothing.
 //   build/bench/player_bench [runs]

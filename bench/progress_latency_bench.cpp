@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How late a progress report from a tool process reaches the window's handler while the
 // window waits for the tool in 50 ms slices. Prints the figures; asserts nothing.
 //   build/bench/progress_latency_bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A reporter for benchmarks: shows nothing, keeps nothing, prints messages to stderr.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // settings_size_bench [MEGABYTES]
 // Loads and saves a settings file of the given size (30 MB unless told) and prints the
 // times. Old settings files collect sections of profiles no longer shipped and keys other
@@ -54,7 +55,7 @@ int main(int argc, char** argv) {
   auto start = Clock::now();
   double cpu = CpuSeconds();
   const LoadSettingsResult loaded =
-      LoadSettings({folder, folder}, kDatabaseKey, settings, table);
+      LoadSettings({folder, folder, {}}, kDatabaseKey, settings, table);
   const double loadSeconds = Since(start);
   const double loadCpu = CpuSeconds() - cpu;
 

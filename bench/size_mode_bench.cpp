@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clip of N MiB against one plain encode of the same output, side by side in one run.
 // The size mode aims its first encode below the limit by what the encoder and the muxer add
 // after it stops, so that one encode is the rule; the ratio shows what the rest costs.

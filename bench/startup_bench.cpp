@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up loading and one settings save, with the shipped profile database.
 //   build/bench/startup_bench
 #include <benchmark/benchmark.h>
@@ -44,7 +45,7 @@ struct Fixture {
     }
   }
   ~Fixture() { std::filesystem::remove_all(module); }
-  SettingsLocation Where() const { return {module, temp}; }
+  SettingsLocation Where() const { return {module, temp, {}}; }
 };
 
 Fixture& TheFixture() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Our encoder tool against a bare ffmpeg doing the same cut, side by side in one run:
 //   (a) stream copy of a 2-minute 720p source into 4 clips,
 //   (b) one re-encoding profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a user meets it: time from the program's start to the window on the
 // screen, and peak memory with a 720p video loaded and playing. Prints the figures; asserts
 // nothing. Needs a screen (run it under xvfb-run) or QT_QPA_PLATFORM=offscreen.
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
 
   AppSettings settings;
   ProfileTable table;
-  if (LoadSettings({folder, platform::TemporaryFolder()}, kDatabaseKey, settings, table) !=
+  if (LoadSettings({folder, platform::TemporaryFolder(), {}}, kDatabaseKey, settings, table) !=
       LoadSettingsResult::kLoaded) {
     std::fprintf(stderr, "cannot load the profile database\n");
     return 1;

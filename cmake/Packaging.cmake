@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installing and packaging: `cmake --install build --prefix P` lays the program out as Linux
 # programs are; `cpack -G DEB` (run in the build folder) makes a Debian package of the same.
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up and builds Quillet if needed, then runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Tested builds treat warnings as errors.
+QUILLET_WERROR=ON scripts/setup.sh
 ctest --test-dir build --output-on-failure -j2 --timeout 600

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A profile section that carries every key the program requires, for tests that build their
 // own small profile databases.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a program (ffmpeg, ffprobe, a reader) for a test and keeps what it printed.
 #include <string>

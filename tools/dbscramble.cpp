@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dbscramble IN OUT [--key KEY]
 // Scrambles a plain profile database, or unscrambles a shipped one: the transform is its
 // own inverse. The key defaults to the one this build was configured with.

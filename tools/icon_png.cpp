@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // icon_png SVG FOLDER NAME SIZE...: writes FOLDER/SIZE/NAME for every SIZE, the SVG drawn
 // square at that many pixels. Used by the build for the desktop's icon theme.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Developer command: shows every dialog of the program over the shipped profiles and saves a
 // picture of each into a folder, for reviewing their look without clicking through them.
 //   ui_gallery OUTPUT_FOLDER      (under xvfb-run, or with QT_QPA_PLATFORM=offscreen)
@@ -71,7 +72,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   AppSettings settings;
   ProfileTable table;
-  if (LoadSettings({platform::ExecutableFolder(), platform::TemporaryFolder()}, kDatabaseKey,
+  if (LoadSettings({platform::ExecutableFolder(), platform::TemporaryFolder(), {}}, kDatabaseKey,
                    settings, table) != LoadSettingsResult::kLoaded) {
     std::fprintf(stderr, "ui_gallery: cannot read the profile database beside the program\n");
     return 1;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A helper program run by one of our tools (ffmpeg, vcdxbuild, dvdauthor): started without a
 // shell, its output read line by line, and stoppable, pausable and resumable by signal. It

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a tool makes a clip or an image before it gets its name: a private folder (0700,
 // ".quillet-part-PID-XXXXXX") inside the output folder. The writers (ffmpeg as a child,

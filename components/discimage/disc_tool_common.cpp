@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "disc_tool_common.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the two disc image tools share: their argument parsing, running the Debian helper
 // (vcdxbuild, dvdauthor) under the status record's cancel flag, and reading the helpers'

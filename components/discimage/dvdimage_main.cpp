@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dvdimage: makes a DVD image folder with dvdauthor in the window's two runs.
 //   first:  -sfm NAME -o FOLDER -v STD+WxH+ASPECT -a CODEC+LANG -f CLIP   (one title set)
 //   second: -sfm NAME -T -o FOLDER                                        (table of contents)

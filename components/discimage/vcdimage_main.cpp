@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vcdimage: makes a VCD or SVCD BIN/CUE image from the window's VideoCD description with
 // vcdxbuild.  Arguments: -sfm NAME -x DESCRIPTION -c CUE -b BIN [-p]  (-p: report progress).
 #include <filesystem>

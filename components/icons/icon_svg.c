@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 /* The icon library: SVG images for the main window's buttons, handed out by numeric id.
  * Built twice with two palettes; the window picks one by the maker's name. The images are
  * written out on first use and kept for the run. */

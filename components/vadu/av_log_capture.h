@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The library's messages while a reading runs on this thread, kept for the reading to judge
 // instead of going to the tool's error output. Other threads' messages go their usual way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owners of libavformat/libavcodec objects, so every way out of a reading frees them.
 extern "C" {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A written clip read back before it counts as made: the file opens and reads to its end
 // without a fault (its trailer written, nothing cut short), its first pictures decode without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The playing time of a clip just written, read in this process: starting ffprobe for it
 // costs as much as the encode of a small clip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Grows a finished media file to an exact size with its container's own filler (an MP4/MOV
 // `free` box, an AVI `JUNK` chunk, MPEG padding packets, ...), so players ignore it.

@@ -1,5 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "copy_cut.h"
 
+#include "av_compat.h"
 #include "av_owners.h"
 #include "cut_point.h"
 
@@ -796,12 +798,7 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
   av_dict_copy(&out->metadata, in->metadata, 0);
   av_dict_copy(&ov->metadata, iv->metadata, 0);
   ov->disposition = iv->disposition;
-  for (int i = 0; i < iv->nb_side_data; ++i) {
-    const AVPacketSideData& sd = iv->side_data[i];
-    if (std::uint8_t* data = av_stream_new_side_data(ov, sd.type, sd.size)) {
-      std::memcpy(data, sd.data, sd.size);
-    }
-  }
+  CopyStreamSideData(iv, ov);
   const std::string muxer = out->oformat->name;
   for (int si : source.subtitles) {
     const AVStream* is = in->streams[si];

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A lossless clip of at most N bytes: which key frame it ends on. The sizes of the source's
 // packets (every stream) tell how much a clip from its first key frame to each later key frame

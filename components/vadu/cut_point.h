@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a copy may start: a picture that decodes on its own. Files flag pictures as key frames
 // (an MP4 sync sample, a packet's key flag) that do not: H.264 I pictures that are no IDR and

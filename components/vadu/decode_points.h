@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a re-encode may start decoding so that a clip's first picture comes out whole, and
 // how to tell from ffmpeg's complaints that it did not. Works from the video packets ffprobe

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The first picture of a clip, found in this process the way ffmpeg finds it when it decodes
 // from `-ss SEEK` with -copyts -start_at_zero and one decoding thread: ffmpeg's own start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A size-limited clip: as much of the range as fits in the limit, so that every clip that
 // does not reach the end of the range is at most the limit and at least the limit less

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "source_facts.h"
 
 extern "C" {
@@ -7,6 +8,7 @@ extern "C" {
 
 #include <cstdio>
 
+#include "av_compat.h"
 #include "av_log_capture.h"
 #include "av_owners.h"
 
@@ -64,7 +66,7 @@ void WriteStream(AVFormatContext* input, unsigned index, FlatText& out) {
   if (const char* profile = avcodec_profile_name(par->codec_id, par->profile)) {
     out.Text(key + "profile", profile);
   } else {
-    out.Text(key + "profile", par->profile != FF_PROFILE_UNKNOWN ? std::to_string(par->profile)
+    out.Text(key + "profile", par->profile != kProfileUnknown ? std::to_string(par->profile)
                                                                  : "unknown");
   }
   const char* type = av_get_media_type_string(par->codec_type);
@@ -95,8 +97,7 @@ void WriteStream(AVFormatContext* input, unsigned index, FlatText& out) {
     out.Text(key + "tags.rotate", rotate->value);
   }
   int shown = 0;
-  for (int i = 0; i < st->nb_side_data; ++i) {
-    const AVPacketSideData& side = st->side_data[i];
+  for (const AVPacketSideData& side : StreamSideData(st)) {
     const std::string sideKey = key + "side_data_list.side_data." + std::to_string(shown++) + ".";
     if (side.type == AV_PKT_DATA_DISPLAYMATRIX && side.size >= 9 * 4) {
       // ffprobe writes the angle as a whole number, cut towards zero.

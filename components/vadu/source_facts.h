@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The source's facts read in this process, as ffprobe states them: starting ffprobe for them
 // costs a fifth of a second of every clip, most of a short clip's time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fitting an encode plan to the source it reads: which of its streams go in, a made-up
 // silent track where the container needs sound, and de-interlacing for progressive output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vadu: Quillet's encoder tool. Cuts one clip out of a video with ffmpeg, as the profile's
 // template says, reporting to the window through the status record named after -sfm.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The profile templates' encoder options (docs/encoder-options.md) turned into one ffmpeg
 // run. Only that set is accepted: a template that asks for anything else is refused before

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What one vadu run is asked to do, read from its command line:
 //   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb [-cut keyframe|exact] [-threads N]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One vadu run: read the request, translate the template, let ffmpeg cut and encode the clip
 // while reporting progress, honouring a cancel request and the CPU share, check the result

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One opened video: an mpv core, the thread that drains its events, and the surface it
 // draws into.

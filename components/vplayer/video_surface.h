@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the picture goes: a native child widget of the program's window, which libmpv draws
 // into through its X11 window id. Only this file touches Qt.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player component's two entry points. The window loads this library when it opens a
 // video, drives it through the shared record, and unloads it after the close.
 #include <dlfcn.h>

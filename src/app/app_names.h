@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's three names: the application name from app.ini, the display name that
 // captions its message boxes, and the shared-memory name handed to the tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Product texts and addresses, read from the branding file beside app.ini so a rebranded
 // build changes a data file, not code.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // `quillet FILE`: the video to open, from the program's arguments (Qt's own options already
 // taken out). A path is made absolute against the current folder; a file:// address becomes

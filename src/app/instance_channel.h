@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running copy's door for a second start: a local socket beside the single-instance
 // lock, in the same private folder. A second start given a file hands that file's path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The whole program run: names and branding, one running copy per application name, the
 // media components on systems that want them, profiles and settings, then the main window

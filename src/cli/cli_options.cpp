@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 
 #include <charconv>
@@ -98,13 +99,14 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       if (!value(v)) return false;
       const std::size_t eq = v.find('=');
       const std::string key = v.substr(0, eq);
-      const auto index = eq == std::string::npos ? std::nullopt : WholeNumber(v.substr(eq + 1));
-      if (!IsChoiceKey(key) || !index || *index < 0) {
+      const int index =
+          eq == std::string::npos ? -1 : WholeNumber(v.substr(eq + 1)).value_or(-1);
+      if (!IsChoiceKey(key) || index < 0) {
         error = "--set takes KEY=INDEX with KEY one of video-quality, video-size, frame-rate, "
                 "aspect, audio-quality, sample-rate: " + v;
         return false;
       }
-      o.choices[key] = *index;
+      o.choices[key] = index;
     } else if (arg == "-o" || arg == "--output-folder") {
       if (!value(o.outputFolder)) return false;
     } else if (arg == "--jobs") {

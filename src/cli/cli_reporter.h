@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a job run from the command line reports: a progress bar on a terminal, plain lines
 // otherwise, or one JSON object per line on standard output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/profile_lookup.h"
 
 #include "cli/cli_reporter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profiles by name for the command line: finding one, listing the shown ones, and applying
 // --set choices to it.

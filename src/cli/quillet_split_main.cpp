@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillet-split: the splitting engine on the command line. Each FILE is probed, cut by the
 // same rule with the same profile database as the window uses, and the clips are reported.
 #include <signal.h>

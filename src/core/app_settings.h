@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's settings: global choices in section "main" of the settings file beside the
 // program, and one section of per-profile choices for every output format profile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Checks, and on request creates, a folder path typed by the user, before it becomes the
 // output folder. Names are also held to rules that keep clip folders usable on FAT-formatted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JSON string literals for byte strings that need not be UTF-8 (file names on Linux are
 // bytes). Every byte that is not part of valid UTF-8 is written as \u00XX of the byte, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Device makers and format families, in the order the profile database lists its profiles.
 // A profile belongs to the group whose prefix its short name contains.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Output format profiles: one record per section of the profile database, with the option
 // lists the user picks from and the encoder command templates.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small file-system helpers shared by every layer. Folder texts that these return end in '/'
 // where noted, so callers append file names directly.

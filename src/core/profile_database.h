@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The shipped profile database: INI text scrambled byte by byte with the database key. At
 // start-up it is turned into a plain copy in the temporary folder, read, and deleted again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Tells a damaged profile database from a good one after it has been unscrambled. The file
 // carries no checksum, so damage shows as text that no profile database holds: bytes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the program finds its parts. A build folder or a portable copy keeps everything in
 // the executable's folder; an installed copy has its tools under lib/ and its data under

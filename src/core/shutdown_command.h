@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Powering the computer off once a job is done, when the user asked for it.
 #include <string>

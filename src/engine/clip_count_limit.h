@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every clip of N equal clips must hold a picture of its own: a range of 36 frames cut into
 // 99 clips would give 63 clips without one. Such a request is refused before the job, with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns what the user asked for into clips: how many, where each starts, how long it is (or
 // how big it may grow) and the file it is written to.

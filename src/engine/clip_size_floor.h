@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The smallest clip size, in whole megabytes, that clips of N megabytes can be cut to in a
 // given container at a given rate. Below it the encoder tool would only find out after a

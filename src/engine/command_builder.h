@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Builds the encoder tool's command line for one clip from the profile's command template,
 // the user's choices and the clip's time window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Command lines are built as one text and split into argv with the usual Windows rules:
 // blanks separate, double quotes group, \" is a quote, backslashes before a quote escape.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The containers a lossless copy keeps as they are, by the source's file extension, and the
 // list of video file extensions the window offers and accepts.

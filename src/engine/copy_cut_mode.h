@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a stream copy ("Original Format") is cut: exactly at the marked frames, with only the
 // pictures up to the first key frame (and after the last) encoded again, or at key frames

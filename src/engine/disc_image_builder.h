@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns each encoded clip of a disc image profile into an image of its own: a BIN/CUE pair
 // for VCD and SVCD, a VIDEO_TS folder for DVD, each in a folder named after the disc label.

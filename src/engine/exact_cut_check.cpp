@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/exact_cut_check.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a stream copy of a source can be cut exactly, from what ffprobe says of its video:
 // the exact cut encodes the pictures at each seam again, so it needs a codec it can encode

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One split as a value: everything the engine needs to cut a source into clips, built once by
 // the window or the command line and never changed while the job runs.

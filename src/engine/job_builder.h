@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's way to a job value: its shared state, the settings and the current profile
 // with the user's choices in it.

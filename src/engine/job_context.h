@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a split job works with besides its job value: the reporter, the job's status records,
 // the message pump and tool runner, the progress display, and the names that go into messages.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the window words a job's progress: which clip of how many, and the time spent with an
 // estimate of the time left.

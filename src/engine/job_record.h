@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status records of one job. The job keeps its own copy of the record in memory; every
 // tool run gets a shared record of its own under a name no other run uses (the program's

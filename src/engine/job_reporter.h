@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a running job talks to whoever started it: the window, the command line or a test.
 // The engine never reaches into a window; it reports what happens through this interface and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a split will make, said before it starts: how many clips, how long each is and about
 // how large, from the marked range, the mode and the output's bit rate.

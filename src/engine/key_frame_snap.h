@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where a key-frame copy really cuts a planned job. The encoder tool moves every boundary to
 // the first clean key frame at or after it (the end of the video when none follows), so the

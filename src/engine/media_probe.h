@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a media file holds, as ffprobe reads it: streams, sizes, rates and (on request) the
 // times of its key frames and frames. No player involved.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's message queue: a pipe whose write end is the window handle that tools
 // inherit and post to, and the pump that dispatches what arrived to its handlers.

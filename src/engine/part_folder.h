@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hidden folders in which the tools make a clip or image before giving it its name:
 // ".quillet-part-PID-XXXXXX" inside the output folder, PID the tool's, mode 0700. A tool

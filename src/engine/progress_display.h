@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The busy state of a job and the progress the tools report: the phase text, the bar, the
 // whole job's share, the elapsed time and an estimate of the time left, handed to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A split job: checks that it can start, runs the encoder tool once per planned clip, builds
 // disc images for disc image profiles, and tells the reporter the outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's members that its parts share (the player bridge, the timeline and the
 // job's start). The window owns one and keeps it in step with its controls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a tool's run log says went wrong, for the messages that tell the user why.
 #include <string>

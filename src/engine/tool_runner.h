@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starts a tool hidden, in its own session, and waits for it while the window keeps
 // dispatching its messages.

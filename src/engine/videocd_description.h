@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The XML description of a VCD or SVCD disc that the VCD image tool reads.
 #include <cstdarg>

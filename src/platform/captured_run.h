@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Running a program to completion and keeping what it printed, without a shell in between.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Registers a media-support component library: loads it and calls its registration entry.
 // A library that registers stays loaded for the rest of the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting a program that the caller does not wait for, without a shell in between.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // INI files as the program's data files use them: case-insensitive section and key names,
 // values trimmed of blanks with one enclosing pair of quotes removed, and writes that change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per application name: an exclusive lock on a file named after it. The
 // kernel drops the lock when the process ends, also after a crash, so no stale lock remains.

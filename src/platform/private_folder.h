@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's private folder for working files (mode 0700): under $XDG_RUNTIME_DIR when the
 // session has one that is the user's own and closed to others, else a folder of this user's

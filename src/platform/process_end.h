@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a program ended, in words for a message: "exited with status 3", "was killed by signal
 // 9 (Killed)". A bare number such as 137 says nothing to most users.

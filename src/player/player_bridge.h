@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of the player component: loads vplayer.so for each video, hands it the
 // file (directly or through the decode script), waits for it while the window keeps

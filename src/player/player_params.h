@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The record that the window and the player component share, byte for byte: the window
 // fills it and calls the component's "mplayer" entry with its address; the component

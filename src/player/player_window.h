@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the player bridge needs of the main window: message boxes, its title, labels, the
 // placeholder picture and the timeline slider. The Qt window implements it; tests use a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A two-line script that opens a video through the system decoder at a constant 30 frames
 // per second; the player and the encoder take it in place of videos they cannot read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one reader of the decode script that the window writes in place of a video it could not
 // open directly: the encoder tool and the player component both take it through here, so they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "protocol/posted_message.h"
 
 #include <sys/stat.h>

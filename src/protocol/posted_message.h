@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Messages that the tools (and the player) post to the main window: fixed 16-byte records
 // written to the window's message pipe. A window handle is the pipe's write descriptor.

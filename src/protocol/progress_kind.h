@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a WM_TOOL_PROGRESS record's first parameter says its value is.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tool's progress reports on their way to the window, whose message queue is small while the
 // tools and their helpers report far more often than the bar can change.

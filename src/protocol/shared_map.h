@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A named POSIX shared-memory region: the window creates it, the tools open it by name.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The 1160-byte record shared with the tool processes. Its layout is a wire format: the
 // tools are separate programs, so every offset is fixed and checked here.

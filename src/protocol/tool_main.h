@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame every tool program runs in, so that all of them meet the window the same way.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A tool's side of the status record: open it by the name after -sfm, report progress to the
 // window, watch for a cancel request, and leave the outcome.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The About box: the product's name and version, links to the homepage and to support, and
 // the maker's notice.

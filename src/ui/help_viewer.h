@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help: the HTML pages shipped with the program, opened in the desktop's browser. The
 // browser is looked up once per run; without one (or when it refuses the page), the page

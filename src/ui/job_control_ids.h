@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ids of the main window's controls that show a job and that a job locks.
 namespace quillet {

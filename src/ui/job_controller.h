@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's split jobs: the job's status records, the message pipe that the tools and the
 // player post to with its pump, the tool runner, the progress display and the job driver, and

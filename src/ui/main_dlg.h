@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: the video, the timeline and its marks, the splitting mode, the output
 // settings and the job's progress. A normal resizable window in which the video grows; it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands: open, split, stop, leave, help, homepage, About, Settings and
 // the output folder, with the rule that keeps the user out while a job runs.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The line under the splitting mode that says what Split will make, kept up to date as the
 // marks, the mode, its number and the output settings change.
 #include <QCheckBox>

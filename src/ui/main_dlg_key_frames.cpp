@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tick marks at the source's key frames while the stream-copy profile is chosen, so the user
 // sees where a copied clip can start. The source is probed once per video, off the window's
 // thread; the ticks appear when the probe is done.

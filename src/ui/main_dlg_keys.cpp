@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyboard control of the video and the marks, and the player's side of the timeline part:
 // seeking where it asks, the drag of its thumb and its player buttons.
 #include <QKeySequence>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls in layouts: the arrangement of the window's original design at
 // its default size (936 x 638), with the video growing when the window does.
 #include <QCheckBox>

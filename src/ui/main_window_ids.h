@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ids of the main window's controls beyond those the engine and the player bridge name.
 namespace quillet::ui::id {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The "Output Settings" group: the output format list of the shown profiles and, for the
 // current profile, its quality, size, frame rate or TV standard, aspect, letter box and

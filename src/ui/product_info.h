@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The product texts and addresses the windows show. The values here are the built-in ones;
 // the application reads its branding file over them.

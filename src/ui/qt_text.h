@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program keeps text as UTF-8 std::string; Qt wants QString.
 #include <QString>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A time typed as hh:mm:ss.fff. Enter (or leaving the field) takes what was typed; Up and
 // Down, and the mouse wheel, move it by one frame. A text that is no time goes back to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timeline under the video: the start, position and length times above it, the marked
 // range as text and as the slider's selection, the player's buttons, the mark buttons and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The place where the video plays: it grows with the window and shows the picture (or the
 // placeholder before a video is open) at the largest size that keeps the picture's shape,

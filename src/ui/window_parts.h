@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small makers of the main window's controls, shared by the window and its panels: sizes in
 // dialog units, as the original design gives them.

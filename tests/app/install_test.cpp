@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An installed copy: `cmake --install` into a prefix lays the program out in bin/, lib/ and
 // share/; the installed program, run on the offscreen platform, finds its data there and
 // keeps its settings in the user's configuration folder.

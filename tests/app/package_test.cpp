@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a Linux user finds beside the program: manual pages, shell completion, the Debian
 // package's copyright and changelog, and a package lintian finds no error in.
 #include <gtest/gtest.h>

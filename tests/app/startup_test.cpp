@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ class StartupTest : public ::testing::Test {
  protected:
   int Run() {
     LoadAppNames(module.path());
-    return RunStartup({module.path(), temp.path()}, out, err);
+    return RunStartup({module.path(), temp.path(), {}}, out, err);
   }
 
   TempFolder module;
@@ -61,7 +62,7 @@ TEST_F(StartupTest, UnwritableTemporaryFolderEndsWithAClearMessage) {
   const std::string plain = temp.Write("plain", "[One]\n");
   ASSERT_EQ(ScrambleFile(plain, kDatabaseKey, module.File(kDatabaseFileName)),
             ScrambleResult::kDone);
-  EXPECT_EQ(RunStartup({module.path(), temp.File("no-such-folder/")}, out, err), 1);
+  EXPECT_EQ(RunStartup({module.path(), temp.File("no-such-folder/"), {}}, out, err), 1);
   EXPECT_EQ(out.str(), "cannot open or create out-file.\n");
   EXPECT_NE(err.str().find("cannot write the temporary file"), std::string::npos) << err.str();
 }
@@ -94,7 +95,7 @@ TEST_F(StartupTest, DamagedDatabaseIsRefusedWithWhatAndWhere) {
     }
     std::string problem;
     err.str("");
-    EXPECT_EQ(RunStartup({folder.path(), temp.path()}, out, err, &problem), 1) << c.what;
+    EXPECT_EQ(RunStartup({folder.path(), temp.path(), {}}, out, err, &problem), 1) << c.what;
     EXPECT_NE(problem.find(folder.File(kDatabaseFileName)), std::string::npos) << problem;
     EXPECT_NE(problem.find(c.reason), std::string::npos) << c.what << ": " << problem;
     EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // quillet-split end to end on videos made for the test: the modes, a batch, --json, the exit
 // statuses and a stop by Ctrl+C; and a window's job running beside it under the same name.
 #include <fcntl.h>
@@ -101,6 +102,23 @@ std::vector<JsonLine> JsonLines(const std::string& out, const std::string& type)
   }
   return lines;
 }
+
+// argv and envp for a program started by hand (posix_spawn, fork and exec), with the
+// strings they point into; the environment is ours with `extra` in front.
+struct SpawnVectors {
+  SpawnVectors(std::vector<std::string> arguments, std::vector<std::string> extra)
+      : args(std::move(arguments)), env(std::move(extra)) {
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+  }
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  std::vector<char*> argv;
+  std::vector<char*> envp;
+};
 
 class QuilletSplitTest : public ::testing::Test {
  protected:
@@ -426,14 +444,9 @@ TEST_F(QuilletSplitTest, AReportThatCannotBeWrittenEndsTheJob) {
     std::vector<std::string> args = {QUILLET_RUNTIME_DIR "quillet-split", "--clips", "3",
                                      "--jobs", "1", "--profile", "generic-mp4-h264", "--json",
                                      "-o", out_, Video(2)};
-    std::vector<std::string> env = Environment();
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnVectors spawn(args, Environment());
+    const std::vector<char*>& argv = spawn.argv;
+    const std::vector<char*>& envp = spawn.envp;
     pid_t pid = -1;
     ASSERT_EQ(::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -483,14 +496,9 @@ TEST_F(QuilletSplitTest, AFullDiskFailsTheJobAndSaysWhy) {
     const std::string errPath = temp_.File("err.txt");
     std::vector<std::string> args = {QUILLET_RUNTIME_DIR "quillet-split", "--profile", c.profile,
                                      "-o", out_, big};
-    std::vector<std::string> env = Environment();
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
+    SpawnVectors spawn(args, Environment());
+    const std::vector<char*>& argv = spawn.argv;
+    const std::vector<char*>& envp = spawn.envp;
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(err, 0);
     const pid_t pid = ::fork();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app_settings.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ class SettingsTest : public ::testing::Test {
   void SetUp() override {
     const std::string plain = temp.Write("plain.ini", kDatabase);
     ASSERT_EQ(ScrambleFile(plain, kKey, module.File(kDatabaseFileName)), ScrambleResult::kDone);
-    where = {module.path(), temp.path()};
+    where = {module.path(), temp.path(), {}};
   }
   void Load() { ASSERT_EQ(LoadSettings(where, kKey, settings, table), LoadSettingsResult::kLoaded); }
   std::string WriteSettings(const std::string& text) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A damaged profile database is told from a sound one.
 #include "core/profile_database_check.h"
 

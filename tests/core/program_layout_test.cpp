@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program finds its parts and keeps its settings, in a build folder, a portable
 // copy, a read-only copy and an installed copy; and the default output folder.
 #include "core/program_layout.h"
@@ -125,7 +126,7 @@ TEST(ProgramLayout, MakesAPrivateSettingsFolderAndReadsAFileBesideTheProgramFirs
     EXPECT_EQ(where.SettingsReadPath(), root.File(c.read)) << c.beside << c.own;
   }
   // Without a settings folder of its own the file beside the program is the settings file.
-  const SettingsLocation portable{root.File("data/"), root.path()};
+  const SettingsLocation portable{root.File("data/"), root.path(), {}};
   EXPECT_EQ(portable.SettingsReadPath(), root.File("data/savedata.dll"));
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/disc_image_builder.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for the encoder and disc image tools. It follows their contract (open the named
 // status record, post progress, honour a cancel request, write resultCode last, exit) and
 // takes its behaviour from options that a test puts where a profile template would go:

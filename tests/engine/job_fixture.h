@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A complete job set-up for tests: a program folder whose tools are the fake tool, a status
 // record, a message pipe, a recording reporter, and profiles made for the test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window words a job's progress.
 #include "engine/job_progress_text.h"
 

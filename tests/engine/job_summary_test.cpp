@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a split will make, as the window says it before the job starts.
 #include "engine/job_summary.h"
 

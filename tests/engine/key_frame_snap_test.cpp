@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/key_frame_snap.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ TEST(KeyFrameSnapTest, APlanTilesBetweenKeyFrames) {
     EXPECT_DOUBLE_EQ(snapped[i].startSeconds, expected[i].startSeconds) << i;
     EXPECT_DOUBLE_EQ(snapped[i].endSeconds, expected[i].endSeconds) << i;
     EXPECT_EQ(snapped[i].empty, expected[i].empty) << i;
-    if (i > 0) EXPECT_DOUBLE_EQ(snapped[i].startSeconds, snapped[i - 1].endSeconds) << i;
+    if (i > 0) {
+      EXPECT_DOUBLE_EQ(snapped[i].startSeconds, snapped[i - 1].endSeconds) << i;
+    }
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading what a file holds: the parser on ffprobe's own text, then the whole probe on small
 // generated files of the kinds users bring.
 #include "engine/media_probe.h"

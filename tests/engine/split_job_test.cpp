@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/split_job.h"
 
 #include <sys/stat.h>
@@ -199,7 +200,9 @@ TEST_F(SplitJobTest, ResultCodeChoosesTheMessageAndAFailureSaysWhy) {
         const std::string log = text.substr(details + 10, text.size() - details - 11);
         EXPECT_TRUE(std::filesystem::exists(log)) << "the failed job's log is kept: " << log;
       }
-      if (tools == 1) EXPECT_EQ(driver.ClipList().size(), 1u) << "stops at the first failure";
+      if (tools == 1) {
+        EXPECT_EQ(driver.ClipList().size(), 1u) << "stops at the first failure";
+      }
       for (const auto& clip : driver.ClipList()) {
         EXPECT_FALSE(std::filesystem::exists(clip)) << "a failed run's file is no clip";
       }
@@ -269,7 +272,9 @@ TEST_F(SplitJobTest, ASourceReplacedOrChangedDuringTheJobStopsIt) {
       ASSERT_TRUE(changed);
       EXPECT_EQ(MessageTexts(),
                 std::vector<std::string>{FormatText(kSourceChangedText, source.c_str())});
-      if (tools == 1) EXPECT_EQ(driver.ClipList().size(), 1u) << "no clip started after it";
+      if (tools == 1) {
+        EXPECT_EQ(driver.ClipList().size(), 1u) << "no clip started after it";
+      }
       for (const auto& clip : driver.ClipList()) {
         EXPECT_FALSE(std::filesystem::exists(clip)) << "cut from a changed source: " << clip;
       }

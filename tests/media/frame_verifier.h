@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decodes a clip made from a numbered source (numbered_media.h) and says which source frames
 // it holds, which are missing, repeated or not the source's at all, and how far its sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numbered sources read back as what was written, and the verifier sees every kind of
 // fault a cut can make: lost, repeated, foreign pictures, gaps and overlaps, late sound.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Test videos whose every frame carries its own number, and a sound whose phase tells the
 // time, so a clip can be checked frame by frame against its source after any encode.

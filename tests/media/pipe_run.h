@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a program for the media tests with binary pipes: feeds its standard input from a
 // producer and keeps its standard output as bytes (raw pictures and samples), which the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Numbered sources as phones and cameras write them: pictures flagged as key frames (the MP4
 // sync samples, the packet's key flag) that do not decode on their own. Each is a numbered

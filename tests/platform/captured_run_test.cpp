@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A captured run that would not end by itself: its time limit or a stop ends it.
 #include "platform/captured_run.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where working files go: never a place another user made or can write to.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +91,9 @@ TEST_P(PrivateFolderTest, LandsInAFolderOnlyThisUserCanEnter) {
     EXPECT_EQ(folder, runtime + "/quillet/");
   } else {
     EXPECT_EQ(folder.rfind(shared, 0), 0u) << folder;
-    if (c.usualName != Squat::kNone) EXPECT_NE(folder, usual + "/");
+    if (c.usualName != Squat::kNone) {
+      EXPECT_NE(folder, usual + "/");
+    }
   }
 }
 

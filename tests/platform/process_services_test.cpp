@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The single-instance lock and the registration of component libraries.
 #include <dlfcn.h>
 #include <sys/stat.h>

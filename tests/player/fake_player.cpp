@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for vplayer.so with one rule: it opens the decode script and refuses anything
 // else, so the bridge's choice between the two load paths shows. It writes every command it
 // gets to "commands.log" beside the path it was loaded from (the test's own folder).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of the player, with a recording window: against the real component for
 // loads and failures, and against a fake that opens decode scripts only, which shows which
 // load paths run and which commands the component gets.

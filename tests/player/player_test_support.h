@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the player tests share: a recording window with the player's extra controls, and
 // videos made once per test program with ffmpeg in a private folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The component inside a Qt application whose platform has no X11 windows (offscreen, as
 // the window tests run): it finds the window but has nothing to embed into, so it plays
 // without video output and adds no widget.

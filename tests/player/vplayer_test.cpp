@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real player component, loaded by path from the program folder as the window loads it,
 // in a process without a Qt application: no video output, everything else as with one.
 #include <dlfcn.h>

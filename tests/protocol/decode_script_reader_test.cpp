@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder tool and the player read back what the window's decode script writer wrote,
 // through one reader with one set of rules.
 #include "protocol/decode_script_reader.h"

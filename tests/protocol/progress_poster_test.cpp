@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What reaches the window's small queue from a tool that reports on every line of its helper.
 #include "protocol/progress_poster.h"
 

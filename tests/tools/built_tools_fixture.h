@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A job whose program folder links the tools this build made, not stand-ins.
 #include <string>

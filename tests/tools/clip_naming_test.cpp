@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clips in a folder that others may write in: a link put at a clip's name, before the job or
 // while it runs, is never written through, and the clip takes the next free name instead.
 // Both writers are covered: ffmpeg as the tool's child (an encode) and libav inside the tool

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pads real files made by ffmpeg and checks that each comes out at the exact size and still
 // plays through; damaged files and containers without a filler are left alone.
 #include "container_filler.h"

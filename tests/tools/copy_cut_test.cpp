@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stream-copy cuts, judged frame by frame: every picture of a clip is decoded and compared
 // with the source's pictures (bit for bit where copied, by PSNR where encoded again), the
 // clips of a job must tile their range, and the sound must start where the picture does.
@@ -310,14 +311,18 @@ TEST_P(CopyCutSourceTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
             ASSERT_LT(first, static_cast<int>(sourceSums.size())) << "first picture is foreign";
             EXPECT_GE(sourceTimes[first], span.start - 0.0005);
             EXPECT_LT(sourceTimes[first], span.start + 2.0 + 0.0005);
-            if (nextFrame >= 0) EXPECT_EQ(first, nextFrame) << "gap or overlap";
+            if (nextFrame >= 0) {
+              EXPECT_EQ(first, nextFrame) << "gap or overlap";
+            }
             end = first + static_cast<int>(sums.size());
             EXPECT_TRUE(end >= static_cast<int>(sourceSums.size()) ||
                         sourceTimes[end] >= span.start + span.length - 0.0005)
                 << "ends before the mark";
             EXPECT_EQ(result.encodedFrames, 0);
           } else {
-            if (nextFrame >= 0) EXPECT_EQ(first, nextFrame) << "gap or overlap";
+            if (nextFrame >= 0) {
+              EXPECT_EQ(first, nextFrame) << "gap or overlap";
+            }
           }
           ASSERT_EQ(static_cast<int>(sums.size()), end - first);
           EXPECT_EQ(result.frames, end - first);
@@ -340,8 +345,9 @@ TEST_P(CopyCutSourceTest, ClipsHoldTheSourcesFramesAndTileTheRange) {
             const auto psnr = FramePsnr(request.output, source, first, end - first);
             ASSERT_EQ(static_cast<int>(psnr.size()), end - first);
             for (int i = 0; i < end - first; ++i) {
-              if (i < head || i >= end - first - tail)
+              if (i < head || i >= end - first - tail) {
                 EXPECT_GE(psnr[i], 45.0) << "seam picture " << i;
+              }
             }
           }
           // The sound: off the picture by at most one audio frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lossless clips of a given size: which key frame a clip ends on, driven by a fake cut whose
 // container adds what each case says, and the reading of ffprobe's packet lines.
 #include "copy_size_fit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the codec's own marks in a flagged key frame say about starting a copy there.
 #include <gtest/gtest.h>
 

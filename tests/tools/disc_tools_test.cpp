@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc image tools run as the window runs them: a real status record and message pipe,
 // the argument text the disc image step builds, and MPEG clips made here with ffmpeg.
 #include <fcntl.h>

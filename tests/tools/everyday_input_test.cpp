@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The inputs users bring today (portrait phone videos, variable rate, 10-bit, surround sound,
 // several tracks, interlaced camcorder streams, odd sizes, very short files) through the shipped
 // profiles with the real tools: every run ends in a clip that holds what the profile promises,

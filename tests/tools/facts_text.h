@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every fact of a probed file on a few lines, so that two readings compare plainly.
 #include <cstdio>

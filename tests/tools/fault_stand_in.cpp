@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stands in for an outside program (ffmpeg, vcdxbuild) on a test's PATH and misbehaves the
 // way the environment variable FAULT_<name it was started as> says:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults injected into real jobs (the real tools on a tiny generated video), one table: what
 // the user is told, which files are left, and that no clip left is shorter than its plan.
 // The outside programs the tools run are found through a PATH of the test's own, where a
@@ -293,7 +294,9 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
         c.messageStart == "@image" ? "The disc image " + out.File("MyDisc") + " could not be made:\n"
                                    : c.messageStart;
     EXPECT_EQ(text.rfind(start, 0), 0u) << text;
-    if (!c.messageHolds.empty()) EXPECT_NE(text.find(c.messageHolds), std::string::npos) << text;
+    if (!c.messageHolds.empty()) {
+      EXPECT_NE(text.find(c.messageHolds), std::string::npos) << text;
+    }
     if (c.messageStart == "@image" || c.messageStart.rfind("Fail", 0) == 0) {
       EXPECT_NE(text.find("Details: "), std::string::npos) << "the log is named: " << text;
     }
@@ -306,7 +309,9 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
       ASSERT_LT(static_cast<std::size_t>(k), driver.ClipList().size());
       expected.push_back(std::filesystem::relative(driver.ClipList()[k], out.path()).string());
     }
-    if (std::filesystem::exists(out.path())) EXPECT_EQ(FilesBelow(out.path()), expected);
+    if (std::filesystem::exists(out.path())) {
+      EXPECT_EQ(FilesBelow(out.path()), expected);
+    }
     for (const std::string& f : expected) {
       const std::string clip = out.File(f);
       const double fps = Probe(clip).frameRate;
@@ -321,7 +326,9 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
       }
       EXPECT_FALSE(Running(helper)) << "ffmpeg " << helper << " outlived its tool";
     }
-    if (c.during) EXPECT_GT(helper, 0) << "the tool was never caught at work";
+    if (c.during) {
+      EXPECT_GT(helper, 0) << "the tool was never caught at work";
+    }
   }
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clips cut by the built vadu, as the planner bounds them, checked frame by frame: every
 // split mode over every kind of source, re-encoded with two profiles' options, tiles the
 // marked range with no frame lost, repeated or damaged, and the sound in step.

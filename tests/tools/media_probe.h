@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Making test videos with ffmpeg and reading what a file holds with ffprobe.
 #include <algorithm>

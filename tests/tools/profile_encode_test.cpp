@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every shipped profile, run through the real split job with the real tools, must turn
 // generated videos into clips that hold what the profile promises and play to the end.
 #include <gtest/gtest.h>

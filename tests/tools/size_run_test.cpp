@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Size-limited clips: a fake encoder drives the attempts and outcomes; one real run per
 // container shows the size window and the coverage of the range with ffmpeg.
 #include "size_run.h"

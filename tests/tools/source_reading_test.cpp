@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source read inside the tool instead of by ffprobe and a first ffmpeg run: the facts and
 // the first picture of a clip must be the very ones those programs give, or the clip's
 // boundaries and streams would differ from the ones the cutting tests check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The encoder tool and its ffmpeg end with the window that started them, and ffmpeg ends
 // with its tool, also while the CPU share holds ffmpeg stopped. This test process is a
 // subreaper, so every orphan comes back to it and "nothing is left" can be checked by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built vadu against a real status record, a real message pipe and videos made with
 // ffmpeg in the test's folder.
 #include <gtest/gtest.h>

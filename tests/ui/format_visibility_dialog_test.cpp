@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs/format_visibility_dialog.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A copy of the build folder installed by root starts for any other user: everything it
 // ships is readable by all, and nothing it needs at start-up must be written beside it.
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File names that are not UTF-8 come back from Qt's text as the bytes they are on disk.
 #include "ui/kit/local_path.h"
 

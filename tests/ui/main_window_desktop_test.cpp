@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a desktop window: it grows and shrinks with its controls in place,
 // the player's picture follows the video area, and the keyboard, the timeline's channel and
 // typed times seek and mark. The player here is a recording stand-in.

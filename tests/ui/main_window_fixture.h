@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real main window over the shipped profile database, in a program folder of its own:
 // the build's tools, player and icons linked in, settings written only there.
@@ -55,7 +56,7 @@ class MainWindowTest : public ::testing::Test {
   void LoadFreshSettings() {
     settings = AppSettings{};
     table = ProfileTable{};
-    ASSERT_EQ(LoadSettings({module.path(), temp.path()}, kDatabaseKey, settings, table),
+    ASSERT_EQ(LoadSettings({module.path(), temp.path(), {}}, kDatabaseKey, settings, table),
               LoadSettingsResult::kLoaded);
   }
 

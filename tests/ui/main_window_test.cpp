@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window without a video: its controls, the output settings panel, the commands
 // that do not need a video, and what it leaves in the settings file.
 #include <QAccessible>
@@ -405,7 +406,9 @@ TEST_F(MainWindowTest, SizeAndMaximisedStateAreRemembered) {
     window->show();
     QCoreApplication::processEvents();
     EXPECT_EQ(window->isMaximized(), c.maximised);
-    if (!c.maximised) EXPECT_EQ(window->size(), c.size);
+    if (!c.maximised) {
+      EXPECT_EQ(window->size(), c.size);
+    }
   }
 }
 

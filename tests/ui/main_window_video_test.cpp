@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window with a real video: opening it, the timeline and its marks, and whole
 // split jobs through the real tools, with Stop and the rule that keeps the user out while a
 // job runs.
@@ -244,9 +245,13 @@ TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
       EXPECT_NE(steps[i].find(" of 3"), std::string::npos) << steps[i];
       EXPECT_NE(steps[i].find(": holiday trip_clip"), std::string::npos) << steps[i];
     }
-    if (!times[i].empty()) EXPECT_EQ(times[i].rfind("Elapsed Time:", 0), 0u) << times[i];
+    if (!times[i].empty()) {
+      EXPECT_EQ(times[i].rfind("Elapsed Time:", 0), 0u) << times[i];
+    }
     // One bar for the whole job: it never runs back for the next clip.
-    if (i > 0) EXPECT_GE(bar[i], bar[i - 1]) << i;
+    if (i > 0) {
+      EXPECT_GE(bar[i], bar[i - 1]) << i;
+    }
   }
 
   // The end says how many clips were made and where, and its button opens that folder.

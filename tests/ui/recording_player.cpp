@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A stand-in for vplayer.so for the window's tests: it opens any file as a video of 100 s at
 // 25 frames per second, and writes each command it gets ("command seekPos") and each move
 // ("move x y width height") to "player.log" beside the path it was loaded from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up: one running copy per application name, the media components on
 // systems that want them, and the main window run until the user leaves.
 #include <dlfcn.h>
@@ -48,7 +49,7 @@ class SplitterAppTest : public ::testing::Test {
   int Run(const std::function<void(ui::MainDlg&)>& beforeRun, const std::string& file = {}) {
     std::string folder = system.path();
     folder.pop_back();
-    return RunSplitterApp({{module.path(), temp.path()}, folder, {}, file}, out, err,
+    return RunSplitterApp({{module.path(), temp.path(), {}}, folder, {}, file}, out, err,
                           beforeRun);
   }
 

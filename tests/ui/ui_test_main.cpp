@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GUI tests run the real widgets on Qt's offscreen platform: no screen, no window manager.
 #include <sys/stat.h>
 

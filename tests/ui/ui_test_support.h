@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for driving modal dialogs and message boxes from a test without waiting for a
 // person: boxes are answered by a hook, dialogs are handled as soon as they open.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Edits the current profile's codecs and sample rate and the global volume and DVD chapter
 // length. The disc variant also shows the frame size and rate that go with the stored TV

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks for the frame width and height of a profile's "Custom" size entry. It only checks the
 // range; the caller reads the texts back with LeadingDecimal and stores the numbers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file-open chooser of the Open command: Qt's own file dialog (run in-process so that it
 // looks the same on every desktop) with a sidebar of the usual places.

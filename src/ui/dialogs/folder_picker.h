@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The output folder chooser: a folder tree with a typed path field above it. The folder is
 // checked, and created when the user agrees, before the dialog closes with OK.

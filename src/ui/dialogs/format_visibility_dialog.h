@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lets the user choose which output format profiles the Output Format list offers: a tree
 // of device makers and format families with a check box for every group and profile.

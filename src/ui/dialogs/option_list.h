@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Fills a drop-down list from one of a profile's option lists: the entries in order up to
 // the first empty one or the list's capacity, then the stored index selected (an index that

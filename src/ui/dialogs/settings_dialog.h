@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide choices: how a video is decoded, how much processor time the tools take,
 // and whether the computer shuts down when a job has finished. Changes reach AppSettings on

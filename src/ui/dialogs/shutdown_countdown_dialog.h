@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Counts down before the computer is shut down at the end of a job, so the user can still
 // stop it or shut down at once.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The checks a folder passes before it becomes the output folder, with their message boxes.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Static text drawn in a colour of its own choosing, made as much lighter or darker as the
 // background needs for the text to stay readable (a contrast of at least 4.5:1), so a blue

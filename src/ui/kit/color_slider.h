@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The timeline: a horizontal track bar with tick marks on top and a highlighted selection
 // range on its channel. Mouse and keyboard handling stay QSlider's, so sliderMoved,

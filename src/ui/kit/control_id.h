@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Controls keep the numeric ids the program's texts and tests speak of; the id is stored in
 // the widget's object name ("control_1043") so any window can be searched for it.

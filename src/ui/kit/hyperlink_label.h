@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Underlined link text with a hand cursor; the target shows as tool tip and a click opens it.
 #include <QLabel>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A flat push button that shows one icon normally and another while the mouse is over it,
 // with the icon beside or above its caption; the toolbar and player buttons are made of it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The icon library beside the program: a shared library that hands out SVG images by
 // numeric id. It stays loaded for the rest of the run once opened.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names are bytes; Qt shows them as text. A name that is not valid UTF-8 does not come
 // back from its text unchanged, so these find the bytes again.

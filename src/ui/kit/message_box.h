@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every message box the program shows goes through here, so one place decides its look and
 // tests can answer boxes through a hook instead of waiting for a click.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // An edit field for a decimal value between a lower and an upper bound. Typing is limited
 // to digits and one decimal point; the value read is the text's leading number, clamped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Up/down arrows that step the value of a CNumEdit buddy within bounds.
 #include <QPointer>

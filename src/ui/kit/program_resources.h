@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Images built into the program itself (not the icon library).
 #include <QIcon>

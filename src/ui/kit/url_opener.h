@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opens web and mail addresses, files and folders with the desktop's "open" action
 // (xdg-open). Tests replace the opener with a hook so that nothing ever starts a browser.
