@@ -4,6 +4,8 @@
 #include <dirent.h>
 #include <errno.h>
 #include <string.h>
+
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +104,11 @@ int DiscImageBuilder::CheckDiscLabel() {
     ctx_.reporter.ShowMessage(kDiscLabelCharactersText, ctx_.executableTitle, MessageButtons::kOk);
     return 0;
   }
+  if (label.size() > kMaxDiscLabelBytes) {
+    ctx_.reporter.ShowMessage(FormatText(kDiscLabelTooLongText, kMaxDiscLabelBytes, label.size()),
+                              ctx_.executableTitle, MessageButtons::kOk);
+    return 0;
+  }
   // Said before the job, so nothing waits on the box while tools run. Raised letters are
   // not worth a word; replaced or dropped characters are.
   if (HasKindMarker(*profile, kind::kVcdImage) && IsoVolumeId(label) != UpperAscii(label)) {
@@ -130,19 +137,22 @@ int DiscImageBuilder::PrepareImageFolder() {
     imageBase_ = FormatText("%s_%d", base.c_str(), counter);
     made = ::mkdir(imageBase_.c_str(), 0777) == 0;
   }
+  // The box names the folder and the system's reason below its own words.
+  const std::string why = made ? "" : "\n" + imageBase_ + ": " + std::strerror(errno);
 
   const OutputProfile* profile = job_.Profile();
   if (profile && HasKindMarker(*profile, kind::kVcdImage)) {
     if (!made) {
-      ShowError("Create VCD image directory failed!\nPlease change the output directory to try "
-                "again!");
+      ShowError(("Create VCD image directory failed!\nPlease change the output directory to try "
+                 "again!" + why).c_str());
       return 0;
     }
   } else if (profile && HasKindMarker(*profile, kind::kDvdImage)) {
     if (!made || !CreateFolderPath(imageBase_ + "/VIDEO_TS") ||
         !CreateFolderPath(imageBase_ + "/AUDIO_TS")) {
-      ShowError("Create DVD image directory failed!\nPlease change the output directory to try "
-                "again!");
+      const std::string reason = made ? "\n" + imageBase_ + ": " + std::strerror(errno) : why;
+      ShowError(("Create DVD image directory failed!\nPlease change the output directory to try "
+                 "again!" + reason).c_str());
       return 0;
     }
   }

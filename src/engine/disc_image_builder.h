@@ -13,6 +13,13 @@ inline constexpr char kDiscLabelEmptyText[] = "The Disc Label can't be enmpty.  
 inline constexpr char kDiscLabelCharactersText[] =
     "The following special characters are NOT allowed in Disc Label:\n\" * / : < > ? \\ | ' & ; #";
 
+// The image folder is named after the label, with room left for a counter ("_9999") when the
+// name is taken: a longer label could never name a folder.
+inline constexpr std::size_t kMaxDiscLabelBytes = 250;
+inline constexpr char kDiscLabelTooLongText[] =
+    "The Disc Label is too long: the image folder is named after it, and a folder name holds "
+    "at most %zu bytes (this label has %zu).";
+
 // The disc's volume name as ISO 9660 allows it: A-Z, 0-9 and '_', at most 32 characters.
 // Lower-case letters are raised, anything else becomes '_'; an empty result is "DISC".
 std::string IsoVolumeId(const std::string& label);

@@ -72,6 +72,9 @@ class DiscImageTest : public JobFixture {
 };
 
 TEST_F(DiscImageTest, DiscLabelRules) {
+  // No folder could hold its name.
+  const std::string tooLong(300, 'A'), longest(kMaxDiscLabelBytes, 'B');
+  const std::string tooLongText = FormatText(kDiscLabelTooLongText, kMaxDiscLabelBytes, 300ul);
   struct Case {
     const char* shortname;
     const char* label;
@@ -83,6 +86,8 @@ TEST_F(DiscImageTest, DiscLabelRules) {
       {"disc-dvdimg", "a:b", 0, kDiscLabelCharactersText},
       {"disc-vcdimg", "it's", 0, kDiscLabelCharactersText},
       {"disc-vcdimg", "#1", 0, kDiscLabelCharactersText},
+      {"disc-dvdimg", tooLong.c_str(), 0, tooLongText.c_str()},
+      {"disc-dvdimg", longest.c_str(), 1, nullptr},
       {"disc-vcdimg", "MyDisc", 1, nullptr},  // only raised to MYDISC on the disc: no word
       // Accepted; the disc's ISO 9660 volume name differs, and the window says so.
       {"disc-vcdimg", "My Holiday Disc", 1, "MY_HOLIDAY_DISC"},
