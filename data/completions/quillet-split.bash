@@ -6,7 +6,7 @@ _quillet_split() {
   cur="${COMP_WORDS[COMP_CWORD]}"
   prev="${COMP_WORDS[COMP_CWORD-1]}"
   case "$prev" in
-    --profile)
+    --profile | --list-choices)
       # The names come from the installed profile database, so they are always current.
       local names
       names="$("${COMP_WORDS[0]}" --list-profiles 2>/dev/null | cut -f1)"
@@ -32,7 +32,8 @@ _quillet_split() {
   esac
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--start --end --clips --every --every-mb --profile --set
-      --output-folder -o --jobs --cut --disc-label --json --list-profiles --help" -- "$cur"))
+      --output-folder -o --jobs --cut --disc-label --json --list-profiles --list-choices
+      --version --help" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))

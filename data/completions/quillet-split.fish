@@ -19,4 +19,6 @@ complete -c quillet-split -l cut -x -a 'keyframe exact' -d 'how a stream copy is
 complete -c quillet-split -l disc-label -x -d 'name of disc images'
 complete -c quillet-split -l json -d 'one JSON object per line on standard output'
 complete -c quillet-split -l list-profiles -d 'list every shown profile'
+complete -c quillet-split -l list-choices -x -a '(__quillet_split_profiles)' -d 'what each --set index means for a profile'
+complete -c quillet-split -l version -d 'show the version'
 complete -c quillet-split -s h -l help -d 'show the options'

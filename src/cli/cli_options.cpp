@@ -58,8 +58,21 @@ std::optional<double> ParseTime(const std::string& text) {
 bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::string& error) {
   int modes = 0;
   for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
+    // A long option takes its value as "--opt=value" as well as "--opt value".
+    std::string arg = args[i];
+    std::optional<std::string> attached;
+    if (arg.rfind("--", 0) == 0 && arg.size() > 2) {
+      if (const std::size_t eq = arg.find('='); eq != std::string::npos) {
+        attached = arg.substr(eq + 1);
+        arg.resize(eq);
+      }
+    }
     auto value = [&](std::string& out) {
+      if (attached) {
+        out = *attached;
+        attached.reset();
+        return true;
+      }
       if (i + 1 >= args.size()) {
         error = arg + " needs a value";
         return false;
@@ -70,10 +83,25 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
     std::string v;
     if (arg == "-h" || arg == "--help") {
       o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
     } else if (arg == "--json") {
       o.json = true;
     } else if (arg == "--list-profiles") {
       o.listProfiles = true;
+    } else if (arg == "--list-choices") {
+      if (!value(o.listChoices)) return false;
+    } else if (arg == "--every") {
+      if (!value(v)) return false;
+      // Fractions too; whether a clip that short holds a frame depends on the video.
+      const auto seconds = Number(v);
+      if (!seconds || *seconds <= 0.0 || *seconds > 36000.0) {
+        error = "--every takes seconds above 0 and up to 36000, not " + v;
+        return false;
+      }
+      o.splitMode = 2;
+      o.modeValue = *seconds;
+      ++modes;
     } else if (arg == "--start" || arg == "--end") {
       if (!value(v)) return false;
       const auto t = ParseTime(v);
@@ -82,15 +110,15 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
         return false;
       }
       (arg == "--start" ? o.start : o.end) = *t;
-    } else if (arg == "--clips" || arg == "--every" || arg == "--every-mb") {
+    } else if (arg == "--clips" || arg == "--every-mb") {
       if (!value(v)) return false;
       const auto n = WholeNumber(v);
-      const int high = arg == "--clips" ? 99 : arg == "--every" ? 36000 : 2048;
+      const int high = arg == "--clips" ? 99 : 2048;
       if (!n || *n < 1 || *n > high) {
         error = arg + " takes a whole number from 1 to " + std::to_string(high) + ", not " + v;
         return false;
       }
-      o.splitMode = arg == "--clips" ? 1 : arg == "--every" ? 2 : 3;
+      o.splitMode = arg == "--clips" ? 1 : 3;
       o.modeValue = *n;
       ++modes;
     } else if (arg == "--profile") {
@@ -125,13 +153,17 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       }
     } else if (arg == "--disc-label") {
       if (!value(o.discLabel)) return false;
-    } else if (arg == "--") {
+    } else if (arg == "--" && !attached) {
       for (++i; i < args.size(); ++i) o.files.push_back(args[i]);
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option " + arg;
       return false;
     } else {
       o.files.push_back(arg);
+    }
+    if (attached) {
+      error = arg + " takes no value: " + args[i];
+      return false;
     }
   }
   if (modes > 1) {
@@ -142,7 +174,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
     error = "--start must come before --end";
     return false;
   }
-  if (!o.help && !o.listProfiles && o.files.empty()) {
+  if (!o.help && !o.version && !o.listProfiles && o.listChoices.empty() && o.files.empty()) {
     error = "no FILE given";
     return false;
   }
@@ -154,7 +186,7 @@ std::string UsageText() {
          "Cuts each FILE into clips by the same rule.\n\n"
          "  --start T, --end T      range; seconds or hh:mm:ss.fff; default the whole file\n"
          "  --clips N               N equal clips\n"
-         "  --every S               a clip every S seconds\n"
+         "  --every S               a clip every S seconds (fractions too, 2.5)\n"
          "  --every-mb N            clips of N megabytes (default: one block)\n"
          "  --profile NAME          a profile's short name or full name; default generic-original\n"
          "  --set KEY=INDEX         video-quality, video-size, frame-rate, aspect, audio-quality,\n"
@@ -164,8 +196,12 @@ std::string UsageText() {
          "  --cut keyframe|exact    how a stream copy is cut\n"
          "  --disc-label NAME       name of disc images (disc image profiles)\n"
          "  --json                  one JSON object per line on stdout\n"
-         "  --list-profiles         short name, full name and group of every shown profile\n\n"
-         "Exit status: 0 done, 1 failed, 2 stopped.\n";
+         "  --list-profiles         short name, full name and group of every shown profile\n"
+         "  --list-choices PROFILE  what each --set index means for PROFILE\n"
+         "  --version               the program's version\n"
+         "Long options take their value as --opt=value too.\n\n"
+         "Exit status: 0 done, 1 failed (the input or the options), 2 stopped,\n"
+         "64 a usage error.\n";
 }
 
 }  // namespace quillet::cli

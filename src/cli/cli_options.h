@@ -21,10 +21,18 @@ struct CliOptions {
   int jobs = 0;                        // 0: the number of cores
   bool json = false;
   bool listProfiles = false;
+  std::string listChoices;             // --list-choices PROFILE
   std::string cut;                     // "keyframe", "exact" or empty
   std::string discLabel = "Quillet";
   bool help = false;
+  bool version = false;
 };
+
+// Exit statuses a script or a scheduler can act on.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;   // the input or the options: running again gives the same
+inline constexpr int kExitStopped = 2;  // Ctrl+C, SIGTERM, SIGHUP
+inline constexpr int kExitUsage = 64;   // the command line itself makes no sense (EX_USAGE)
 
 // The six choices that --set names, in the order the help lists them.
 inline constexpr const char* kChoiceKeys[] = {"video-quality", "frame-rate",    "video-size",

@@ -19,6 +19,12 @@ std::string Trimmed(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
+// Every JSON line begins with its type and the schema it follows.
+std::string Head(const char* type) {
+  return std::string("{\"type\":\"") + type + "\",\"schema\":" + std::to_string(kJsonSchema) +
+         ",";
+}
+
 std::string Clock(double seconds) {
   const int s = static_cast<int>(seconds < 0 ? 0 : seconds + 0.5);
   return FormatText("%02d:%02d:%02d", s / 3600, (s % 3600) / 60, s % 60);
@@ -51,7 +57,7 @@ MessageAnswer CliReporter::ShowMessage(const std::string& text, const std::strin
   const std::string line = Trimmed(text);
   messages_.push_back(line);
   if (json_) {
-    Emit("{\"type\":\"message\"," + JsonNameFields("file", file_) + ",\"text\":" +
+    Emit(Head("message") + JsonNameFields("file", file_) + ",\"text\":" +
          JsonString(line) + "}\n");
   } else {
     ClearBar();
@@ -72,7 +78,7 @@ void CliReporter::JobEnded() {
 void CliReporter::ShowProgress(const JobProgress& p) {
   const double percent = p.jobPosition / 100.0;
   if (json_) {
-    Emit("{\"type\":\"progress\"," + JsonNameFields("file", file_) +
+    Emit(Head("progress") + JsonNameFields("file", file_) +
          FormatText(",\"clip\":%d,\"clips\":%d,\"clip_percent\":%.2f,\"percent\":%.2f,"
                     "\"elapsed\":%.1f,\"remaining\":%.1f}\n",
                     p.clipNumber, p.clipCount, p.position / 100.0, percent, p.elapsedSeconds,
@@ -92,7 +98,7 @@ void CliReporter::ShowProgress(const JobProgress& p) {
 
 void CliReporter::ShowPhase(const std::string& text) {
   if (json_) {
-    Emit("{\"type\":\"phase\"," + JsonNameFields("file", file_) + ",\"text\":" +
+    Emit(Head("phase") + JsonNameFields("file", file_) + ",\"text\":" +
          JsonString(text) + "}\n");
   }
 }
@@ -100,11 +106,14 @@ void CliReporter::ShowPhase(const std::string& text) {
 void CliReporter::ClipMade(const ClipReport& clip) {
   clips_.push_back(clip);
   if (json_) {
-    Emit("{\"type\":\"clip\"," + JsonNameFields("file", file_) + "," +
+    Emit(Head("clip") + JsonNameFields("file", file_) + "," +
          JsonNameFields("path", clip.path) +
-         FormatText(",\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld}\n", clip.startSeconds,
-                    clip.endSeconds, static_cast<long long>(clip.bytes)));
-  } else if (!terminal_) {
+         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld}\n",
+                    clip.clipIndex, clip.startSeconds, clip.endSeconds,
+                    static_cast<long long>(clip.bytes)));
+  } else {
+    // On a terminal above the bar, which the next progress report draws again.
+    ClearBar();
     std::fprintf(stderr, "%s\n", clip.path.c_str());
   }
 }

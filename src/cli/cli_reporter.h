@@ -12,6 +12,9 @@
 
 namespace quillet::cli {
 
+// The schema of the --json lines; every line carries it, so a reader can tell a newer one.
+inline constexpr int kJsonSchema = 1;
+
 using ::quillet::JsonString;
 
 class CliReporter : public JobReporter {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/profile_lookup.h"
 
+#include <vector>
+
+#include "cli/cli_options.h"
 #include "cli/cli_reporter.h"
 #include "core/ascii_case.h"
 #include "core/maker_groups.h"
@@ -42,36 +45,65 @@ void ListProfiles(const ProfileTable& table, int count, bool json, std::ostream&
   }
 }
 
+namespace {
+
+template <std::size_t N>
+std::vector<std::string> Entries(const TextList<N>& list) {
+  std::vector<std::string> entries;
+  for (int i = 0; i < ListLength(list); ++i) entries.emplace_back(ListEntry(list, i));
+  return entries;
+}
+
+// A --set key's list in the profile and the choice it sets; no field for an unknown key.
+struct ChoiceSlot {
+  std::vector<std::string> entries;
+  std::int32_t* field = nullptr;
+};
+
+ChoiceSlot SlotOf(const OutputProfile& profile, ProfileChoice& choice, const std::string& key) {
+  if (key == "video-quality") return {Entries(profile.video_quality), &choice.video_quality};
+  if (key == "video-size") return {Entries(profile.video_size), &choice.video_size};
+  if (key == "frame-rate") return {Entries(profile.video_frame), &choice.video_frame};
+  if (key == "aspect") return {Entries(profile.video_aspect), &choice.video_aspect};
+  if (key == "audio-quality") return {Entries(profile.audio_quality), &choice.audio_quality};
+  if (key == "sample-rate") return {Entries(profile.audio_sample), &choice.audio_sample};
+  return {};
+}
+
+}  // namespace
+
 bool ApplyChoices(const OutputProfile& profile, const std::map<std::string, int>& choices,
                   ProfileChoice& choice, std::string& error) {
   for (const auto& [key, index] : choices) {
-    int length = 0;
-    std::int32_t* field = nullptr;
-    if (key == "video-quality") {
-      length = ListLength(profile.video_quality), field = &choice.video_quality;
-    } else if (key == "video-size") {
-      length = ListLength(profile.video_size), field = &choice.video_size;
-    } else if (key == "frame-rate") {
-      length = ListLength(profile.video_frame), field = &choice.video_frame;
-    } else if (key == "aspect") {
-      length = ListLength(profile.video_aspect), field = &choice.video_aspect;
-    } else if (key == "audio-quality") {
-      length = ListLength(profile.audio_quality), field = &choice.audio_quality;
-    } else if (key == "sample-rate") {
-      length = ListLength(profile.audio_sample), field = &choice.audio_sample;
-    }
-    if (!field) {
+    const ChoiceSlot slot = SlotOf(profile, choice, key);
+    if (!slot.field) {
       error = "unknown choice " + key;
       return false;
     }
+    const int length = static_cast<int>(slot.entries.size());
     if (index >= length) {
       error = key + " " + std::to_string(index) + " is not in the profile's list of " +
               std::to_string(length) + (length == 1 ? " entry" : " entries");
       return false;
     }
-    *field = index;
+    *slot.field = index;
   }
   return true;
+}
+
+void ListChoices(const OutputProfile& profile, bool json, std::ostream& out) {
+  ProfileChoice scratch;
+  for (const char* key : kChoiceKeys) {
+    const ChoiceSlot slot = SlotOf(profile, scratch, key);
+    for (std::size_t i = 0; i < slot.entries.size(); ++i) {
+      if (json) {
+        out << "{\"key\":" << JsonString(key) << ",\"index\":" << i
+            << ",\"entry\":" << JsonString(slot.entries[i]) << "}\n";
+      } else {
+        out << key << '=' << i << '\t' << slot.entries[i] << '\n';
+      }
+    }
+  }
 }
 
 }  // namespace quillet::cli

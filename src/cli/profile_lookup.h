@@ -21,6 +21,9 @@ void ListProfiles(const ProfileTable& table, int count, bool json, std::ostream&
 // The group a profile is listed under ("Generic", "Apple", ...); empty when none fits.
 std::string GroupOf(const OutputProfile& profile);
 
+// What each --set index means for the profile: "KEY=INDEX<TAB>entry" lines, or JSON lines.
+void ListChoices(const OutputProfile& profile, bool json, std::ostream& out);
+
 // Sets the chosen indexes; false with the reason when an index is outside its list.
 bool ApplyChoices(const OutputProfile& profile, const std::map<std::string, int>& choices,
                   ProfileChoice& choice, std::string& error);

@@ -46,9 +46,11 @@ std::atomic<bool> g_stopRequested{false};
 
 void OnStopSignal(int) { g_stopRequested = true; }
 
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitStopped = 2;
+using cli::kExitDone;
+using cli::kExitFailed;
+using cli::kExitStopped;
+using cli::kExitUsage;
+using cli::kJsonSchema;
 
 std::string AbsoluteFolder(const std::string& folder) {
   std::error_code ignored;
@@ -86,10 +88,14 @@ int main(int argc, char** argv) {
   std::string error;
   if (!cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     std::fprintf(stderr, "quillet-split: %s\n\n%s", error.c_str(), cli::UsageText().c_str());
-    return kExitFailed;
+    return kExitUsage;
   }
   if (options.help) {
     std::fputs(cli::UsageText().c_str(), stdout);
+    return kExitDone;
+  }
+  if (options.version) {
+    std::fputs("quillet-split " QUILLET_VERSION "\n", stdout);
     return kExitDone;
   }
 
@@ -112,6 +118,15 @@ int main(int argc, char** argv) {
   }
   if (options.listProfiles) {
     cli::ListProfiles(table, static_cast<int>(profileNames.size()), options.json, std::cout);
+    return kExitDone;
+  }
+  if (!options.listChoices.empty()) {
+    const int index =
+        cli::FindProfile(table, static_cast<int>(profileNames.size()), options.listChoices);
+    if (index < 0) {
+      return Fail("no profile named " + options.listChoices + " (see --list-profiles)");
+    }
+    cli::ListChoices(*table.ProfileAt(index), options.json, std::cout);
     return kExitDone;
   }
   const int profileIndex =
@@ -138,6 +153,7 @@ int main(int argc, char** argv) {
   pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
   pattern.splitMode = options.splitMode;
   pattern.clipsValue = pattern.secondsValue = pattern.megabytesValue = options.modeValue;
+  pattern.fractionalSeconds = true;
   pattern.outputFolder = AbsoluteFolder(options.outputFolder);
   pattern.discLabel = options.discLabel;
   pattern.parallelTools = options.jobs > 0
@@ -226,6 +242,21 @@ int main(int argc, char** argv) {
             }
           }
         }
+        if (job.splitMode == 2 && job.source.frameRate > 0.0 &&
+            job.secondsValue * job.source.frameRate < 1.0) {
+          // Such clips would hold no picture of their own.
+          reporter.ShowMessage(FormatText("cannot cut a clip every %g s: a frame of this video "
+                                          "lasts %.3f s",
+                                          job.secondsValue, 1.0 / job.source.frameRate),
+                               "", MessageButtons::kOk);
+          ++failed;
+          if (options.json) {
+            reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) +
+                          "," + cli::JsonNameFields("file", file) +
+                          ",\"result\":\"failed\",\"clips\":0}\n");
+          }
+          continue;
+        }
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
         driver.Run(job);
@@ -242,7 +273,8 @@ int main(int argc, char** argv) {
       }
     }
     if (options.json) {
-      reporter.Emit("{\"type\":\"file\"," + cli::JsonNameFields("file", file) +
+      reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) + "," +
+                    cli::JsonNameFields("file", file) +
                     ",\"result\":\"" + outcome + "\",\"clips\":" +
                     std::to_string(reporter.Clips().size()) + "}\n");
     }
@@ -254,9 +286,10 @@ int main(int argc, char** argv) {
   }
   const int status = stopped > 0 ? kExitStopped : failed > 0 ? kExitFailed : kExitDone;
   if (options.json) {
-    reporter.Emit(FormatText("{\"type\":\"summary\",\"files\":%zu,\"done\":%d,\"failed\":%d,"
-                             "\"stopped\":%d,\"clips\":%d,\"status\":%d}\n",
-                             options.files.size(), done, failed, stopped, clips, status));
+    reporter.Emit(FormatText("{\"type\":\"summary\",\"schema\":%d,\"files\":%zu,\"done\":%d,"
+                             "\"failed\":%d,\"stopped\":%d,\"clips\":%d,\"status\":%d}\n",
+                             kJsonSchema, options.files.size(), done, failed, stopped, clips,
+                             status));
     if (reporter.OutputLost()) {
       return Fail(std::string("standard output cannot be written (") +
                   std::strerror(reporter.OutputError()) + ")");

@@ -2,6 +2,7 @@
 #include "engine/clip_planner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/format_text.h"
@@ -22,15 +23,18 @@ int CountClips(const SplitRequest& request) {
       return clips < 1 ? 0 : clips;
     }
     case kSplitEverySeconds: {
-      const int n = TruncateToInt(request.secondsValue);
-      if (n < 1) return 0;  // the integer division below needs at least one second
+      const double every = request.fractionalSeconds
+                               ? request.secondsValue
+                               : static_cast<double>(TruncateToInt(request.secondsValue));
+      if (!(every > 0.0)) return 0;
       const double length = request.markEnd - request.markStart;
       if (!(length > 0.0)) return 0;  // a reversed or empty range makes nothing
-      int clips = TruncateToInt(length) / n;
+      // Whole pieces of the range; for whole seconds the same as dividing the whole seconds
+      // of the range. The nudge keeps 0.3 / 0.1 at 3, not 2.999...
+      int clips = static_cast<int>(std::min(std::floor(length / every + 1e-9), 1e9));
       // A remainder gets a clip of its own unless it is too short to be worth one; then
       // the last clip runs to the end mark.
-      if (length - static_cast<double>(clips) * n >= kShortestRemainderSeconds || clips == 0)
-        ++clips;
+      if (length - clips * every >= kShortestRemainderSeconds || clips == 0) ++clips;
       return clips;
     }
     case kSplitEveryMegabytes:

@@ -21,6 +21,9 @@ struct SplitRequest {
   int splitMode = kSplitOneBlock;
   double clipsValue = 0.0;
   double secondsValue = 0.0;
+  // The window's field counts whole seconds (2.9 cuts every 2 s); the command line's
+  // --every 2.5 means what it says.
+  bool fractionalSeconds = false;
   double megabytesValue = 0.0;
   int profileIndex = 0;
 };

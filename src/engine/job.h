@@ -41,6 +41,7 @@ struct Job {
   int splitMode = kSplitOneBlock;
   double clipsValue = 0.0;
   double secondsValue = 0.0;
+  bool fractionalSeconds = false;  // secondsValue as it is, not cut to whole seconds
   double megabytesValue = 0.0;
 
   // The output format: the profile (a copy, so later edits of the table cannot reach a
@@ -73,6 +74,7 @@ struct Job {
     request.splitMode = splitMode;
     request.clipsValue = clipsValue;
     request.secondsValue = secondsValue;
+    request.fractionalSeconds = fractionalSeconds;
     request.megabytesValue = megabytesValue;
     request.profileIndex = profileIndex;
     return request;

@@ -38,6 +38,31 @@ TEST(CliOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(o.cut, "keyframe");
   EXPECT_EQ(o.files, (std::vector<std::string>{"a.mp4", "b.mp4"}));
 
+  // The same with the values attached, and seconds with a fraction.
+  CliOptions attached;
+  ASSERT_TRUE(ParseOptions({"--start=1:00", "--end=90", "--every=2.5", "--profile=generic-mp4-h264",
+                            "--set=video-size=2", "--output-folder=/out", "--jobs=2",
+                            "--cut=keyframe", "--disc-label=", "a.mp4"},
+                           attached, error))
+      << error;
+  EXPECT_EQ(attached.start, 60.0);
+  EXPECT_EQ(attached.end, 90.0);
+  EXPECT_EQ(attached.modeValue, 2.5);
+  EXPECT_EQ(attached.profile, "generic-mp4-h264");
+  EXPECT_EQ(attached.choices, (std::map<std::string, int>{{"video-size", 2}}));
+  EXPECT_EQ(attached.outputFolder, "/out");
+  EXPECT_EQ(attached.jobs, 2);
+  EXPECT_EQ(attached.cut, "keyframe");
+  EXPECT_EQ(attached.discLabel, "");
+
+  // What to list needs no file.
+  CliOptions listing;
+  ASSERT_TRUE(ParseOptions({"--list-choices", "generic-mp4-h264"}, listing, error)) << error;
+  EXPECT_EQ(listing.listChoices, "generic-mp4-h264");
+  CliOptions version;
+  ASSERT_TRUE(ParseOptions({"--version"}, version, error)) << error;
+  EXPECT_TRUE(version.version);
+
   CliOptions defaults;
   ASSERT_TRUE(ParseOptions({"--", "-odd name.mp4"}, defaults, error));
   EXPECT_EQ(defaults.splitMode, 0);
@@ -59,6 +84,11 @@ TEST(CliOptionsTest, RefusesWhatMakesNoSense) {
       {"--jobs", "0", "a"},
       {"--frobnicate", "a"},
       {"a", "--profile"},                          // a value missing
+      {"--every", "0", "a"},                       // no clip of no length
+      {"--every", "-2.5", "a"},
+      {"--every", "1e9", "a"},
+      {"--json=yes", "a"},                         // a switch takes no value
+      {"--list-choices"},
   };
   for (const auto& args : cases) {
     CliOptions o;

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -193,6 +195,7 @@ TEST_F(QuilletSplitTest, EachModeMakesItsClips) {
       {{"--clips", "3"}, 3},
       {{"--every", "2"}, 2},                              // 4 s in 2 s pieces
       {{"--start", "1", "--end", "00:00:03.5", "--every", "1"}, 3},  // 1.0 .. 3.5: 3 clips
+      {{"--every=1.5"}, 3},                               // 1.5, 1.5 and the last 1 s
       // The whole small file fits; 3 MB, since this profile's rate needs at least 2.
       {{"--every-mb", "3"}, 1},
   };
@@ -206,13 +209,18 @@ TEST_F(QuilletSplitTest, EachModeMakesItsClips) {
     const auto clips = JsonLines(run.out, "clip");
     ASSERT_EQ(clips.size(), c.clips);
     std::vector<std::string> reported;
+    std::set<std::string> indexes;  // clips made at once report in the order they end
     for (const auto& clip : clips) {
+      EXPECT_EQ(clip.at("schema"), "1");
+      indexes.insert(clip.at("index"));
       reported.push_back(clip.at("path"));
       EXPECT_GT(std::stoll(clip.at("bytes")), 0);
       EXPECT_LT(std::stod(clip.at("start")), std::stod(clip.at("end")));
     }
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(OutputFiles(), reported);
+    EXPECT_EQ(indexes.size(), clips.size());
+    EXPECT_TRUE(indexes.count("0") && indexes.count(std::to_string(clips.size() - 1)));
     const auto summary = JsonLines(run.out, "summary");
     ASSERT_EQ(summary.size(), 1u);
     EXPECT_EQ(summary[0].at("status"), "0");
@@ -252,7 +260,8 @@ TEST_F(QuilletSplitTest, ExitStatusSaysWhatHappened) {
       {"a device", {"-o", out_, "/dev/zero"}, 1, "it is a device, not a video file"},
       {"unknown profile", {"--profile", "no-such", Video(0)}, 1},
       {"choice out of its list", {"--profile", "generic-mp4-h264", "--set", "aspect=99", Video(0)}, 1},
-      {"bad usage", {"--clips"}, 1},
+      {"bad usage", {"--clips"}, 64, "--clips needs a value"},
+      {"a value where none goes", {"--json=1", Video(0)}, 64, "--json takes no value"},
       {"help", {"--help"}, 0},
   };
   for (const auto& c : cases) {
@@ -276,6 +285,29 @@ TEST_F(QuilletSplitTest, ListsTheShownProfiles) {
   ASSERT_TRUE(byName.count("generic-original"));
   EXPECT_EQ(byName["generic-original"]["group"], "Generic");
   EXPECT_FALSE(byName["generic-original"]["name"].empty());
+
+  // What each --set index means: every key's entries, numbered from 0; the last one listed is
+  // one --set takes.
+  const auto choices = Split({"--list-choices=generic-mp4-h264"});
+  ASSERT_EQ(choices.exitStatus, 0) << choices.err;
+  std::map<std::string, int> entries;
+  std::istringstream lines(choices.out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t eq = line.find('='), tab = line.find('\t');
+    ASSERT_TRUE(eq != std::string::npos && tab != std::string::npos && tab > eq) << line;
+    const std::string key = line.substr(0, eq);
+    EXPECT_EQ(line.substr(eq + 1, tab - eq - 1), std::to_string(entries[key]++)) << line;
+  }
+  ASSERT_GT(entries["video-size"], 1) << choices.out;
+  const auto last = Split({"--profile", "generic-mp4-h264", "--set",
+                           "video-size=" + std::to_string(entries["video-size"] - 1), "--end",
+                           "0.5", "-o", out_, Video(0)});
+  EXPECT_EQ(last.exitStatus, 0) << last.err;
+  EXPECT_EQ(Split({"--list-choices", "no-such"}).exitStatus, 1);
+
+  const auto version = Split({"--version"});
+  EXPECT_EQ(version.exitStatus, 0);
+  EXPECT_EQ(version.out.rfind("quillet-split ", 0), 0u) << version.out;
 }
 
 TEST_F(QuilletSplitTest, AnExactCutThatCannotBeDoneFailsWhenNamedAndFallsBackOtherwise) {

@@ -34,6 +34,7 @@ TEST(CountClipsTest, CountsForEveryMode) {
     double start, end;
     double clips, seconds;
     int expected;
+    bool fractional = false;  // the command line's seconds, taken as they are
   };
   const Case cases[] = {
       {"one block", kSplitOneBlock, 0, 60, 0, 0, 1},
@@ -53,6 +54,10 @@ TEST(CountClipsTest, CountsForEveryMode) {
       {"shorter than one clip", kSplitEverySeconds, 0, 5, 0, 30, 1},
       {"seconds truncated", kSplitEverySeconds, 0, 60, 0, 30.9, 2},
       {"below one second", kSplitEverySeconds, 0, 60, 0, 0.5, 0},
+      {"fractional seconds", kSplitEverySeconds, 0, 4, 0, 1.5, 3, true},
+      {"fractional exact multiple", kSplitEverySeconds, 0, 0.3, 0, 0.1, 3, true},
+      {"fractional short remainder", kSplitEverySeconds, 0, 5.1, 0, 2.5, 2, true},
+      {"whole seconds given as fractional", kSplitEverySeconds, 0, 60.4, 0, 30, 3, true},
       {"empty range", kSplitEverySeconds, 20, 20, 0, 30, 0},
       {"reversed range", kSplitEverySeconds, 80.4, 20, 0, 30, 0},
       {"megabytes bound", kSplitEveryMegabytes, 0, 60, 0, 0, 99},
@@ -63,6 +68,7 @@ TEST(CountClipsTest, CountsForEveryMode) {
     SplitRequest r = Request(c.mode, c.start, c.end);
     r.clipsValue = c.clips;
     r.secondsValue = c.seconds;
+    r.fractionalSeconds = c.fractional;
     EXPECT_EQ(CountClips(r), c.expected) << c.name;
   }
 }
