@@ -18,6 +18,10 @@ _quillet_split() {
       compopt -o nospace 2>/dev/null
       return
       ;;
+    --split-at)
+      COMPREPLY=($(compgen -W "scenes black silence" -- "$cur"))
+      return
+      ;;
     --cut)
       COMPREPLY=($(compgen -W "keyframe exact" -- "$cur"))
       return
@@ -33,7 +37,7 @@ _quillet_split() {
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--start --end --clips --every --every-mb --profile --set
       --output-folder -o --jobs --cut --disc-label --json --list-profiles --list-choices
-      --version --help" -- "$cur"))
+      --split-at --list-cut-points --version --help" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))

@@ -21,4 +21,6 @@ complete -c quillet-split -l json -d 'one JSON object per line on standard outpu
 complete -c quillet-split -l list-profiles -d 'list every shown profile'
 complete -c quillet-split -l list-choices -x -a '(__quillet_split_profiles)' -d 'what each --set index means for a profile'
 complete -c quillet-split -l version -d 'show the version'
+complete -c quillet-split -l split-at -x -a 'scenes black silence' -d 'a clip between each two points found'
+complete -c quillet-split -l list-cut-points -d 'print the points found, cut nothing'
 complete -c quillet-split -s h -l help -d 'show the options'

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -91,6 +92,30 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       o.listProfiles = true;
     } else if (arg == "--list-choices") {
       if (!value(o.listChoices)) return false;
+    } else if (arg == "--split-at") {
+      if (!value(v)) return false;
+      const std::size_t colon = v.find(':');
+      const std::string kind = v.substr(0, colon);
+      const media::CutPointKind kinds[] = {media::CutPointKind::kScene, media::CutPointKind::kBlack,
+                                           media::CutPointKind::kSilence};
+      const media::CutPointKind* found = nullptr;
+      for (const media::CutPointKind& k : kinds) {
+        if (kind == media::CutPointKindName(k)) found = &k;
+      }
+      if (!found) {
+        error = "--split-at takes scenes, black or silence, not " + kind;
+        return false;
+      }
+      if (std::find(o.splitAt.begin(), o.splitAt.end(), *found) == o.splitAt.end()) {
+        o.splitAt.push_back(*found);
+      }
+      if (colon != std::string::npos &&
+          !media::ParseCutPointSettings(v.substr(colon + 1), o.cutPointSettings, error)) {
+        error = "--split-at " + v + ": " + error;
+        return false;
+      }
+    } else if (arg == "--list-cut-points") {
+      o.listCutPoints = true;
     } else if (arg == "--every") {
       if (!value(v)) return false;
       // Fractions too; whether a clip that short holds a frame depends on the video.
@@ -170,6 +195,15 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
     error = "give at most one of --clips, --every and --every-mb";
     return false;
   }
+  if (modes > 0 && !o.splitAt.empty()) {
+    error = "--split-at cuts at the points it finds: give it without --clips, --every or "
+            "--every-mb";
+    return false;
+  }
+  if (o.listCutPoints && o.splitAt.empty()) {
+    error = "--list-cut-points lists what --split-at finds: give --split-at KIND too";
+    return false;
+  }
   if (o.start && o.end && !(*o.start < *o.end)) {
     error = "--start must come before --end";
     return false;
@@ -198,6 +232,12 @@ std::string UsageText() {
          "  --json                  one JSON object per line on stdout\n"
          "  --list-profiles         short name, full name and group of every shown profile\n"
          "  --list-choices PROFILE  what each --set index means for PROFILE\n"
+         "  --split-at KIND[:K=V,...]  a clip between each two points found, KIND scenes\n"
+         "                          (threshold=10, min-scene=1), black (picture=0.98,\n"
+         "                          pixel=0.1, min-black=0.5) or silence (noise=-50 dB,\n"
+         "                          min-silence=0.5); ends=1: a point at each end of a\n"
+         "                          black or silent stretch, not one in its middle\n"
+         "  --list-cut-points       print the points --split-at finds; cut nothing\n"
          "  --version               the program's version\n"
          "Long options take their value as --opt=value too.\n\n"
          "Exit status: 0 done, 1 failed (the input or the options), 2 stopped,\n"

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "media/cut_points.h"
+
 namespace quillet::cli {
 
 struct CliOptions {
@@ -26,6 +28,10 @@ struct CliOptions {
   std::string discLabel = "Quillet";
   bool help = false;
   bool version = false;
+  // --split-at KIND[:KEY=VALUE,...], repeatable: clips between the points found.
+  std::vector<media::CutPointKind> splitAt;
+  media::CutPointSettings cutPointSettings;
+  bool listCutPoints = false;  // print the points, cut nothing
 };
 
 // Exit statuses a script or a scheduler can act on.

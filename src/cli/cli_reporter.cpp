@@ -118,6 +118,44 @@ void CliReporter::ClipMade(const ClipReport& clip) {
   }
 }
 
+void CliReporter::ShowSearch(double fraction, double elapsedSeconds) {
+  const double remaining =
+      fraction > 0.01 ? elapsedSeconds * (1.0 - fraction) / fraction : -1.0;  // -1: not yet known
+  if (json_) {
+    Emit(Head("search") + JsonNameFields("file", file_) +
+         FormatText(",\"percent\":%.2f,\"elapsed\":%.1f,\"remaining\":%.1f}\n",
+                    fraction * 100.0, elapsedSeconds, remaining));
+    return;
+  }
+  if (!terminal_) return;
+  std::fprintf(stderr, "\r\033[Kfinding cut points %5.1f%%  %s elapsed%s", fraction * 100.0,
+               Clock(elapsedSeconds).c_str(),
+               remaining >= 0 ? (", " + Clock(remaining) + " left").c_str() : "");
+  barShown_ = true;
+}
+
+void CliReporter::CutPointFound(const media::CutPoint& point) {
+  const char* kind = point.kind == media::CutPointKind::kScene   ? "scene"
+                     : point.kind == media::CutPointKind::kBlack ? "black"
+                                                                 : "silence";
+  if (json_) {
+    std::string line = Head("cut_point") + JsonNameFields("file", file_) +
+                       FormatText(",\"time\":%.6f,\"kind\":\"%s\"", point.seconds, kind);
+    if (point.kind != media::CutPointKind::kScene) {
+      line += FormatText(",\"stretch_start\":%.6f,\"stretch_end\":%.6f", point.stretchStart,
+                         point.stretchEnd);
+    }
+    Emit(line + "}\n");
+    return;
+  }
+  ClearBar();
+  std::string line = FormatText("%.3f\t%s", point.seconds, kind);
+  if (point.kind != media::CutPointKind::kScene) {
+    line += FormatText("\t%.3f-%.3f", point.stretchStart, point.stretchEnd);
+  }
+  Emit(line + "\n");
+}
+
 void CliReporter::ProcessEvents() {
   if (hook_) hook_();
 }

@@ -9,6 +9,7 @@
 
 #include "core/json_text.h"
 #include "engine/job_reporter.h"
+#include "media/cut_points.h"
 
 namespace quillet::cli {
 
@@ -32,6 +33,10 @@ class CliReporter : public JobReporter {
   void ShowProgress(const JobProgress& progress) override;
   void ShowPhase(const std::string& text) override;
   void ClipMade(const ClipReport& clip) override;
+  // How far the search for cut points has got (0 to 1), and for how long it has run.
+  void ShowSearch(double fraction, double elapsedSeconds);
+  // One point found, for --list-cut-points: a line on standard output, or a JSON object.
+  void CutPointFound(const media::CutPoint& point);
   void ProcessEvents() override;
   [[noreturn]] void EndProcess(int exitCode) override;
 

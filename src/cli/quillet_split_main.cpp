@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,7 @@
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
+#include "media/cut_points.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
 
@@ -74,6 +76,44 @@ std::string NotARegularFile(const std::string& file) {
                      : S_ISSOCK(info.st_mode) ? "a socket"
                                               : "a device";
   return std::string("cannot split this: it is ") + what + ", not a video file";
+}
+
+enum class CutPointOutcome { kFound, kFailed, kStopped };
+
+// Finds the cut points of the job's range: listed when --list-cut-points asks, else the job
+// cuts at them.
+CutPointOutcome FindPoints(Job& job, const cli::CliOptions& options, cli::CliReporter& reporter) {
+  media::CutPointSearch search;
+  search.path = job.sourcePath;
+  search.kinds = options.splitAt;
+  search.from = job.markStart;
+  search.to = job.markEnd;
+  search.settings = options.cutPointSettings;
+  const auto begun = std::chrono::steady_clock::now();
+  auto shown = begun - std::chrono::seconds(1);
+  search.progress = [&](double fraction) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - shown < std::chrono::milliseconds(200) && fraction < 1.0) return;
+    shown = now;
+    reporter.ShowSearch(fraction, std::chrono::duration<double>(now - begun).count());
+  };
+  search.stopRequested = [&reporter] {
+    reporter.ProcessEvents();
+    return g_stopRequested.load() || reporter.OutputLost();
+  };
+  const media::CutPointResult result = media::FindCutPoints(search);
+  reporter.JobEnded();
+  if (result.stopped) return CutPointOutcome::kStopped;
+  if (!result.ok) {
+    reporter.ShowMessage("cannot look for cut points: " + result.error, "", MessageButtons::kOk);
+    return CutPointOutcome::kFailed;
+  }
+  job.cutTimes.clear();
+  for (const media::CutPoint& point : result.points) {
+    if (options.listCutPoints) reporter.CutPointFound(point);
+    job.cutTimes.push_back(point.seconds);
+  }
+  return CutPointOutcome::kFound;
 }
 
 int Fail(const std::string& text) {
@@ -259,6 +299,26 @@ int main(int argc, char** argv) {
         }
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
+        if (!options.splitAt.empty()) {
+          const CutPointOutcome found = FindPoints(job, options, reporter);
+          if (found != CutPointOutcome::kFound || options.listCutPoints) {
+            if (found == CutPointOutcome::kStopped || g_stopRequested) {
+              ++stopped;
+              outcome = "stopped";
+            } else if (found == CutPointOutcome::kFailed) {
+              ++failed;
+            } else {
+              ++done;
+              outcome = "done";
+            }
+            if (options.json) {
+              reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) +
+                            "," + cli::JsonNameFields("file", file) + ",\"result\":\"" +
+                            outcome + "\",\"clips\":0}\n");
+            }
+            continue;
+          }
+        }
         driver.Run(job);
         clips += static_cast<int>(reporter.Clips().size());
         if (driver.LastResult() == kToolDone) {

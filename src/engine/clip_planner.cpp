@@ -14,7 +14,29 @@ namespace quillet {
 
 int g_nNameCounter = 0;
 
+namespace {
+
+// The range's start, the cut times inside it in order, and its end.
+std::vector<double> Boundaries(const SplitRequest& request) {
+  std::vector<double> bounds{request.markStart};
+  std::vector<double> inside;
+  for (double t : request.cutTimes) {
+    if (t > request.markStart && t < request.markEnd) inside.push_back(t);
+  }
+  std::sort(inside.begin(), inside.end());
+  inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+  bounds.insert(bounds.end(), inside.begin(), inside.end());
+  bounds.push_back(request.markEnd);
+  return bounds;
+}
+
+}  // namespace
+
 int CountClips(const SplitRequest& request) {
+  if (!request.cutTimes.empty()) {
+    if (!(request.markEnd > request.markStart)) return 0;
+    return static_cast<int>(Boundaries(request).size()) - 1;
+  }
   switch (request.splitMode) {
     case kSplitOneBlock:
       return 1;
@@ -50,6 +72,14 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
   const double e = request.markEnd;
   ClipJob job;
   job.clipIndex = clipIndex;
+  if (!request.cutTimes.empty()) {
+    const std::vector<double> bounds = Boundaries(request);
+    if (clipIndex >= 0 && clipIndex + 1 < static_cast<int>(bounds.size())) {
+      job.startSeconds = bounds[static_cast<std::size_t>(clipIndex)];
+      job.lengthSeconds = bounds[static_cast<std::size_t>(clipIndex) + 1] - job.startSeconds;
+    }
+    return job;
+  }
   switch (request.splitMode) {
     case kSplitOneBlock:
       job.startSeconds = s;

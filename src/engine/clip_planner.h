@@ -3,6 +3,7 @@
 // Turns what the user asked for into clips: how many, where each starts, how long it is (or
 // how big it may grow) and the file it is written to.
 #include <string>
+#include <vector>
 
 namespace quillet {
 
@@ -26,6 +27,9 @@ struct SplitRequest {
   bool fractionalSeconds = false;
   double megabytesValue = 0.0;
   int profileIndex = 0;
+  // Times at which the range is cut, whatever the mode (found scene changes, say): a clip
+  // between each two. Those outside the range are left out.
+  std::vector<double> cutTimes;
 };
 
 struct ClipJob {

@@ -42,6 +42,7 @@ struct Job {
   double clipsValue = 0.0;
   double secondsValue = 0.0;
   bool fractionalSeconds = false;  // secondsValue as it is, not cut to whole seconds
+  std::vector<double> cutTimes;    // cut at these times whatever the mode (SplitRequest)
   double megabytesValue = 0.0;
 
   // The output format: the profile (a copy, so later edits of the table cannot reach a
@@ -75,6 +76,7 @@ struct Job {
     request.clipsValue = clipsValue;
     request.secondsValue = secondsValue;
     request.fractionalSeconds = fractionalSeconds;
+    request.cutTimes = cutTimes;
     request.megabytesValue = megabytesValue;
     request.profileIndex = profileIndex;
     return request;

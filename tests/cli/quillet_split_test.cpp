@@ -310,6 +310,72 @@ TEST_F(QuilletSplitTest, ListsTheShownProfiles) {
   EXPECT_EQ(version.out.rfind("quillet-split ", 0), 0u) << version.out;
 }
 
+// The pictures of frame `index` of `path`, as 32x24 grey bytes.
+std::string FramePixels(const std::string& path, int index) {
+  const auto run = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-i", path, "-vf",
+                               "select=eq(n\\," + std::to_string(index) +
+                                   "),scale=32:24,format=gray",
+                               "-frames:v", "1", "-f", "rawvideo", "-"});
+  return run.out;
+}
+
+double MeanDifference(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) return 255.0;
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    sum += std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]));
+  }
+  return sum / static_cast<double>(a.size());
+}
+
+TEST_F(QuilletSplitTest, SplitAtScenesMakesAClipBetweenEachTwoChanges) {
+  // Hard cuts between three patterns at frames 50 and 100 of 150.
+  const std::string source = temp_.File("scenes.mp4");
+  const auto made = RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i", "smptebars=s=160x120:r=25:d=2", "-f",
+       "lavfi", "-i", "mandelbrot=s=160x120:r=25,trim=duration=2", "-filter_complex",
+       "[0][1][2]concat=n=3:v=1:a=0[v]", "-map", "[v]", "-c:v", "libx264", "-preset",
+       "ultrafast", "-g", "30", "-pix_fmt", "yuv420p", source});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+
+  const auto listed = Split({"--split-at", "scenes", "--list-cut-points", "--json", source});
+  ASSERT_EQ(listed.exitStatus, 0) << listed.err;
+  const auto points = JsonLines(listed.out, "cut_point");
+  ASSERT_EQ(points.size(), 2u) << listed.out;
+  EXPECT_EQ(points[0].at("kind"), "scene");
+  EXPECT_NEAR(std::stod(points[0].at("time")), 2.0, 1e-3);
+  EXPECT_NEAR(std::stod(points[1].at("time")), 4.0, 1e-3);
+  EXPECT_TRUE(OutputFiles().empty()) << "listing cuts nothing";
+
+  const auto cut = Split({"--split-at=scenes:min-scene=1", "--profile", "generic-mp4-h264",
+                          "--json", "-o", out_, source});
+  ASSERT_EQ(cut.exitStatus, 0) << cut.err;
+  const std::vector<std::string> clips = OutputFiles();
+  ASSERT_EQ(clips.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    SCOPED_TRACE(clips[static_cast<std::size_t>(k)]);
+    const std::string& clip = clips[static_cast<std::size_t>(k)];
+    const auto frames = RunCapture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                    "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+                                    "csv=p=0", clip});
+    EXPECT_EQ(std::stoi(frames.out), 50);
+    // Each clip begins on its scene's first picture, not on the last one of the scene before.
+    const std::string first = FramePixels(clip, 0);
+    EXPECT_LT(MeanDifference(first, FramePixels(source, 50 * k)), 8.0);
+    if (k > 0) {
+      EXPECT_GT(MeanDifference(first, FramePixels(source, 50 * k - 1)), 20.0);
+    }
+  }
+
+  // A point search that cannot be made says why; --split-at combines with no other mode.
+  const auto noSound = Split({"--split-at", "silence", "--list-cut-points", source});
+  EXPECT_EQ(noSound.exitStatus, 1);
+  EXPECT_NE(noSound.err.find("no sound"), std::string::npos) << noSound.err;
+  EXPECT_EQ(Split({"--split-at", "scenes", "--clips", "2", source}).exitStatus, 64);
+  EXPECT_EQ(Split({"--split-at", "faces", source}).exitStatus, 64);
+}
+
 TEST_F(QuilletSplitTest, AnExactCutThatCannotBeDoneFailsWhenNamedAndFallsBackOtherwise) {
   // MPEG-1 pictures: the exact cut does not encode them again.
   const std::string old = temp_.File("old.mpg");
