@@ -90,6 +90,18 @@ void ExpectTimes(const SplitRequest& r, const std::vector<Times>& expected) {
   }
 }
 
+// Found cut points cut the range whatever the mode: those outside it, or given twice, make
+// no clip of their own.
+TEST(PlanClipTest, CutTimesGiveAClipBetweenEachTwo) {
+  SplitRequest r = Request(kSplitOneBlock, 1.0, 9.0);
+  r.cutTimes = {5.0, 3.0, 0.5, 9.0, 12.0, 3.0};
+  ExpectTimes(r, {{1.0, 2.0}, {3.0, 2.0}, {5.0, 4.0}});
+  r.cutTimes = {20.0};  // none inside: the whole range
+  ExpectTimes(r, {{1.0, 8.0}});
+  r.markEnd = r.markStart;
+  EXPECT_EQ(CountClips(r), 0);
+}
+
 // Equal clips must each hold a frame: the frames in the range bound their number.
 TEST(ClipCountLimitTest, RefusesMoreEqualClipsThanFrames) {
   struct Case {
