@@ -19,6 +19,8 @@ install(DIRECTORY "${PROJECT_SOURCE_DIR}/data/help" DESTINATION ${QUILLET_INSTAL
         FILE_PERMISSIONS ${_read_only}
         DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                               WORLD_READ WORLD_EXECUTE)
+install(FILES ${QUILLET_QM_FILES} DESTINATION ${QUILLET_INSTALL_DATADIR}/translations
+        PERMISSIONS ${_read_only})
 
 # The desktop's view of the program: menu entry, icons and software-centre description.
 install(FILES "${QUILLET_DESKTOP_DIR}/${QUILLET_APP_ID}.desktop"

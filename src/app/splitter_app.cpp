@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/splitter_app.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QLocale>
 #include <QTimer>
 #include <ostream>
 
@@ -9,6 +11,7 @@
 #include "app/branding.h"
 #include "app/instance_channel.h"
 #include "app/startup.h"
+#include "app/translations.h"
 #include "core/paths.h"
 #include "platform/component_registration.h"
 #include "platform/instance_lock.h"
@@ -27,6 +30,8 @@ StartupPaths ProgramStartupPaths() {
 int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& err,
                    const std::function<void(ui::MainDlg&)>& beforeRun) {
   LoadAppNames(paths.where.moduleFolder);
+  // Before the first box: every text the user sees is in the desktop's language.
+  const Translations translations(QLocale::system(), paths.where.moduleFolder);
 
   // Held for the whole run, which ends with this function.
   InstanceLock instanceLock;
@@ -38,7 +43,9 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
         HandFileToRunningCopy(InstanceSocketPath(lockPath), paths.fileToOpen)) {
       return 0;
     }
-    ui::ShowOkBox(nullptr, kAlreadyRunningText, DisplayName());
+    ui::ShowOkBox(nullptr,
+                  QCoreApplication::translate("SplitterApp", kAlreadyRunningText).toStdString(),
+                  DisplayName());
     return 0;
   }
   if (lock == InstanceLock::Result::kUnavailable) {

@@ -3,6 +3,7 @@
 // The whole program run: names and branding, one running copy per application name, the
 // media components on systems that want them, profiles and settings, then the main window
 // until the user leaves. Needs a QApplication.
+#include <QtGlobal>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -15,7 +16,8 @@ namespace ui {
 class MainDlg;
 }
 
-inline constexpr char kAlreadyRunningText[] = "The program had already launched! ";
+inline constexpr char kAlreadyRunningText[] =
+    QT_TRANSLATE_NOOP("SplitterApp", "The program had already launched! ");
 inline constexpr const char* kMediaComponents[] = {"ZorbRM.so", "ZorbQT.so"};
 
 struct StartupPaths {

@@ -16,7 +16,7 @@
 namespace quillet::ui {
 
 AboutBox::AboutBox(const ProductInfo& product, QWidget* parent) : QDialog(parent) {
-  setWindowTitle(FromStd("About " + product.productName));
+  setWindowTitle(tr("About %1").arg(FromStd(product.productName)));
 
   auto* icon = new QLabel(this);
   icon->setPixmap(ProgramIcon(kAppIconId).pixmap(48, 48));
@@ -31,17 +31,17 @@ AboutBox::AboutBox(const ProductInfo& product, QWidget* parent) : QDialog(parent
 
   auto* homepage = new HyperlinkLabel(this);
   SetControlId(homepage, 1003);
-  homepage->setText("Visit Our Homepage");
+  homepage->setText(tr("Visit Our Homepage"));
   homepage->SetTarget(FromStd(product.homepageUrl));
 
   auto* support = new HyperlinkLabel(this);
   SetControlId(support, 1005);
-  support->setText("Technical Support");
+  support->setText(tr("Technical Support"));
   support->SetTarget(FromStd(FormatText(kSupportLinkFormat, product.supportMail.c_str(),
                                         product.productName.c_str())));
 
-  auto* notice = new QLabel(FromStd(FormatText(kMakerNoticeFormat, product.copyrightYear,
-                                               product.makerName.c_str())),
+  auto* notice = new QLabel(FromStd(FormatText(ToStd(tr(kMakerNoticeFormat)).c_str(),
+                                               product.copyrightYear, product.makerName.c_str())),
                             this);
   SetControlId(notice, 1058);
 

@@ -9,7 +9,8 @@
 namespace quillet::ui {
 
 inline constexpr char kSupportLinkFormat[] = "mailto:%s?subject=%s --Technical Support";
-inline constexpr char kMakerNoticeFormat[] = "Copyright (C) %d %s. All rights reserved.";
+inline constexpr char kMakerNoticeFormat[] =
+    QT_TRANSLATE_NOOP("quillet::ui::AboutBox", "Copyright (C) %d %s. All rights reserved.");
 
 class AboutBox : public QDialog {
   Q_OBJECT

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/help_viewer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QTextBrowser>
@@ -21,7 +22,7 @@ void ShowOwnHelp(const QUrl& page) {
   if (g_helpWindow == nullptr) {
     g_helpWindow = new QTextBrowser;
     g_helpWindow->setAttribute(Qt::WA_DeleteOnClose);
-    g_helpWindow->setWindowTitle(QStringLiteral("Help"));
+    g_helpWindow->setWindowTitle(QCoreApplication::translate("HelpViewer", "Help"));
     // Links to other pages stay inside; addresses on the web go to whatever can open them.
     g_helpWindow->setOpenExternalLinks(true);
     g_helpWindow->resize(760, 560);

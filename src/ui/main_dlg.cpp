@@ -158,8 +158,9 @@ void MainDlg::TellSettingsNotSaved(const std::string& whyNot) {
   if (whyNot.empty() || toldSettingsNotSaved_) return;
   toldSettingsNotSaved_ = true;
   ShowOkBox(this,
-            "Your settings are not saved: " + whyNot + ".\n" + SettingsPath() +
-                "\n\nThe choices you make are kept until the program ends.",
+            ToStd(tr("Your settings are not saved: %1.\n%2\n\nThe choices you make are kept "
+                     "until the program ends.")
+                      .arg(FromStd(whyNot), FromStd(SettingsPath()))),
             ctx_.displayName, BoxIcon::kExclamation);
 }
 
@@ -176,15 +177,18 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
   if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
     const int clips = clipsMade_;
     const std::string folder = state_.m_strOutputFolder;
-    const std::string told =
-        text + FormatText("\n%d %s made in %s\n", clips, clips == 1 ? "clip was" : "clips were",
-                          folder.c_str());
+    const std::string told = text + ToStd((clips == 1 ? tr("\n%1 clip was made in %2\n")
+                                                      : tr("\n%1 clips were made in %2\n"))
+                                              .arg(clips)
+                                              .arg(FromStd(folder)));
     if (ShowMessageBox({this, told, caption, BoxButtons::kOkOpenFolder, BoxIcon::kInformation}) ==
         BoxAnswer::kOpenFolder) {
       QPointer<MainDlg> self(this);
       const std::string caption = ctx_.displayName;
       const auto tell = [self, folder, caption](const std::string& why) {
-        ShowOkBox(self, "The folder cannot be shown: " + why + "\nThe clips are in " + folder,
+        ShowOkBox(self,
+                  ToStd(tr("The folder cannot be shown: %1\nThe clips are in %2")
+                            .arg(FromStd(why), FromStd(folder))),
                   caption, BoxIcon::kExclamation);
       };
       std::string reason;

@@ -30,8 +30,10 @@
 
 namespace quillet::ui {
 
-inline constexpr char kStopTaskFirstText[] = "Please stop the task at first. ";
-inline constexpr char kNotWhileSplittingText[] = "Splitting, don't allow this operation!";
+inline constexpr char kStopTaskFirstText[] =
+    QT_TRANSLATE_NOOP("quillet::ui::MainDlg", "Please stop the task at first. ");
+inline constexpr char kNotWhileSplittingText[] =
+    QT_TRANSLATE_NOOP("quillet::ui::MainDlg", "Splitting, don't allow this operation!");
 inline constexpr char kHelpTopic[] = "help/Overview/Overview.htm";
 
 void MainDlg::ConnectHandlers() {
@@ -67,14 +69,14 @@ void MainDlg::ConnectOutputPanel() {
 
 bool MainDlg::RefuseWhileBusy(const char* text) {
   if (!jobs_.Busy()) return false;
-  ShowOkBox(this, text, ctx_.displayName);
+  ShowOkBox(this, ToStd(tr(text)), ctx_.displayName);
   return true;
 }
 
 void MainDlg::OnOpen() {
   if (jobs_.Busy()) return;
   SaveChoices();
-  CFileDialogEx dialog("Open source file", FromStd(ctx_.product.videoFileFilter),
+  CFileDialogEx dialog(tr("Open source file"), FromStd(ctx_.product.videoFileFilter),
                        settings_.AddFilesInitDir, this);
   if (dialog.DoModal() != 1) return;
   const std::string path = dialog.PathName();
@@ -165,8 +167,9 @@ void MainDlg::OnHome() {
   QPointer<MainDlg> self(this);
   const std::string caption = ctx_.displayName;
   const auto tell = [self, address, caption](const std::string& why) {
-    ShowOkBox(self, "Unable to open hyperlink:\n" + why + "\n" + address, caption,
-              BoxIcon::kExclamation);
+    ShowOkBox(self,
+              ToStd(tr("Unable to open hyperlink:\n%1\n%2").arg(FromStd(why), FromStd(address))),
+              caption, BoxIcon::kExclamation);
   };
   std::string reason;
   if (!OpenUrl(QUrl(FromStd(address)), &reason, tell)) tell(reason);
@@ -185,7 +188,7 @@ void MainDlg::OnSettings() {
 
 void MainDlg::OnOutputFolder() {
   if (jobs_.Busy()) return;
-  FolderPicker picker("Choose Folder", "Please choose an output folder:",
+  FolderPicker picker(tr("Choose Folder"), tr("Please choose an output folder:"),
                       FromStd(state_.m_strOutputFolder), this);
   if (picker.Run() != 1) return;
   std::string folder = picker.ResultPath();

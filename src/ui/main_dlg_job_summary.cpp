@@ -48,7 +48,7 @@ void MainDlg::UpdateJobSummary() {
   request.megabytesValue = m_editMB->Value();
   std::string text = JobSummaryText(SummariseJob(request, SummaryKilobitsPerSecond()));
   if (text.empty()) {
-    jobSummary_->setText(QStringLiteral("Mark a range to split."));
+    jobSummary_->setText(tr("Mark a range to split."));
     return;
   }
   // A key-frame copy starts its clips on key frames, not on the marks: say where, once the

@@ -47,13 +47,13 @@ void MainDlg::CreateShortcuts() {
   // The buttons say which keys do what they do.
   auto tip = [this](int id, const char* keys) {
     QWidget* widget = FindControl(this, id);
-    widget->setToolTip(widget->toolTip() + QStringLiteral(" (%1)").arg(QString::fromLatin1(keys)));
+    widget->setToolTip(widget->toolTip() + QStringLiteral(" (%1)").arg(tr(keys)));
   };
-  tip(control::kPlayButton, "Space");
-  tip(control::kPauseButton, "Space");
-  tip(id::kMarkStart, "I or [");
-  tip(id::kMarkEnd, "O or ]");
-  videoArea_->setToolTip(QStringLiteral("Double-click: full screen (F11)"));
+  tip(control::kPlayButton, QT_TR_NOOP("Space"));
+  tip(control::kPauseButton, QT_TR_NOOP("Space"));
+  tip(id::kMarkStart, QT_TR_NOOP("I or ["));
+  tip(id::kMarkEnd, QT_TR_NOOP("O or ]"));
+  videoArea_->setToolTip(tr("Double-click: full screen (F11)"));
 }
 
 void MainDlg::ConnectTimeline() {

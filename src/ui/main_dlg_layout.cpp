@@ -98,18 +98,18 @@ void MainDlg::CreateToolbar() {
   column->setSpacing(DluY(2));
   auto* row = new QHBoxLayout;
   row->setSpacing(DluX(16));
-  auto toolbarButton = [](int id, const char* caption) {
+  auto toolbarButton = [](int id, const QString& caption) {
     auto* button = Sized(new IconButton, id, 42, 40);
-    button->setText(QString::fromUtf8(caption));
+    button->setText(caption);
     return button;
   };
-  m_btnOpen = toolbarButton(id::kOpen, "&Open");
-  m_btnSplit = toolbarButton(id::kSplit, "&Split");
-  m_btnSettings = toolbarButton(id::kSettings, "Se&ttings");
-  m_btnAbout = toolbarButton(id::kAbout, "A&bout");
-  m_btnHome = toolbarButton(id::kHome, "Ho&me");
-  m_btnHelp = toolbarButton(id::kHelp, "&Help");
-  m_btnExit = toolbarButton(id::kExit, "E&xit");
+  m_btnOpen = toolbarButton(id::kOpen, tr("&Open"));
+  m_btnSplit = toolbarButton(id::kSplit, tr("&Split"));
+  m_btnSettings = toolbarButton(id::kSettings, tr("Se&ttings"));
+  m_btnAbout = toolbarButton(id::kAbout, tr("A&bout"));
+  m_btnHome = toolbarButton(id::kHome, tr("Ho&me"));
+  m_btnHelp = toolbarButton(id::kHelp, tr("&Help"));
+  m_btnExit = toolbarButton(id::kExit, tr("E&xit"));
   auto nearby = [](QHBoxLayout* layout, QWidget* widget) {
     layout->addSpacing(DluX(8) - layout->spacing());
     layout->addWidget(widget);
@@ -156,12 +156,12 @@ void MainDlg::CreateFilesGroup() {
   outputField_->setReadOnly(false);
   m_btnBrowseOutput = Sized(new IconButton, id::kBrowseOutput, 18, 16);
   // Each label names its field for screen readers and moves the focus there (Alt+letter).
-  QLabel* sourceLabel = StaticText("&Source File:");
+  QLabel* sourceLabel = StaticText(tr("&Source File:"));
   sourceLabel->setBuddy(sourceField_);
-  sourceField_->setAccessibleName(QStringLiteral("Source file"));
-  QLabel* outputLabel = StaticText("O&utput Folder:");
+  sourceField_->setAccessibleName(tr("Source file"));
+  QLabel* outputLabel = StaticText(tr("O&utput Folder:"));
   outputLabel->setBuddy(outputField_);
-  outputField_->setAccessibleName(QStringLiteral("Output folder"));
+  outputField_->setAccessibleName(tr("Output folder"));
   grid->addWidget(sourceLabel, 0, 0);
   grid->addWidget(sourceField_, 0, 1);
   grid->addWidget(m_btnBrowseSource, 0, 2);
@@ -173,7 +173,7 @@ void MainDlg::CreateFilesGroup() {
 }
 
 void MainDlg::CreateSplitModeGroup() {
-  splitModeGroup_ = new QGroupBox(QStringLiteral("Splitting Mode"));
+  splitModeGroup_ = new QGroupBox(tr("Splitting Mode"));
   auto* rows = new QVBoxLayout(splitModeGroup_);
   rows->setContentsMargins(DluX(12), DluY(5), DluX(7), DluY(4));
   rows->setSpacing(DluY(4));
@@ -182,13 +182,13 @@ void MainDlg::CreateSplitModeGroup() {
     const char* text;
   };
   const ModeRow modes[] = {
-      {control::kModeOneBlock, "Split the marked range into one block. "},
-      {control::kModeClips, "Split the marked range into "},
-      {control::kModeSeconds, "Split the marked range every "},
-      {control::kModeMegabytes, "Split the marked range every "},
+      {control::kModeOneBlock, QT_TR_NOOP("Split the marked range into one block. ")},
+      {control::kModeClips, QT_TR_NOOP("Split the marked range into ")},
+      {control::kModeSeconds, QT_TR_NOOP("Split the marked range every ")},
+      {control::kModeMegabytes, QT_TR_NOOP("Split the marked range every ")},
   };
   for (int i = 0; i < 4; ++i) {
-    modeButtons_[i] = Named(new QRadioButton(QString::fromUtf8(modes[i].text)), modes[i].id);
+    modeButtons_[i] = Named(new QRadioButton(tr(modes[i].text)), modes[i].id);
     modeButtons_[i]->setFixedHeight(DluY(12));
   }
 
@@ -205,9 +205,9 @@ void MainDlg::CreateSplitModeGroup() {
   numberField(control::kClipsField, 26, m_editClips, m_spinClips, id::kClipsSpin, 99);
   numberField(control::kSecondsField, 34, m_editSeconds, m_spinSeconds, id::kSecondsSpin, 36000);
   numberField(control::kMegabytesField, 34, m_editMB, m_spinMB, id::kMegabytesSpin, 2048);
-  QLabel* units[] = {Named(new QLabel("clips."), control::kClipsUnit),
-                     Named(new QLabel("seconds."), control::kSecondsUnit),
-                     Named(new QLabel("MB."), control::kMegabytesUnit)};
+  QLabel* units[] = {Named(new QLabel(tr("clips.")), control::kClipsUnit),
+                     Named(new QLabel(tr("seconds.")), control::kSecondsUnit),
+                     Named(new QLabel(tr("MB.")), control::kMegabytesUnit)};
   CNumEdit* edits[] = {m_editClips, m_editSeconds, m_editMB};
 
   rows->addWidget(modeButtons_[0]);
@@ -233,7 +233,7 @@ void MainDlg::CreateSplitModeGroup() {
 }
 
 void MainDlg::CreateProgressGroup() {
-  progressGroup_ = new QGroupBox(QStringLiteral("Progress"));
+  progressGroup_ = new QGroupBox(tr("Progress"));
   auto* grid = new QGridLayout(progressGroup_);
   grid->setContentsMargins(DluX(6), DluY(5), DluX(5), DluY(3));
   grid->setHorizontalSpacing(DluX(3));
@@ -243,7 +243,7 @@ void MainDlg::CreateProgressGroup() {
   m_progress->setTextVisible(false);
   m_progress->setRange(0, 0x7fff);
   m_progress->setValue(0);
-  auto* stop = Sized(new QPushButton("Stop"), control::kStopButton, 33, 14);
+  auto* stop = Sized(new QPushButton(tr("Stop")), control::kStopButton, 33, 14);
   stop->setAutoDefault(false);
   stop->setEnabled(false);
   auto* phase = Named(new QLabel, control::kPhaseLabel);
@@ -266,13 +266,13 @@ void MainDlg::SetUpButtons() {
     const char* tip;
   };
   const ToolbarIcon toolbar[] = {
-      {m_btnAbout, 512, 513, "About"},
-      {m_btnHome, 508, 509, "Visit our homepage"},
-      {m_btnHelp, 506, 507, "Help"},
-      {m_btnOpen, 500, 501, "Open a video file..."},
-      {m_btnSplit, 502, 503, "Start Splitting"},
-      {m_btnExit, 504, 505, "Exit"},
-      {m_btnSettings, 510, 511, "Settings..."},
+      {m_btnAbout, 512, 513, QT_TR_NOOP("About")},
+      {m_btnHome, 508, 509, QT_TR_NOOP("Visit our homepage")},
+      {m_btnHelp, 506, 507, QT_TR_NOOP("Help")},
+      {m_btnOpen, 500, 501, QT_TR_NOOP("Open a video file...")},
+      {m_btnSplit, 502, 503, QT_TR_NOOP("Start Splitting")},
+      {m_btnExit, 504, 505, QT_TR_NOOP("Exit")},
+      {m_btnSettings, 510, 511, QT_TR_NOOP("Settings...")},
   };
   auto icon = [this](int id) { return m_hIconLib ? m_hIconLib->Icon(id) : QIcon(); };
   for (const ToolbarIcon& t : toolbar) {
@@ -281,20 +281,20 @@ void MainDlg::SetUpButtons() {
     t.button->SetIconAbove(true);
     t.button->SetTransparent(true);
     t.button->SetBorder(!temo);
-    t.button->setToolTip(t.tip);
+    t.button->setToolTip(tr(t.tip));
   }
   m_btnBrowseSource->SetIcons(ProgramIcon(kOpenVideoIconId), QIcon());
   m_btnBrowseSource->SetIconPixelSize(16);
   m_btnBrowseSource->SetIconAbove(true);
   m_btnBrowseSource->SetTransparent(true);
-  m_btnBrowseSource->setToolTip("Open a video");
-  m_btnBrowseSource->setAccessibleName(QStringLiteral("Open a video"));
+  m_btnBrowseSource->setToolTip(tr("Open a video"));
+  m_btnBrowseSource->setAccessibleName(tr("Open a video"));
   m_btnBrowseOutput->SetIcons(ProgramIcon(kOutputFolderIconId), QIcon());
   m_btnBrowseOutput->SetIconPixelSize(16);
   m_btnBrowseOutput->SetIconAbove(true);
   m_btnBrowseOutput->SetTransparent(true);
-  m_btnBrowseOutput->setToolTip("Select output folder");
-  m_btnBrowseOutput->setAccessibleName(QStringLiteral("Select output folder"));
+  m_btnBrowseOutput->setToolTip(tr("Select output folder"));
+  m_btnBrowseOutput->setAccessibleName(tr("Select output folder"));
 
   // Enter must not press whichever button has the focus: the window has no default action.
   for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(false);

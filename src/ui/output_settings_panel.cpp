@@ -25,8 +25,10 @@
 namespace quillet::ui {
 namespace {
 
-inline constexpr char kHideFormatsEntry[] = "Hide Output Formats...";
-inline constexpr char kMoreFormatsEntry[] = "More Output Formats...";
+inline constexpr char kHideFormatsEntry[] =
+    QT_TRANSLATE_NOOP("quillet::ui::OutputSettingsPanel", "Hide Output Formats...");
+inline constexpr char kMoreFormatsEntry[] =
+    QT_TRANSLATE_NOOP("quillet::ui::OutputSettingsPanel", "More Output Formats...");
 inline constexpr char kCustomPrefix[] = "Custom";
 // With this many profiles or fewer the list has no entry for the visibility dialog.
 inline constexpr int kProfilesWithoutVisibilityEntry = 6;
@@ -42,7 +44,7 @@ bool BeginsWithCustom(const QComboBox* box, int index) {
 OutputSettingsPanel::OutputSettingsPanel(AppSettings& settings, ProfileTable& profiles,
                                          const SplitterState& source, std::string displayName,
                                          QWidget* parent)
-    : QGroupBox(QStringLiteral("Output Settings"), parent),
+    : QGroupBox(tr("Output Settings"), parent),
       settings_(settings),
       profiles_(profiles),
       source_(source),
@@ -60,25 +62,25 @@ void OutputSettingsPanel::CreateControls() {
 
   m_cmbOutputFormat = DropDownList(control::kOutputFormatList);
   m_cmbVideoQuality = DropDownList(control::kVideoQualityList);
-  sizeLabel_ = StaticText("Width/Height:", id::kSizeLabel);
+  sizeLabel_ = StaticText(tr("Width/Height:"), id::kSizeLabel);
   m_cmbVideoSize = DropDownList(control::kVideoSizeList);
   discLabelField_ = Named(new QLineEdit, control::kDiscLabelField);
   discLabelField_->setFixedHeight(DluY(12) + 2);
   discLabelField_->hide();
-  frameRateLabel_ = StaticText("FrameRate:", id::kFrameRateLabel);
+  frameRateLabel_ = StaticText(tr("FrameRate:"), id::kFrameRateLabel);
   m_cmbFrameRate = DropDownList(control::kFrameRateList);
   m_cmbTvType = DropDownList(control::kTvTypeList);
   m_cmbTvType->hide();
   m_cmbAspect = DropDownList(control::kAspectList);
   m_cmbAudioQuality = DropDownList(control::kAudioQualityList);
   m_chkLetterBox =
-      Named(new QCheckBox("Add letter box to keep aspect ratio"), control::kLetterBoxCheck);
-  auto* advanced = Sized(new QPushButton("Advanced..."), control::kAdvancedButton, 55, 14);
+      Named(new QCheckBox(tr("Add letter box to keep aspect ratio")), control::kLetterBoxCheck);
+  auto* advanced = Sized(new QPushButton(tr("Advanced...")), control::kAdvancedButton, 55, 14);
   advanced->setAutoDefault(false);
 
-  grid->addWidget(StaticText("Output Format:"), 0, 0);
+  grid->addWidget(StaticText(tr("Output Format:")), 0, 0);
   grid->addWidget(m_cmbOutputFormat, 0, 1, 1, 3);
-  grid->addWidget(StaticText("Video Quality:"), 1, 0);
+  grid->addWidget(StaticText(tr("Video Quality:")), 1, 0);
   grid->addWidget(m_cmbVideoQuality, 1, 1);
   grid->addWidget(sizeLabel_, 1, 2);
   // The disc label takes the size list's place for disc images; one of them is hidden.
@@ -87,9 +89,9 @@ void OutputSettingsPanel::CreateControls() {
   grid->addWidget(frameRateLabel_, 2, 0);
   grid->addWidget(m_cmbFrameRate, 2, 1);
   grid->addWidget(m_cmbTvType, 2, 1);
-  grid->addWidget(StaticText("Aspect Ratio:"), 2, 2);
+  grid->addWidget(StaticText(tr("Aspect Ratio:")), 2, 2);
   grid->addWidget(m_cmbAspect, 2, 3);
-  grid->addWidget(StaticText("Audio Quality:"), 3, 0);
+  grid->addWidget(StaticText(tr("Audio Quality:")), 3, 0);
   grid->addWidget(m_cmbAudioQuality, 3, 1);
   grid->addWidget(m_chkLetterBox, 4, 0, 1, 3);
   grid->addWidget(advanced, 4, 3, Qt::AlignRight);
@@ -157,8 +159,8 @@ void OutputSettingsPanel::FillFormatList() {
   m_nLastFormat = settings_.OutputFormat;
 
   if (HasVisibilityEntry()) {
-    m_cmbOutputFormat->addItem(shown == settings_.ProfileCount ? kHideFormatsEntry
-                                                               : kMoreFormatsEntry);
+    m_cmbOutputFormat->addItem(shown == settings_.ProfileCount ? tr(kHideFormatsEntry)
+                                                               : tr(kMoreFormatsEntry));
   }
   ApplyProfileOptions();
 }
@@ -186,18 +188,18 @@ void OutputSettingsPanel::ApplyProfileOptions() {
   FillComboBox(m_cmbVideoQuality, profile->video_quality, choice->video_quality);
   if (IsDiscProfile(*profile)) {
     const bool image = IsDiscImageProfile(*profile);
-    sizeLabel_->setText(image ? "Disc Label:" : "Width/Height:");
+    sizeLabel_->setText(image ? tr("Disc Label:") : tr("Width/Height:"));
     discLabelField_->setVisible(image);
     m_cmbVideoSize->setVisible(!image);
     if (!image) FillSingleEntry(m_cmbVideoSize, profile->video_size, choice->video_tvtype);
     m_cmbFrameRate->hide();
     m_cmbTvType->show();
-    frameRateLabel_->setText("TV Type:");
+    frameRateLabel_->setText(tr("TV Type:"));
     FillComboBox(m_cmbTvType, profile->video_tvtype, choice->video_tvtype);
   } else {
     m_cmbVideoSize->show();
     discLabelField_->hide();
-    sizeLabel_->setText("Width/Height:");
+    sizeLabel_->setText(tr("Width/Height:"));
     FillComboBox(m_cmbVideoSize, profile->video_size, choice->video_size);
     if (BeginsWithCustom(m_cmbVideoSize, 1) && choice->custom_width != 0) {
       ShowCustomSizeEntry(choice->custom_width, choice->custom_height);
@@ -208,7 +210,7 @@ void OutputSettingsPanel::ApplyProfileOptions() {
     }
     m_cmbFrameRate->show();
     m_cmbTvType->hide();
-    frameRateLabel_->setText("Frame Rate:");
+    frameRateLabel_->setText(tr("Frame Rate:"));
     FillComboBox(m_cmbFrameRate, profile->video_frame, choice->video_frame);
   }
   m_chkLetterBox->setChecked(choice->video_letterbox != 0);
@@ -294,7 +296,7 @@ void OutputSettingsPanel::OnAdvancedSettings() {
   emit choicesNeeded();
   const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
   if (profile == nullptr || profiles_.ChoiceAt(settings_.OutputFormat) == nullptr) {
-    ShowOkBox(window(), "Fail to get output format settings. ", DefaultCaption());
+    ShowOkBox(window(), ToStd(tr("Fail to get output format settings. ")), DefaultCaption());
     return;
   }
   AdvancedSettingsDialog dialog(IsDiscProfile(*profile), settings_, profiles_, window());

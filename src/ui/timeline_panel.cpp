@@ -131,10 +131,10 @@ void TimelinePanel::CreateControls() {
   marks->setSpacing(DluX(3));
   markStartField_ = Named(new TimeField, id::kMarkStartField);
   markEndField_ = Named(new TimeField, id::kMarkEndField);
-  marks->addWidget(new QLabel(QStringLiteral("Start:")));
+  marks->addWidget(new QLabel(tr("Start:")));
   marks->addWidget(markStartField_);
   marks->addStretch(1);
-  marks->addWidget(new QLabel(QStringLiteral("End:")));
+  marks->addWidget(new QLabel(tr("End:")));
   marks->addWidget(markEndField_);
   inside->addSpacing(DluY(2));
   inside->addLayout(marks);
@@ -150,36 +150,36 @@ void TimelinePanel::SetUpButtons(const IconLibrary* icons) {
     const char* tip;
   };
   const ButtonIcon table[] = {
-      {play_, 517, "Play"},
-      {pause_, 516, "Pause"},
-      {stop_, 518, "Stop"},
-      {markStart_, 519, "Mark Start Point"},
-      {markEnd_, 520, "Mark End Point"},
-      {clearMark_, 521, "Clear Mark"},
+      {play_, 517, QT_TR_NOOP("Play")},
+      {pause_, 516, QT_TR_NOOP("Pause")},
+      {stop_, 518, QT_TR_NOOP("Stop")},
+      {markStart_, 519, QT_TR_NOOP("Mark Start Point")},
+      {markEnd_, 520, QT_TR_NOOP("Mark End Point")},
+      {clearMark_, 521, QT_TR_NOOP("Clear Mark")},
   };
   for (const ButtonIcon& b : table) {
     const QIcon icon = icons != nullptr ? icons->Icon(b.icon) : QIcon();
     b.button->SetIcons(icon, icon);
     b.button->SetIconPixelSize(16);
     b.button->SetTransparent(true);
-    b.button->setToolTip(b.tip);
+    b.button->setToolTip(tr(b.tip));
     // A picture alone says nothing to a screen reader.
-    b.button->setAccessibleName(b.tip);
+    b.button->setAccessibleName(tr(b.tip));
   }
   // Enter must not press a button that has the focus: the window has no default action.
   for (IconButton* button : {play_, pause_, stop_, frameBack_, frameOn_, markStart_, markEnd_,
                              clearMark_}) {
     button->setAutoDefault(false);
   }
-  slider_->setToolTip(QStringLiteral(
-      "Click to go there. Left/Right: one frame; Shift: one second; Ctrl: ten seconds; "
-      "Home/End: start/end"));
-  const QString fieldTip = QStringLiteral(" (hh:mm:ss.fff; Up/Down: one frame)");
-  markStartField_->setToolTip(QStringLiteral("Start of the marked range") + fieldTip);
-  markEndField_->setToolTip(QStringLiteral("End of the marked range") + fieldTip);
-  slider_->setAccessibleName(QStringLiteral("Timeline"));
-  markStartField_->setAccessibleName(QStringLiteral("Start of the marked range"));
-  markEndField_->setAccessibleName(QStringLiteral("End of the marked range"));
+  slider_->setToolTip(
+      tr("Click to go there. Left/Right: one frame; Shift: one second; Ctrl: ten seconds; "
+         "Home/End: start/end"));
+  const QString fieldTip = tr(" (hh:mm:ss.fff; Up/Down: one frame)");
+  markStartField_->setToolTip(tr("Start of the marked range") + fieldTip);
+  markEndField_->setToolTip(tr("End of the marked range") + fieldTip);
+  slider_->setAccessibleName(tr("Timeline"));
+  markStartField_->setAccessibleName(tr("Start of the marked range"));
+  markEndField_->setAccessibleName(tr("End of the marked range"));
 }
 
 void TimelinePanel::ConnectHandlers() {

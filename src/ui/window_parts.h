@@ -23,8 +23,8 @@ W* Sized(W* widget, int id, int width, int height) {
   return widget;
 }
 
-inline QLabel* StaticText(const char* text, int id = 0) {
-  auto* label = Named(new QLabel(QString::fromUtf8(text)), id);
+inline QLabel* StaticText(const QString& text, int id = 0) {
+  auto* label = Named(new QLabel(text), id);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }

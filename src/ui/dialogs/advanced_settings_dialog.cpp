@@ -17,13 +17,19 @@
 namespace quillet::ui {
 namespace {
 
+// The volume left as it is.
+constexpr char kOriginalVolume[] =
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "Original");
 // Both fixed lists belong to the dialog, not to the profile database.
 const char* const kVolumeTexts[] = {"20%",  "30%",  "40%",  "50%",      "60%",  "70%",
-                                    "80%",  "90%",  "Original", "125%", "150%", "175%",
+                                    "80%",  "90%",  kOriginalVolume, "125%", "150%", "175%",
                                     "200%", "225%", "250%", "275%",     "300%"};
-const char* const kChapterTexts[] = {"No Split Chapter", "10minutes/chapter",
-                                     "15minutes/chapter", "20minutes/chapter",
-                                     "30minutes/chapter"};
+const char* const kChapterTexts[] = {
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "No Split Chapter"),
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "10minutes/chapter"),
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "15minutes/chapter"),
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "20minutes/chapter"),
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "30minutes/chapter")};
 
 // Every list keeps one width, so long profile names are elided instead of stretching the
 // dialog.
@@ -53,7 +59,7 @@ void SelectIfPresent(QComboBox* box, int index) {
 AdvancedSettingsDialog::AdvancedSettingsDialog(bool discVariant, AppSettings& settings,
                                                ProfileTable& profiles, QWidget* parent)
     : QDialog(parent), disc_(discVariant), settings_(settings) {
-  setWindowTitle(QStringLiteral("Advanced Settings"));
+  setWindowTitle(tr("Advanced Settings"));
   setObjectName(QStringLiteral("dialog_%1")
                     .arg(disc_ ? kAdvancedDiscTemplate : kAdvancedPlainTemplate));
   profile_ = profiles.ProfileAt(settings_.OutputFormat);
@@ -72,38 +78,38 @@ void AdvancedSettingsDialog::BuildControls() {
 
   m_cmbOutputFormat = NewList(this, 1043);
   m_cmbOutputFormat->setEnabled(false);
-  AddRow(grid, new QLabel(QStringLiteral("Output Format:"), this), m_cmbOutputFormat);
+  AddRow(grid, new QLabel(tr("Output Format:"), this), m_cmbOutputFormat);
 
   m_cmbVideoCodec = NewList(this, 1045);
-  AddRow(grid, new QLabel(QStringLiteral("Video Codec:"), this), m_cmbVideoCodec);
+  AddRow(grid, new QLabel(tr("Video Codec:"), this), m_cmbVideoCodec);
   if (disc_) {
     m_cmbVideoSize = NewList(this, 1064);
-    AddRow(grid, new QLabel(QStringLiteral("Width/Height:"), this), m_cmbVideoSize);
+    AddRow(grid, new QLabel(tr("Width/Height:"), this), m_cmbVideoSize);
     m_cmbFrameRate = NewList(this, 1049);
-    AddRow(grid, new QLabel(QStringLiteral("Frame Rate:"), this), m_cmbFrameRate);
+    AddRow(grid, new QLabel(tr("Frame Rate:"), this), m_cmbFrameRate);
   }
   m_cmbAudioCodec = NewList(this, 1046);
-  AddRow(grid, new QLabel(QStringLiteral("Audio Codec:"), this), m_cmbAudioCodec);
+  AddRow(grid, new QLabel(tr("Audio Codec:"), this), m_cmbAudioCodec);
   m_cmbSampleRate = NewList(this, 1068);
-  AddRow(grid, new QLabel(QStringLiteral("Sample Rate:"), this), m_cmbSampleRate);
+  AddRow(grid, new QLabel(tr("Sample Rate:"), this), m_cmbSampleRate);
   m_cmbVolume = NewList(this, 1067);
-  AddRow(grid, new QLabel(QStringLiteral("Audio Volume:"), this), m_cmbVolume);
-  for (const char* text : kVolumeTexts) m_cmbVolume->addItem(QString::fromLatin1(text));
+  AddRow(grid, new QLabel(tr("Audio Volume:"), this), m_cmbVolume);
+  for (const char* text : kVolumeTexts) m_cmbVolume->addItem(tr(text));
   if (!disc_ && profile_ != nullptr && IsOriginalProfile(*profile_)) {
     m_cmbCopyCut = NewList(this, kCopyCutListId);
-    AddRow(grid, new QLabel(QStringLiteral("Copy Cut:"), this), m_cmbCopyCut);
-    for (const char* text : kCopyCutTexts) m_cmbCopyCut->addItem(QString::fromLatin1(text));
-    m_cmbCopyCut->setToolTip(QStringLiteral(
-        "Exact: the clip holds the marked frames; only the pictures up to the first key frame "
-        "and after the last are encoded again.\nKey frames: everything is copied and each clip "
-        "starts at the first key frame at or after its start."));
+    AddRow(grid, new QLabel(tr("Copy Cut:"), this), m_cmbCopyCut);
+    for (const char* text : kCopyCutTexts) m_cmbCopyCut->addItem(tr(text));
+    m_cmbCopyCut->setToolTip(
+        tr("Exact: the clip holds the marked frames; only the pictures up to the first key frame "
+           "and after the last are encoded again.\nKey frames: everything is copied and each clip "
+           "starts at the first key frame at or after its start."));
   }
   if (disc_) {
     m_cmbChapter = NewList(this, 1073);
-    m_lblChapter = new QLabel(QStringLiteral("DVD Chapter:"), this);
+    m_lblChapter = new QLabel(tr("DVD Chapter:"), this);
     SetControlId(m_lblChapter, 1075);
     AddRow(grid, m_lblChapter, m_cmbChapter);
-    for (const char* text : kChapterTexts) m_cmbChapter->addItem(QString::fromLatin1(text));
+    for (const char* text : kChapterTexts) m_cmbChapter->addItem(tr(text));
   }
 
   auto* line = new QFrame(this);

@@ -55,7 +55,8 @@ class AdvancedSettingsDialog : public QDialog {
 
 // How a copy profile cuts its copy, as the list shows it (index = CopyCutMode).
 inline constexpr int kCopyCutListId = 1090;
-inline constexpr const char* kCopyCutTexts[] = {"Exact (frames as marked)",
-                                                "Key frames (fast)"};
+inline constexpr const char* kCopyCutTexts[] = {
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "Exact (frames as marked)"),
+    QT_TRANSLATE_NOOP("quillet::ui::AdvancedSettingsDialog", "Key frames (fast)")};
 
 }  // namespace quillet::ui

@@ -19,7 +19,8 @@ namespace {
 constexpr int kMaxDigits = 4;
 
 constexpr char kRangeMessage[] =
-    "\n   The width and height must be greater than 16 and less  than 1920.\n\n";
+    QT_TRANSLATE_NOOP("quillet::ui::CustomResolutionDialog",
+                      "\n   The width and height must be greater than 16 and less  than 1920.\n\n");
 
 QLineEdit* NewSideEdit(QWidget* parent, int id, const QString& text) {
   auto* edit = new QLineEdit(text, parent);
@@ -48,13 +49,13 @@ CustomResolutionDialog::CustomResolutionDialog(const QString& widthText,
                                                const QString& heightText,
                                                std::string displayName, QWidget* parent)
     : QDialog(parent), displayName_(std::move(displayName)) {
-  setWindowTitle(QStringLiteral("Custom Resolution"));
+  setWindowTitle(tr("Custom Resolution"));
   setObjectName(QStringLiteral("dialog_%1").arg(kCustomResolutionTemplate));
 
   m_editWidth = NewSideEdit(this, 1066, widthText);
   m_editHeight = NewSideEdit(this, 1067, heightText);
-  auto* widthLabel = new QLabel(QStringLiteral("Width:"), this);
-  auto* heightLabel = new QLabel(QStringLiteral("Height:"), this);
+  auto* widthLabel = new QLabel(tr("Width:"), this);
+  auto* heightLabel = new QLabel(tr("Height:"), this);
   widthLabel->setBuddy(m_editWidth);
   heightLabel->setBuddy(m_editHeight);
 
@@ -80,7 +81,7 @@ CustomResolutionDialog::CustomResolutionDialog(const QString& widthText,
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(DluX(7), DluY(7), DluX(7), DluY(7));
   outer->setSpacing(DluY(6));
-  outer->addWidget(new QLabel(QStringLiteral("Please input the resolution:"), this));
+  outer->addWidget(new QLabel(tr("Please input the resolution:"), this));
   outer->addLayout(grid);
   outer->addSpacing(DluY(2));
   outer->addWidget(buttons);
@@ -98,7 +99,7 @@ void CustomResolutionDialog::accept() {
     QDialog::accept();
     return;
   }
-  ShowOkBox(this, kRangeMessage, displayName_);
+  ShowOkBox(this, tr(kRangeMessage).toStdString(), displayName_);
   m_editWidth->setFocus();
 }
 

@@ -19,7 +19,8 @@
 namespace quillet::ui {
 namespace {
 
-constexpr char kNothingTickedMessage[] = "\n   You must select one output format at least.\n\n";
+constexpr char kNothingTickedMessage[] = QT_TRANSLATE_NOOP(
+    "quillet::ui::FormatVisibilityDialog", "\n   You must select one output format at least.\n\n");
 constexpr int kProfileIndexRole = Qt::UserRole;
 
 // Tells which check boxes a mouse click toggled. The space bar goes through the same
@@ -61,7 +62,7 @@ FormatVisibilityDialog::FormatVisibilityDialog(AppSettings& settings, ProfileTab
       settings_(settings),
       profiles_(profiles),
       displayName_(std::move(displayName)) {
-  setWindowTitle(QStringLiteral("Show/Hide Output Formats"));
+  setWindowTitle(tr("Show/Hide Output Formats"));
 
   tree_ = new QTreeWidget(this);
   SetControlId(tree_, kFormatTreeId);
@@ -161,7 +162,7 @@ void FormatVisibilityDialog::accept() {
     }
   }
   if (first < 0) {
-    ShowOkBox(this, kNothingTickedMessage, displayName_);
+    ShowOkBox(this, tr(kNothingTickedMessage).toStdString(), displayName_);
     return;
   }
 

@@ -18,29 +18,28 @@ namespace quillet::ui {
 
 SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
     : QDialog(parent), settings_(settings) {
-  setWindowTitle(QStringLiteral("Settings"));
+  setWindowTitle(tr("Settings"));
 
   decodeEngine_ = new QComboBox(this);
   SetControlId(decodeEngine_, kDecodeEngineListId);
-  decodeEngine_->addItems({QStringLiteral("Auto"), QStringLiteral("Build-in Decoder"),
-                           QStringLiteral("Windows Direct Show")});
+  decodeEngine_->addItems({tr("Auto"), tr("Build-in Decoder"), tr("Windows Direct Show")});
 
   cpuUsage_ = new QComboBox(this);
   SetControlId(cpuUsage_, kCpuUsageListId);
-  cpuUsage_->addItems({QStringLiteral("100% CPU Usage, 100% Conversion Speed"),
-                       QStringLiteral("About 85% CPU Usage,  85% Conversion Speed"),
-                       QStringLiteral("About 70% CPU Usage,  70% Conversion Speed")});
+  cpuUsage_->addItems({tr("100% CPU Usage, 100% Conversion Speed"),
+                       tr("About 85% CPU Usage,  85% Conversion Speed"),
+                       tr("About 70% CPU Usage,  70% Conversion Speed")});
 
   // Clips of one job may be encoded side by side; clips of N MB always follow each other.
   parallelClips_ = new QSpinBox(this);
   SetControlId(parallelClips_, kParallelClipsId);
   parallelClips_->setRange(0, 64);
   parallelClips_->setSpecialValueText(
-      QStringLiteral("As many as processor cores (%1)").arg(std::max(1, QThread::idealThreadCount())));
+      tr("As many as processor cores (%1)").arg(std::max(1, QThread::idealThreadCount())));
   parallelClips_->setValue(std::clamp(settings_.ParallelClips, 0, 64));
 
-  shutdownWhenDone_ = new QCheckBox(
-      QStringLiteral("Automatically shut down the computer when the job is finished."), this);
+  shutdownWhenDone_ =
+      new QCheckBox(tr("Automatically shut down the computer when the job is finished."), this);
   SetControlId(shutdownWhenDone_, kShutdownWhenDoneId);
 
   // A stored number that names no entry leaves the list without a selection.
@@ -54,11 +53,11 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
   connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
 
   auto* grid = new QGridLayout;
-  grid->addWidget(new QLabel(QStringLiteral("Video decode engine:"), this), 0, 0);
+  grid->addWidget(new QLabel(tr("Video decode engine:"), this), 0, 0);
   grid->addWidget(decodeEngine_, 0, 1);
-  grid->addWidget(new QLabel(QStringLiteral("CPU Usage:"), this), 1, 0);
+  grid->addWidget(new QLabel(tr("CPU Usage:"), this), 1, 0);
   grid->addWidget(cpuUsage_, 1, 1);
-  grid->addWidget(new QLabel(QStringLiteral("Clips encoded at once:"), this), 2, 0);
+  grid->addWidget(new QLabel(tr("Clips encoded at once:"), this), 2, 0);
   grid->addWidget(parallelClips_, 2, 1);
   grid->setColumnStretch(1, 1);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialogs/shutdown_countdown_dialog.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
@@ -15,8 +16,9 @@ namespace quillet::ui {
 namespace {
 
 QString CountdownText(int seconds) {
-  return QString::fromStdString(
-      FormatText("Your computer will be shut down after %d seconds.", seconds));
+  return QCoreApplication::translate("quillet::ui::ShutdownCountdownDialog",
+                                     "Your computer will be shut down after %1 seconds.")
+      .arg(seconds);
 }
 
 }  // namespace
@@ -24,15 +26,14 @@ QString CountdownText(int seconds) {
 ShutdownCountdownDialog::ShutdownCountdownDialog(std::function<void()> shutDown, QWidget* parent,
                                                  int startSeconds, int tickMilliseconds)
     : QDialog(parent), shutDown_(std::move(shutDown)), remaining_(startSeconds) {
-  setWindowTitle(QStringLiteral("Shutdown"));
+  setWindowTitle(tr("Shutdown"));
 
-  auto* waiting = new QLabel(QStringLiteral("Waiting......"), this);
+  auto* waiting = new QLabel(tr("Waiting......"), this);
   line_ = new QLabel(CountdownText(remaining_), this);
   SetControlId(line_, kCountdownLineId);
 
   auto* buttons = new QDialogButtonBox(this);
-  QPushButton* shutDownButton =
-      buttons->addButton(QStringLiteral("Shut down"), QDialogButtonBox::AcceptRole);
+  QPushButton* shutDownButton = buttons->addButton(tr("Shut down"), QDialogButtonBox::AcceptRole);
   QPushButton* cancelButton = buttons->addButton(QDialogButtonBox::Cancel);
   // Return must not cut the count short; the safe choice is the default.
   shutDownButton->setAutoDefault(false);

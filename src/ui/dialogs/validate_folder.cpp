@@ -3,6 +3,8 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+
 #include "core/folder_path_rules.h"
 #include "core/format_text.h"
 #include "core/paths.h"
@@ -12,11 +14,12 @@ namespace quillet::ui {
 
 namespace {
 
-constexpr const char* kInvalidText = "The folder:\n\n%s\n\nis invalid. Please reenter.";
-constexpr const char* kCreateQuestion =
-    "The folder:\n\n%s\n\ndoes not exist. Do you want the folder to be created?";
-constexpr const char* kNotCreatedText =
-    "The folder:\n\n%s\n\ncan not be created. Please double check.";
+constexpr const char* kInvalidText =
+    QT_TRANSLATE_NOOP("ValidateFolder", "The folder:\n\n%s\n\nis invalid. Please reenter.");
+constexpr const char* kCreateQuestion = QT_TRANSLATE_NOOP(
+    "ValidateFolder", "The folder:\n\n%s\n\ndoes not exist. Do you want the folder to be created?");
+constexpr const char* kNotCreatedText = QT_TRANSLATE_NOOP(
+    "ValidateFolder", "The folder:\n\n%s\n\ncan not be created. Please double check.");
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
@@ -24,7 +27,10 @@ bool IsDirectory(const std::string& path) {
 }
 
 int Refuse(QWidget* owner, const char* format, const std::string& path, int result) {
-  ShowOkBox(owner, FormatText(format, path.c_str()), DefaultCaption(), BoxIcon::kExclamation);
+  ShowOkBox(owner,
+            FormatText(QCoreApplication::translate("ValidateFolder", format).toStdString().c_str(),
+                       path.c_str()),
+            DefaultCaption(), BoxIcon::kExclamation);
   return result;
 }
 
@@ -39,9 +45,12 @@ int ValidateFolder(QWidget* owner, const std::string& path) {
     if (!IsDirectory(path)) return Refuse(owner, kNotCreatedText, path, 2);
     return 0;
   }
-  const BoxAnswer answer = ShowMessageBox({owner, FormatText(kCreateQuestion, path.c_str()),
-                                           DefaultCaption(), BoxButtons::kYesNo,
-                                           BoxIcon::kQuestion});
+  const BoxAnswer answer = ShowMessageBox(
+      {owner,
+       FormatText(
+           QCoreApplication::translate("ValidateFolder", kCreateQuestion).toStdString().c_str(),
+           path.c_str()),
+       DefaultCaption(), BoxButtons::kYesNo, BoxIcon::kQuestion});
   if (answer != BoxAnswer::kYes) return -1;
   switch (CheckFolderPath(path, false)) {
     case kFolderPathGood: return 0;

@@ -44,8 +44,10 @@ bool HyperlinkLabel::OpenTarget() {
   QPointer<HyperlinkLabel> self(this);
   const auto tell = [self, target](const std::string& why) {
     ShowOkBox(self ? self->window() : nullptr,
-              "Unable to open hyperlink:\n" + why + "\n" + target.toStdString(), DefaultCaption(),
-              BoxIcon::kExclamation);
+              tr("Unable to open hyperlink:\n%1\n%2")
+                  .arg(QString::fromStdString(why), target)
+                  .toStdString(),
+              DefaultCaption(), BoxIcon::kExclamation);
   };
   const bool ok = OpenUrl(QUrl(target_, QUrl::TolerantMode), &reason, tell);
   if (!ok) tell(reason);

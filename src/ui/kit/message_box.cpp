@@ -37,7 +37,8 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   QPushButton* openFolder = nullptr;
   switch (request.buttons) {
     case BoxButtons::kOkOpenFolder:
-      openFolder = box.addButton(QStringLiteral("Open &Folder"), QMessageBox::ActionRole);
+      openFolder = box.addButton(QCoreApplication::translate("MessageBox", "Open &Folder"),
+                                 QMessageBox::ActionRole);
       box.setStandardButtons(QMessageBox::Ok);
       box.setDefaultButton(QMessageBox::Ok);
       break;

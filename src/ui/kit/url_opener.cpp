@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/kit/url_opener.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <string>
@@ -21,12 +22,16 @@ void SetUrlOpenerHook(UrlOpener hook) { Hook() = std::move(hook); }
 bool OpenUrl(const QUrl& url, std::string* reason, OpenFailed failedLater) {
   if (Hook()) return Hook()(url, reason);
   if (url.isEmpty() || !url.isValid()) {
-    if (reason != nullptr) *reason = "The address is not valid.";
+    if (reason != nullptr)
+      *reason = QCoreApplication::translate("UrlOpener", "The address is not valid.").toStdString();
     return false;
   }
   const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
   if (opener.isEmpty()) {
-    if (reason != nullptr) *reason = "No program to open it is installed (xdg-open is missing).";
+    if (reason != nullptr)
+      *reason = QCoreApplication::translate(
+                    "UrlOpener", "No program to open it is installed (xdg-open is missing).")
+                    .toStdString();
     return false;
   }
   // Watched, not detached: xdg-open ends with an error when it finds no program for the
@@ -42,10 +47,16 @@ bool OpenUrl(const QUrl& url, std::string* reason, OpenFailed failedLater) {
                    [process, failedLater](int exitCode, QProcess::ExitStatus status) {
                      process->deleteLater();
                      if (!failedLater || (status == QProcess::NormalExit && exitCode == 0)) return;
-                     failedLater(exitCode == 3
-                                     ? "No application is installed that opens it."
-                                     : "The desktop could not open it (xdg-open ended with " +
-                                           std::to_string(exitCode) + ").");
+                     failedLater(
+                         exitCode == 3
+                             ? QCoreApplication::translate(
+                                   "UrlOpener", "No application is installed that opens it.")
+                                   .toStdString()
+                             : QCoreApplication::translate(
+                                   "UrlOpener",
+                                   "The desktop could not open it (xdg-open ended with %1).")
+                                   .arg(exitCode)
+                                   .toStdString());
                    });
   process->start();
   if (!process->waitForStarted(2000)) {

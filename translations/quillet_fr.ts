@@ -1,0 +1,627 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr" sourcelanguage="en">
+<context>
+    <name>HelpViewer</name>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>Open &amp;Folder</source>
+        <translation>Ouvrir le &amp;dossier</translation>
+    </message>
+</context>
+<context>
+    <name>SplitterApp</name>
+    <message>
+        <source>The program had already launched! </source>
+        <translation>Le programme est déjà lancé ! </translation>
+    </message>
+</context>
+<context>
+    <name>UrlOpener</name>
+    <message>
+        <source>The address is not valid.</source>
+        <translation>L&apos;adresse n&apos;est pas valide.</translation>
+    </message>
+    <message>
+        <source>No program to open it is installed (xdg-open is missing).</source>
+        <translation>Aucun programme pour l&apos;ouvrir n&apos;est installé (xdg-open est absent).</translation>
+    </message>
+    <message>
+        <source>No application is installed that opens it.</source>
+        <translation>Aucune application installée ne peut l&apos;ouvrir.</translation>
+    </message>
+    <message>
+        <source>The desktop could not open it (xdg-open ended with %1).</source>
+        <translation>Le bureau n&apos;a pas pu l&apos;ouvrir (xdg-open s&apos;est terminé avec le code %1).</translation>
+    </message>
+</context>
+<context>
+    <name>ValidateFolder</name>
+    <message>
+        <source>The folder:
+
+%s
+
+is invalid. Please reenter.</source>
+        <translation>Le dossier :
+
+%s
+
+est invalide. Veuillez le saisir à nouveau.</translation>
+    </message>
+    <message>
+        <source>The folder:
+
+%s
+
+does not exist. Do you want the folder to be created?</source>
+        <translation>Le dossier :
+
+%s
+
+n&apos;existe pas. Voulez-vous le créer ?</translation>
+    </message>
+    <message>
+        <source>The folder:
+
+%s
+
+can not be created. Please double check.</source>
+        <translation>Le dossier :
+
+%s
+
+ne peut pas être créé. Veuillez vérifier.</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::AboutBox</name>
+    <message>
+        <source>About %1</source>
+        <translation>À propos de %1</translation>
+    </message>
+    <message>
+        <source>Visit Our Homepage</source>
+        <translation>Visiter notre site web</translation>
+    </message>
+    <message>
+        <source>Technical Support</source>
+        <translation>Assistance technique</translation>
+    </message>
+    <message>
+        <source>Copyright (C) %d %s. All rights reserved.</source>
+        <translation>Copyright (C) %d %s. Tous droits réservés.</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::AdvancedSettingsDialog</name>
+    <message>
+        <source>Original</source>
+        <translation>Inchangé</translation>
+    </message>
+    <message>
+        <source>No Split Chapter</source>
+        <translation>Pas de chapitres</translation>
+    </message>
+    <message>
+        <source>10minutes/chapter</source>
+        <translation>10 minutes/chapitre</translation>
+    </message>
+    <message>
+        <source>15minutes/chapter</source>
+        <translation>15 minutes/chapitre</translation>
+    </message>
+    <message>
+        <source>20minutes/chapter</source>
+        <translation>20 minutes/chapitre</translation>
+    </message>
+    <message>
+        <source>30minutes/chapter</source>
+        <translation>30 minutes/chapitre</translation>
+    </message>
+    <message>
+        <source>Advanced Settings</source>
+        <translation>Paramètres avancés</translation>
+    </message>
+    <message>
+        <source>Output Format:</source>
+        <translation>Format de sortie&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Video Codec:</source>
+        <translation>Codec vidéo&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Width/Height:</source>
+        <translation>Largeur/hauteur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Frame Rate:</source>
+        <translation>Fréquence d&apos;images&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Audio Codec:</source>
+        <translation>Codec audio&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Sample Rate:</source>
+        <translation>Fréquence d&apos;échantillonnage&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Audio Volume:</source>
+        <translation>Volume audio&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Copy Cut:</source>
+        <translation>Coupe de la copie&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Exact: the clip holds the marked frames; only the pictures up to the first key frame and after the last are encoded again.
+Key frames: everything is copied and each clip starts at the first key frame at or after its start.</source>
+        <translation>Exacte&#xa0;: l&apos;extrait contient les images marquées&#xa0;; seules les images jusqu&apos;à la première image clé et après la dernière sont réencodées.
+Images clés&#xa0;: tout est copié et chaque extrait commence à la première image clé située à son début ou après.</translation>
+    </message>
+    <message>
+        <source>DVD Chapter:</source>
+        <translation>Chapitres DVD&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Exact (frames as marked)</source>
+        <translation>Exacte (images telles que marquées)</translation>
+    </message>
+    <message>
+        <source>Key frames (fast)</source>
+        <translation>Images clés (rapide)</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::CustomResolutionDialog</name>
+    <message>
+        <source>
+   The width and height must be greater than 16 and less  than 1920.
+
+</source>
+        <translation>
+   La largeur et la hauteur doivent être supérieures à 16 et inférieures à 1920.
+
+</translation>
+    </message>
+    <message>
+        <source>Custom Resolution</source>
+        <translation>Résolution personnalisée</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>Largeur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>Hauteur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Please input the resolution:</source>
+        <translation>Veuillez saisir la résolution&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::FormatVisibilityDialog</name>
+    <message>
+        <source>
+   You must select one output format at least.
+
+</source>
+        <translation>
+   Vous devez sélectionner au moins un format de sortie.
+
+</translation>
+    </message>
+    <message>
+        <source>Show/Hide Output Formats</source>
+        <translation>Afficher/masquer les formats de sortie</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::HyperlinkLabel</name>
+    <message>
+        <source>Unable to open hyperlink:
+%1
+%2</source>
+        <translation>Impossible d&apos;ouvrir le lien&#xa0;:
+%1
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::MainDlg</name>
+    <message>
+        <source>Your settings are not saved: %1.
+%2
+
+The choices you make are kept until the program ends.</source>
+        <translation>Vos paramètres ne sont pas enregistrés&#xa0;: %1.
+%2
+
+Vos choix sont conservés jusqu&apos;à la fermeture du programme.</translation>
+    </message>
+    <message>
+        <source>
+%1 clip was made in %2
+</source>
+        <translation>
+%1 extrait a été créé dans %2
+</translation>
+    </message>
+    <message>
+        <source>
+%1 clips were made in %2
+</source>
+        <translation>
+%1 extraits ont été créés dans %2
+</translation>
+    </message>
+    <message>
+        <source>The folder cannot be shown: %1
+The clips are in %2</source>
+        <translation>Le dossier ne peut pas être affiché&#xa0;: %1
+Les extraits se trouvent dans %2</translation>
+    </message>
+    <message>
+        <source>Please stop the task at first. </source>
+        <translation>Veuillez d&apos;abord arrêter la tâche en cours. </translation>
+    </message>
+    <message>
+        <source>Splitting, don&apos;t allow this operation!</source>
+        <translation>Découpage en cours&#xa0;: cette opération n&apos;est pas possible&#xa0;!</translation>
+    </message>
+    <message>
+        <source>Open source file</source>
+        <translation>Ouvrir le fichier source</translation>
+    </message>
+    <message>
+        <source>Unable to open hyperlink:
+%1
+%2</source>
+        <translation>Impossible d&apos;ouvrir le lien&#xa0;:
+%1
+%2</translation>
+    </message>
+    <message>
+        <source>Choose Folder</source>
+        <translation>Choisir un dossier</translation>
+    </message>
+    <message>
+        <source>Please choose an output folder:</source>
+        <translation>Veuillez choisir un dossier de sortie&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Mark a range to split.</source>
+        <translation>Marquez une plage à découper.</translation>
+    </message>
+    <message>
+        <source>Space</source>
+        <translation>Espace</translation>
+    </message>
+    <message>
+        <source>I or [</source>
+        <translation>I ou [</translation>
+    </message>
+    <message>
+        <source>O or ]</source>
+        <translation>O ou ]</translation>
+    </message>
+    <message>
+        <source>Double-click: full screen (F11)</source>
+        <translation>Double-clic&#xa0;: plein écran (F11)</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Split</source>
+        <translation>&amp;Découper</translation>
+    </message>
+    <message>
+        <source>Se&amp;ttings</source>
+        <translation>Para&amp;mètres</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>À &amp;propos</translation>
+    </message>
+    <message>
+        <source>Ho&amp;me</source>
+        <translation>&amp;Accueil</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>Aid&amp;e</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Source File:</source>
+        <translation>&amp;Fichier source&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Source file</source>
+        <translation>Fichier source</translation>
+    </message>
+    <message>
+        <source>O&amp;utput Folder:</source>
+        <translation>Dossier de so&amp;rtie&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Output folder</source>
+        <translation>Dossier de sortie</translation>
+    </message>
+    <message>
+        <source>Splitting Mode</source>
+        <translation>Mode de découpage</translation>
+    </message>
+    <message>
+        <source>Split the marked range into one block. </source>
+        <translation>Découper la plage marquée d&apos;un seul bloc. </translation>
+    </message>
+    <message>
+        <source>Split the marked range into </source>
+        <translation>Découper la plage marquée en </translation>
+    </message>
+    <message>
+        <source>Split the marked range every </source>
+        <translation>Découper la plage marquée toutes les </translation>
+    </message>
+    <message>
+        <source>clips.</source>
+        <translation>extraits.</translation>
+    </message>
+    <message>
+        <source>seconds.</source>
+        <translation>secondes.</translation>
+    </message>
+    <message>
+        <source>MB.</source>
+        <translation>Mo.</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Visit our homepage</source>
+        <translation>Visiter notre site web</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Open a video file...</source>
+        <translation>Ouvrir un fichier vidéo...</translation>
+    </message>
+    <message>
+        <source>Start Splitting</source>
+        <translation>Lancer le découpage</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
+    <message>
+        <source>Settings...</source>
+        <translation>Paramètres...</translation>
+    </message>
+    <message>
+        <source>Open a video</source>
+        <translation>Ouvrir une vidéo</translation>
+    </message>
+    <message>
+        <source>Select output folder</source>
+        <translation>Choisir le dossier de sortie</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::OutputSettingsPanel</name>
+    <message>
+        <source>Hide Output Formats...</source>
+        <translation>Masquer des formats de sortie...</translation>
+    </message>
+    <message>
+        <source>More Output Formats...</source>
+        <translation>Plus de formats de sortie...</translation>
+    </message>
+    <message>
+        <source>Output Settings</source>
+        <translation>Paramètres de sortie</translation>
+    </message>
+    <message>
+        <source>Width/Height:</source>
+        <translation>Largeur/hauteur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>FrameRate:</source>
+        <translation>Fréquence d&apos;images&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Add letter box to keep aspect ratio</source>
+        <translation>Ajouter des bandes noires pour conserver le format</translation>
+    </message>
+    <message>
+        <source>Advanced...</source>
+        <translation>Avancé...</translation>
+    </message>
+    <message>
+        <source>Output Format:</source>
+        <translation>Format de sortie&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Video Quality:</source>
+        <translation>Qualité vidéo&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Aspect Ratio:</source>
+        <translation>Format d&apos;image&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Audio Quality:</source>
+        <translation>Qualité audio&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Disc Label:</source>
+        <translation>Nom du disque&#xa0;:</translation>
+    </message>
+    <message>
+        <source>TV Type:</source>
+        <translation>Norme TV&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Frame Rate:</source>
+        <translation>Fréquence d&apos;images&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Fail to get output format settings. </source>
+        <translation>Impossible de lire les paramètres du format de sortie. </translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Build-in Decoder</source>
+        <translation>Décodeur intégré</translation>
+    </message>
+    <message>
+        <source>Windows Direct Show</source>
+        <translation>Windows DirectShow</translation>
+    </message>
+    <message>
+        <source>100% CPU Usage, 100% Conversion Speed</source>
+        <translation>Utilisation du processeur 100&#xa0;%, vitesse de conversion 100&#xa0;%</translation>
+    </message>
+    <message>
+        <source>About 85% CPU Usage,  85% Conversion Speed</source>
+        <translation>Utilisation du processeur environ 85&#xa0;%, vitesse de conversion 85&#xa0;%</translation>
+    </message>
+    <message>
+        <source>About 70% CPU Usage,  70% Conversion Speed</source>
+        <translation>Utilisation du processeur environ 70&#xa0;%, vitesse de conversion 70&#xa0;%</translation>
+    </message>
+    <message>
+        <source>As many as processor cores (%1)</source>
+        <translation>Autant que de cœurs de processeur (%1)</translation>
+    </message>
+    <message>
+        <source>Automatically shut down the computer when the job is finished.</source>
+        <translation>Éteindre automatiquement l&apos;ordinateur à la fin de la tâche.</translation>
+    </message>
+    <message>
+        <source>Video decode engine:</source>
+        <translation>Moteur de décodage vidéo&#xa0;:</translation>
+    </message>
+    <message>
+        <source>CPU Usage:</source>
+        <translation>Utilisation du processeur&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Clips encoded at once:</source>
+        <translation>Extraits encodés simultanément&#xa0;:</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::ShutdownCountdownDialog</name>
+    <message>
+        <source>Your computer will be shut down after %1 seconds.</source>
+        <translation>Votre ordinateur sera éteint dans %1 secondes.</translation>
+    </message>
+    <message>
+        <source>Shutdown</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Waiting......</source>
+        <translation>Attente......</translation>
+    </message>
+    <message>
+        <source>Shut down</source>
+        <translation>Éteindre</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::TimelinePanel</name>
+    <message>
+        <source>Start:</source>
+        <translation>Début&#xa0;:</translation>
+    </message>
+    <message>
+        <source>End:</source>
+        <translation>Fin&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Mettre en pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Mark Start Point</source>
+        <translation>Marquer le début</translation>
+    </message>
+    <message>
+        <source>Mark End Point</source>
+        <translation>Marquer la fin</translation>
+    </message>
+    <message>
+        <source>Clear Mark</source>
+        <translation>Effacer la marque</translation>
+    </message>
+    <message>
+        <source>Click to go there. Left/Right: one frame; Shift: one second; Ctrl: ten seconds; Home/End: start/end</source>
+        <translation>Cliquez pour vous y rendre. Gauche/Droite&#xa0;: une image&#xa0;; Maj&#xa0;: une seconde&#xa0;; Ctrl&#xa0;: dix secondes&#xa0;; Début/Fin&#xa0;: début/fin</translation>
+    </message>
+    <message>
+        <source> (hh:mm:ss.fff; Up/Down: one frame)</source>
+        <translation> (hh:mm:ss.fff&#xa0;; Haut/Bas&#xa0;: une image)</translation>
+    </message>
+    <message>
+        <source>Start of the marked range</source>
+        <translation>Début de la plage marquée</translation>
+    </message>
+    <message>
+        <source>End of the marked range</source>
+        <translation>Fin de la plage marquée</translation>
+    </message>
+    <message>
+        <source>Timeline</source>
+        <translation>Ligne temporelle</translation>
+    </message>
+</context>
+</TS>
