@@ -16,6 +16,41 @@
     </message>
 </context>
 <context>
+    <name>ProfileOptions</name>
+    <message>
+        <source>Same as source</source>
+        <translation>Wie die Quelle</translation>
+    </message>
+    <message>
+        <source>Small file</source>
+        <translation>Kleine Datei</translation>
+    </message>
+    <message>
+        <source>Widescreen</source>
+        <translation>Breitbild</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Benutzerdefiniert</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+</context>
+<context>
     <name>SplitterApp</name>
     <message>
         <source>The program had already launched! </source>
@@ -434,6 +469,34 @@ Die Clips befinden sich in %2</translation>
     <message>
         <source>Select output folder</source>
         <translation>Ausgabeordner wählen</translation>
+    </message>
+    <message>
+        <source>about %1 clip of up to %2 MB, %3 each</source>
+        <translation>etwa %1 Clip von bis zu %2 MB, je %3</translation>
+    </message>
+    <message>
+        <source>about %1 clips of up to %2 MB, %3 each</source>
+        <translation>etwa %1 Clips von bis zu %2 MB, je %3</translation>
+    </message>
+    <message>
+        <source>%1 clip of %2</source>
+        <translation>%1 Clip von %2</translation>
+    </message>
+    <message>
+        <source>%1 clips of %2</source>
+        <translation>%1 Clips von je %2</translation>
+    </message>
+    <message>
+        <source> (the last %1)</source>
+        <translation> (der letzte %1)</translation>
+    </message>
+    <message>
+        <source>, about %1 MB</source>
+        <translation>, etwa %1 MB</translation>
+    </message>
+    <message>
+        <source>, about %1 MB each</source>
+        <translation>, je etwa %1 MB</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,41 @@
     </message>
 </context>
 <context>
+    <name>ProfileOptions</name>
+    <message>
+        <source>Same as source</source>
+        <translation>Identique à la source</translation>
+    </message>
+    <message>
+        <source>Small file</source>
+        <translation>Petit fichier</translation>
+    </message>
+    <message>
+        <source>Widescreen</source>
+        <translation>Écran large</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>Personnalisé</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normale</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Haute</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Basse</translation>
+    </message>
+</context>
+<context>
     <name>SplitterApp</name>
     <message>
         <source>The program had already launched! </source>
@@ -434,6 +469,34 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Select output folder</source>
         <translation>Choisir le dossier de sortie</translation>
+    </message>
+    <message>
+        <source>about %1 clip of up to %2 MB, %3 each</source>
+        <translation>environ %1 clip de %2 Mo au plus, de %3</translation>
+    </message>
+    <message>
+        <source>about %1 clips of up to %2 MB, %3 each</source>
+        <translation>environ %1 clips de %2 Mo au plus, de %3 chacun</translation>
+    </message>
+    <message>
+        <source>%1 clip of %2</source>
+        <translation>%1 clip de %2</translation>
+    </message>
+    <message>
+        <source>%1 clips of %2</source>
+        <translation>%1 clips de %2</translation>
+    </message>
+    <message>
+        <source> (the last %1)</source>
+        <translation> (le dernier de %1)</translation>
+    </message>
+    <message>
+        <source>, about %1 MB</source>
+        <translation>, environ %1 Mo</translation>
+    </message>
+    <message>
+        <source>, about %1 MB each</source>
+        <translation>, environ %1 Mo chacun</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/format_text.h"
 #include "core/time_text.h"
@@ -15,6 +16,22 @@ constexpr double kBytesPerMegabyte = 1024.0 * 1024.0;
 double Megabytes(double seconds, double kilobitsPerSecond) {
   if (!(kilobitsPerSecond > 0)) return 0.0;
   return seconds * kilobitsPerSecond * 1000.0 / 8.0 / kBytesPerMegabyte;
+}
+
+// `words` with %1, %2, ... replaced by the values, in whatever order the words have them.
+std::string Filled(const std::string& words, const std::vector<std::string>& values) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const char next = i + 1 < words.size() ? words[i + 1] : '\0';
+    if (words[i] == '%' && next >= '1' && next <= '9' &&
+        static_cast<std::size_t>(next - '1') < values.size()) {
+      text += values[static_cast<std::size_t>(next - '1')];
+      ++i;
+    } else {
+      text += words[i];
+    }
+  }
+  return text;
 }
 
 }  // namespace
@@ -50,20 +67,21 @@ JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond) {
   return summary;
 }
 
-std::string JobSummaryText(const JobSummary& s) {
+std::string JobSummaryText(const JobSummary& s, const JobSummaryWords& words) {
   if (s.clipCount < 1) return {};
-  const char* noun = s.clipCount == 1 ? "clip" : "clips";
+  const std::string count = std::to_string(s.clipCount);
+  const std::string length = FormatTimeText(s.clipSeconds);
   if (s.bySize) {
-    return FormatText("about %d %s of up to %d MB, %s each", s.clipCount, noun,
-                      static_cast<int>(s.clipMegabytes), FormatTimeText(s.clipSeconds).c_str());
+    return Filled(s.clipCount == 1 ? words.bySizeOne : words.bySizeMany,
+                  {count, std::to_string(static_cast<int>(s.clipMegabytes)), length});
   }
-  std::string text = FormatText("%d %s of %s", s.clipCount, noun,
-                                FormatTimeText(s.clipSeconds).c_str());
-  if (s.clipCount > 1 && FormatTimeText(s.lastClipSeconds) != FormatTimeText(s.clipSeconds)) {
-    text += FormatText(" (the last %s)", FormatTimeText(s.lastClipSeconds).c_str());
+  std::string text = Filled(s.clipCount == 1 ? words.one : words.many, {count, length});
+  if (s.clipCount > 1 && FormatTimeText(s.lastClipSeconds) != length) {
+    text += Filled(words.lastDiffers, {FormatTimeText(s.lastClipSeconds)});
   }
   if (s.clipMegabytes > 0) {
-    text += FormatText(", about %.1f MB%s", s.clipMegabytes, s.clipCount > 1 ? " each" : "");
+    text += Filled(s.clipCount > 1 ? words.aboutEach : words.aboutOne,
+                   {FormatText("%.1f", s.clipMegabytes)});
   }
   return text;
 }

@@ -20,7 +20,19 @@ struct JobSummary {
 // range or request that makes no clip gives a count of 0.
 JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond);
 
+// The words of the summary, with %1, %2, %3 for the numbers, so that the window can give
+// them in the user's language.
+struct JobSummaryWords {
+  std::string bySizeOne = "about %1 clip of up to %2 MB, %3 each";  // count, MB, length
+  std::string bySizeMany = "about %1 clips of up to %2 MB, %3 each";
+  std::string one = "%1 clip of %2";  // count, length
+  std::string many = "%1 clips of %2";
+  std::string lastDiffers = " (the last %1)";  // the last clip's length
+  std::string aboutOne = ", about %1 MB";
+  std::string aboutEach = ", about %1 MB each";
+};
+
 // "4 clips of 00:00:02.5, about 3.1 MB each"; empty for a summary of no clips.
-std::string JobSummaryText(const JobSummary& summary);
+std::string JobSummaryText(const JobSummary& summary, const JobSummaryWords& words = {});
 
 }  // namespace quillet

@@ -46,7 +46,15 @@ void MainDlg::UpdateJobSummary() {
   request.clipsValue = m_editClips->Value();
   request.secondsValue = m_editSeconds->Value();
   request.megabytesValue = m_editMB->Value();
-  std::string text = JobSummaryText(SummariseJob(request, SummaryKilobitsPerSecond()));
+  JobSummaryWords words;
+  words.bySizeOne = ToStd(tr("about %1 clip of up to %2 MB, %3 each"));
+  words.bySizeMany = ToStd(tr("about %1 clips of up to %2 MB, %3 each"));
+  words.one = ToStd(tr("%1 clip of %2"));
+  words.many = ToStd(tr("%1 clips of %2"));
+  words.lastDiffers = ToStd(tr(" (the last %1)"));
+  words.aboutOne = ToStd(tr(", about %1 MB"));
+  words.aboutEach = ToStd(tr(", about %1 MB each"));
+  std::string text = JobSummaryText(SummariseJob(request, SummaryKilobitsPerSecond()), words);
   if (text.empty()) {
     jobSummary_->setText(tr("Mark a range to split."));
     return;

@@ -35,8 +35,11 @@ inline constexpr int kProfilesWithoutVisibilityEntry = 6;
 
 bool IsShown(const ProfileChoice* choice) { return choice != nullptr && choice->showprofile == 1; }
 
+// The database's own text of the entry, not the translated one the user reads.
 bool BeginsWithCustom(const QComboBox* box, int index) {
-  return index < box->count() && box->itemText(index).startsWith(kCustomPrefix);
+  if (index >= box->count()) return false;
+  const QVariant own = box->itemData(index);
+  return (own.isValid() ? own.toString() : box->itemText(index)).startsWith(kCustomPrefix);
 }
 
 }  // namespace
@@ -253,7 +256,8 @@ void OutputSettingsPanel::MatchDiscStandardToSource() {
 
 void OutputSettingsPanel::ShowCustomSizeEntry(int width, int height) {
   m_cmbVideoSize->removeItem(1);
-  m_cmbVideoSize->insertItem(1, FromStd(FormatText("Custom (%dx%d)", width, height)));
+  const std::string entry = FormatText("Custom (%dx%d)", width, height);
+  m_cmbVideoSize->insertItem(1, ShownOptionEntry(entry), FromStd(entry));
 }
 
 void OutputSettingsPanel::OnOutputFormatChange() {

@@ -50,6 +50,19 @@ TEST(JobSummary, SaysHowManyClipsHowLongAndAboutHowLarge) {
   }
 }
 
+TEST(JobSummary, WordsInAnotherLanguageMayPutTheNumbersInAnotherOrder) {
+  SplitRequest request;
+  request.markEnd = 25;
+  request.splitMode = kSplitEverySeconds;
+  request.secondsValue = 10;
+  JobSummaryWords words;
+  words.many = "%2 je Clip, %1 Clips";
+  words.lastDiffers = " (der letzte %1)";
+  words.aboutEach = ", je etwa %1 MB";
+  EXPECT_EQ(JobSummaryText(SummariseJob(request, 1000), words),
+            "00:00:10.0 je Clip, 3 Clips (der letzte 00:00:05.0), je etwa 1.2 MB");
+}
+
 TEST(JobSummary, TheRateComesFromTheProfileOrTheSourcesAverage) {
   struct Case {
     const char* name;

@@ -2,6 +2,7 @@
 // The window in German and French leaves no English text behind: every text a user reads in
 // the main window and the Advanced dialog differs from the one the C locale shows.
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLocale>
 #include <QRegularExpression>
@@ -16,10 +17,31 @@ namespace {
 // Names and units that read the same in every language.
 const std::set<QString> kSameEverywhere = {"Quillet", "Test Splitter", "MB.", "OK", "&OK"};
 
+// A list entry mixes words with units and names ("High (1500 kbps)", "720x480 (NTSC)",
+// "MP2"): only its words must not be English.
+const QString kEntryMark = QStringLiteral("entry:");
+
 struct Language {
   QLocale::Language language;
   const char* name;
+  std::set<QString> sameWords;  // written alike in English and this language
 };
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.name; }
+
+// The English words of a list entry: not units, not names in capitals or with digits.
+QStringList EnglishWords(const QString& entry, const std::set<QString>& sameWords) {
+  QStringList words;
+  QRegularExpressionMatchIterator it =
+      QRegularExpression("[A-Za-z0-9]*[A-Za-z][A-Za-z0-9]*").globalMatch(entry);
+  while (it.hasNext()) {
+    const QString word = it.next().captured();
+    const bool name = word == word.toUpper() || word.contains(QRegularExpression("[0-9]"));
+    const bool unit = word == "kbps" || word == "Hz" || word == "x";
+    if (!name && !unit && sameWords.count(word) == 0) words << word;
+  }
+  return words;
+}
 
 class WindowTranslationsTest : public MainWindowTest,
                                public ::testing::WithParamInterface<Language> {
@@ -35,6 +57,11 @@ class WindowTranslationsTest : public MainWindowTest,
       if (auto* label = qobject_cast<QLabel*>(widget)) shown << label->text();
       if (auto* button = qobject_cast<QAbstractButton*>(widget)) shown << button->text();
       if (auto* group = qobject_cast<QGroupBox*>(widget)) shown << group->title();
+      // The entries of the lists too, but not the profiles' names.
+      if (auto* combo = qobject_cast<QComboBox*>(widget);
+          combo != nullptr && combo->objectName() != ui::ControlName(control::kOutputFormatList)) {
+        for (int i = 0; i < combo->count(); ++i) shown << kEntryMark + combo->itemText(i);
+      }
       for (const QString& text : shown) {
         if (text.trimmed().isEmpty()) continue;
         texts.insert(text);
@@ -79,6 +106,14 @@ TEST_P(WindowTranslationsTest, NoEnglishTextIsLeft) {
       if (kSameEverywhere.count(text) != 0 || !text.contains(QRegularExpression("[A-Za-z]"))) {
         continue;
       }
+      if (text.startsWith(kEntryMark)) {
+        if (english.count(text) != 0) {
+          EXPECT_TRUE(EnglishWords(text.mid(kEntryMark.size()), GetParam().sameWords).isEmpty())
+              << "English list entry \"" << text.toStdString() << "\" in "
+              << widget.toStdString();
+        }
+        continue;
+      }
       EXPECT_EQ(english.count(text), 0u)
           << "English \"" << text.toStdString() << "\" in " << widget.toStdString();
     }
@@ -86,8 +121,8 @@ TEST_P(WindowTranslationsTest, NoEnglishTextIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowTranslationsTest,
-                         ::testing::Values(Language{QLocale::German, "de"},
-                                           Language{QLocale::French, "fr"}),
+                         ::testing::Values(Language{QLocale::German, "de", {"Normal", "Standard"}},
+                                           Language{QLocale::French, "fr", {"Standard"}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

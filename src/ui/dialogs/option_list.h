@@ -11,6 +11,13 @@
 
 namespace quillet::ui {
 
+// A profile's list entry as the user reads it: the database's words ("Same as source",
+// "High (1500 kbps)", "16:9 (Widescreen)") in the user's language, the numbers and names
+// as they are. Each item keeps the database's own text as its data (Qt::UserRole), which is
+// what code reads.
+QString ShownOptionEntry(std::string_view entry);
+void AddOptionEntry(QComboBox* box, std::string_view entry);
+
 void FillComboBox(QComboBox* box, const char (*entries)[kListEntryBytes], int capacity,
                   int selected);
 
@@ -24,7 +31,7 @@ template <std::size_t N>
 void FillSingleEntry(QComboBox* box, const TextList<N>& list, int index) {
   const std::string_view entry = ListEntry(list, index);
   box->clear();
-  box->addItem(QString::fromUtf8(entry.data(), static_cast<int>(entry.size())));
+  AddOptionEntry(box, entry);
   box->setCurrentIndex(0);
 }
 
