@@ -26,18 +26,23 @@ _quillet_split() {
       COMPREPLY=($(compgen -W "keyframe exact" -- "$cur"))
       return
       ;;
+    --segments-from | --export-cuts)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return
+      ;;
     -o | --output-folder)
       COMPREPLY=($(compgen -d -- "$cur"))
       return
       ;;
-    --start | --end | --clips | --every | --every-mb | --jobs | --disc-label)
+    --start | --end | --clips | --every | --every-mb | --jobs | --disc-label | --segment)
       return
       ;;
   esac
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--start --end --clips --every --every-mb --profile --set
       --output-folder -o --jobs --cut --disc-label --json --list-profiles --list-choices
-      --split-at --list-cut-points --version --help" -- "$cur"))
+      --split-at --list-cut-points --segment --segments-from --export-cuts --version
+      --help" -- "$cur"))
     return
   fi
   COMPREPLY=($(compgen -f -- "$cur"))

@@ -23,4 +23,7 @@ complete -c quillet-split -l list-choices -x -a '(__quillet_split_profiles)' -d 
 complete -c quillet-split -l version -d 'show the version'
 complete -c quillet-split -l split-at -x -a 'scenes black silence' -d 'a clip between each two points found'
 complete -c quillet-split -l list-cut-points -d 'print the points found, cut nothing'
+complete -c quillet-split -l segment -x -d 'cut this range, START-END=NAME'
+complete -c quillet-split -l segments-from -r -F -d 'segments from a cut list'
+complete -c quillet-split -l export-cuts -r -F -d 'write the planned cuts, cut nothing'
 complete -c quillet-split -s h -l help -d 'show the options'

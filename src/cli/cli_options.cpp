@@ -114,6 +114,22 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
         error = "--split-at " + v + ": " + error;
         return false;
       }
+    } else if (arg == "--segment") {
+      if (!value(v)) return false;
+      const std::size_t eq = v.find('=');
+      const std::string range = v.substr(0, eq);
+      const std::size_t dash = range.find('-');
+      const auto from = dash == std::string::npos ? std::nullopt : ParseTime(range.substr(0, dash));
+      const auto to = dash == std::string::npos ? std::nullopt : ParseTime(range.substr(dash + 1));
+      if (!from || !to || !(*to > *from)) {
+        error = "--segment takes START-END[=NAME], the end after the start: " + v;
+        return false;
+      }
+      o.segments.push_back({*from, *to, eq == std::string::npos ? "" : v.substr(eq + 1)});
+    } else if (arg == "--segments-from") {
+      if (!value(o.segmentsFrom)) return false;
+    } else if (arg == "--export-cuts") {
+      if (!value(o.exportCuts)) return false;
     } else if (arg == "--list-cut-points") {
       o.listCutPoints = true;
     } else if (arg == "--every") {
@@ -200,6 +216,20 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
             "--every-mb";
     return false;
   }
+  const bool segmented = !o.segments.empty() || !o.segmentsFrom.empty();
+  if (segmented && (o.splitMode == 3 || !o.splitAt.empty())) {
+    error = "segments are cut one by one as a marked range, into one clip, --clips or --every; "
+            "not with --every-mb or --split-at";
+    return false;
+  }
+  if (segmented && (o.start || o.end)) {
+    error = "segments give their own ranges: leave out --start and --end";
+    return false;
+  }
+  if (!o.exportCuts.empty() && o.files.size() > 1) {
+    error = "--export-cuts writes the cuts of one FILE";
+    return false;
+  }
   if (o.listCutPoints && o.splitAt.empty()) {
     error = "--list-cut-points lists what --split-at finds: give --split-at KIND too";
     return false;
@@ -238,6 +268,14 @@ std::string UsageText() {
          "                          min-silence=0.5); ends=1: a point at each end of a\n"
          "                          black or silent stretch, not one in its middle\n"
          "  --list-cut-points       print the points --split-at finds; cut nothing\n"
+         "  --segment START-END[=NAME]  cut this range (repeatable, in the order given),\n"
+         "                          each by the mode; a name names its clips\n"
+         "  --segments-from FILE    segments from a cut list: CSV (start,end,name), a label\n"
+         "                          track (start<TAB>end<TAB>label) or chapter lines\n"
+         "                          (00:00 Intro)\n"
+         "  --export-cuts FILE      write the planned clips' ranges and cut nothing: .csv,\n"
+         "                          .txt (label track), .chapters (chapter lines) or .xml\n"
+         "                          (Matroska chapters)\n"
          "  --version               the program's version\n"
          "Long options take their value as --opt=value too.\n\n"
          "Exit status: 0 done, 1 failed (the input or the options), 2 stopped,\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/cut_list.h"
 #include "media/cut_points.h"
 
 namespace quillet::cli {
@@ -32,6 +33,10 @@ struct CliOptions {
   std::vector<media::CutPointKind> splitAt;
   media::CutPointSettings cutPointSettings;
   bool listCutPoints = false;  // print the points, cut nothing
+  // --segment START-END[=NAME], repeatable, in the order given; --segments-from FILE.
+  std::vector<Segment> segments;
+  std::string segmentsFrom;
+  std::string exportCuts;  // --export-cuts FILE: write the planned clips' ranges, cut nothing
 };
 
 // Exit statuses a script or a scheduler can act on.

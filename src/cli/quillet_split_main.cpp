@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // quillet-split: the splitting engine on the command line. Each FILE is probed, cut by the
 // same rule with the same profile database as the window uses, and the clips are reported.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "core/profile_database.h"
 #include "core/program_layout.h"
 #include "engine/copy_cut_mode.h"
+#include "engine/cut_list.h"
 #include "engine/job_record.h"
 #include "engine/media_probe.h"
 #include "engine/message_pump.h"
@@ -34,6 +36,7 @@
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
 #include "media/cut_points.h"
+#include "platform/file_io.h"
 #include "platform/folders.h"
 #include "platform/private_folder.h"
 
@@ -114,6 +117,71 @@ CutPointOutcome FindPoints(Job& job, const cli::CliOptions& options, cli::CliRep
     job.cutTimes.push_back(point.seconds);
   }
   return CutPointOutcome::kFound;
+}
+
+// The planned clips' ranges as a cut list at `path`, in the format its extension names. A
+// file already there is kept as it is.
+bool ExportCuts(const Job& job, const std::string& path, std::string& error) {
+  const std::string extension = std::filesystem::path(path).extension().string();
+  const SplitRequest request = job.Request();
+  std::vector<Segment> clips;
+  const int count = CountClips(request);
+  for (int i = 0; i < count; ++i) {
+    const ClipJob clip = PlanClip(request, count, i, 0.0);
+    std::string name;
+    if (const SegmentClip at = SegmentOfClip(request, i); at.segment >= 0) {
+      name = request.segments[static_cast<std::size_t>(at.segment)].name;
+      if (!name.empty() && at.count > 1) name += FormatText(" %d", at.index + 1);
+    }
+    clips.push_back({clip.startSeconds, clip.startSeconds + clip.lengthSeconds, name});
+  }
+  std::string text;
+  if (extension == ".csv") {
+    text = WriteCutList(clips, CutListFormat::kCsv);
+  } else if (extension == ".txt" || extension == ".tsv") {
+    text = WriteCutList(clips, CutListFormat::kLabelTrack);
+  } else if (extension == ".chapters") {
+    text = WriteCutList(clips, CutListFormat::kChapterLines);
+  } else if (extension == ".xml") {
+    text = WriteMatroskaChapters(clips);
+  } else {
+    error = "--export-cuts writes .csv, .txt, .tsv, .chapters or .xml, not " + path;
+    return false;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  const int writeError = errno;
+  if (::close(fd) != 0 || !written) {
+    error = "cannot write " + path + ": " + std::strerror(written ? errno : writeError);
+    ::unlink(path.c_str());
+    return false;
+  }
+  return true;
+}
+
+// The segments for a video of `duration` seconds: the cut list's, then --segment's, each
+// inside the video.
+bool SegmentsFor(const cli::CliOptions& options, const std::string& cutList, double duration,
+                 std::vector<Segment>& segments, std::string& error) {
+  segments.clear();
+  if (!options.segmentsFrom.empty() &&
+      !ReadCutList(cutList, duration, segments, error)) {
+    error = options.segmentsFrom + ", " + error;
+    return false;
+  }
+  for (const Segment& segment : options.segments) {
+    if (segment.end > duration + 0.0005) {
+      error = FormatText("--segment %.3f-%.3f ends after the video's end at %.3f s",
+                         segment.start, segment.end, duration);
+      return false;
+    }
+    segments.push_back(segment);
+  }
+  return true;
 }
 
 int Fail(const std::string& text) {
@@ -199,6 +267,20 @@ int main(int argc, char** argv) {
   pattern.parallelTools = options.jobs > 0
                               ? options.jobs
                               : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+
+  std::string cutList;
+  if (!options.segmentsFrom.empty()) {
+    if (const std::string notFile = NotARegularFile(options.segmentsFrom); !notFile.empty()) {
+      return Fail(options.segmentsFrom + ": " + notFile);
+    }
+    std::error_code sizeError;
+    if (std::filesystem::file_size(options.segmentsFrom, sizeError) > (4u << 20)) {
+      return Fail(options.segmentsFrom + ": too large for a cut list");
+    }
+    if (!platform::ReadWholeFile(options.segmentsFrom, cutList)) {
+      return Fail("cannot read " + options.segmentsFrom + ": " + std::strerror(errno));
+    }
+  }
 
   // Ctrl+C and a polite kill stop the job the way the window's Stop button does.
   struct sigaction stop = {};
@@ -299,6 +381,12 @@ int main(int argc, char** argv) {
         }
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
+        bool usable = true;
+        if (!options.segments.empty() || !options.segmentsFrom.empty()) {
+          std::string why;
+          usable = SegmentsFor(options, cutList, facts.durationSeconds, job.segments, why);
+          if (!usable) reporter.ShowMessage(why, "", MessageButtons::kOk);
+        }
         if (!options.splitAt.empty()) {
           const CutPointOutcome found = FindPoints(job, options, reporter);
           if (found != CutPointOutcome::kFound || options.listCutPoints) {
@@ -319,7 +407,29 @@ int main(int argc, char** argv) {
             continue;
           }
         }
-        driver.Run(job);
+        if (usable && !options.exportCuts.empty()) {
+          std::string why;
+          usable = ExportCuts(job, options.exportCuts, why);
+          if (!usable) reporter.ShowMessage(why, "", MessageButtons::kOk);
+          if (usable) {
+            ++done;
+            outcome = "done";
+          } else {
+            ++failed;
+          }
+        } else if (usable) {
+          driver.Run(job);
+        } else {
+          ++failed;
+        }
+        if (!usable || !options.exportCuts.empty()) {
+          if (options.json) {
+            reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) +
+                          "," + cli::JsonNameFields("file", file) + ",\"result\":\"" +
+                          outcome + "\",\"clips\":0}\n");
+          }
+          continue;
+        }
         clips += static_cast<int>(reporter.Clips().size());
         if (driver.LastResult() == kToolDone) {
           outcome = "done";

@@ -2,7 +2,9 @@
 #include "engine/clip_planner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "core/format_text.h"
@@ -32,7 +34,49 @@ std::vector<double> Boundaries(const SplitRequest& request) {
 
 }  // namespace
 
+// The request for one segment alone: the segment as the marked range.
+SplitRequest SegmentRequest(const SplitRequest& request, const Segment& segment) {
+  SplitRequest part = request;
+  part.segments.clear();
+  part.markStart = segment.start;
+  part.markEnd = segment.end;
+  return part;
+}
+
+SegmentClip SegmentOfClip(const SplitRequest& request, int clipIndex) {
+  int first = 0;
+  for (std::size_t k = 0; k < request.segments.size(); ++k) {
+    const int count = CountClips(SegmentRequest(request, request.segments[k]));
+    if (clipIndex >= first && clipIndex < first + count) {
+      return {static_cast<int>(k), clipIndex - first, count};
+    }
+    first += count;
+  }
+  return {};
+}
+
+std::string SafeNamePart(const std::string& name) {
+  std::string safe;
+  for (unsigned char c : name) {
+    const bool kept = c >= 0x80 || std::isalnum(c) || std::strchr(" -_.,()+&'!", c) != nullptr;
+    safe += kept && c != 0 ? static_cast<char>(c) : '_';
+  }
+  // No hidden file, no name of dots, no blank at the ends.
+  while (!safe.empty() && (safe.front() == '.' || safe.front() == ' ')) safe.erase(0, 1);
+  while (!safe.empty() && (safe.back() == '.' || safe.back() == ' ')) safe.pop_back();
+  if (safe.size() > 100) safe.resize(100);
+  return safe;
+}
+
 int CountClips(const SplitRequest& request) {
+  if (!request.segments.empty()) {
+    if (request.splitMode == kSplitEveryMegabytes) return 0;
+    int total = 0;
+    for (const Segment& segment : request.segments) {
+      total += CountClips(SegmentRequest(request, segment));
+    }
+    return total;
+  }
   if (!request.cutTimes.empty()) {
     if (!(request.markEnd > request.markStart)) return 0;
     return static_cast<int>(Boundaries(request).size()) - 1;
@@ -72,6 +116,15 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
   const double e = request.markEnd;
   ClipJob job;
   job.clipIndex = clipIndex;
+  if (!request.segments.empty()) {
+    const SegmentClip at = SegmentOfClip(request, clipIndex);
+    if (at.segment < 0) return job;
+    ClipJob part = PlanClip(
+        SegmentRequest(request, request.segments[static_cast<std::size_t>(at.segment)]),
+        at.count, at.index, rangePosition);
+    part.clipIndex = clipIndex;
+    return part;
+  }
   if (!request.cutTimes.empty()) {
     const std::vector<double> bounds = Boundaries(request);
     if (clipIndex >= 0 && clipIndex + 1 < static_cast<int>(bounds.size())) {
@@ -131,11 +184,25 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
   const bool knownCount = request.splitMode != kSplitEveryMegabytes;
   const int width =
       knownCount && clipCount >= 10 ? static_cast<int>(std::to_string(clipCount).size()) : 1;
+  // A named segment's clips take its name: "holiday_Intro.mp4", or with several clips
+  // "holiday_Intro_clip1.mp4".
+  auto label = [&](int index) {
+    if (!request.segments.empty()) {
+      const SegmentClip at = SegmentOfClip(request, index);
+      const std::string part =
+          at.segment < 0 ? std::string()
+                         : SafeNamePart(request.segments[static_cast<std::size_t>(at.segment)].name);
+      if (!part.empty()) {
+        return at.count > 1 ? FormatText("%s_clip%d", part.c_str(), at.index) : part;
+      }
+    }
+    return FormatText("clip%0*d", width, index);
+  };
   auto name = [&](int counter, int index) {
-    return counter == 0 ? FormatText("%s%s_clip%0*d%s", folder.c_str(), stem.c_str(), width,
-                                     index, extension.c_str())
-                        : FormatText("%s%s_%d_clip%0*d%s", folder.c_str(), stem.c_str(), counter,
-                                     width, index, extension.c_str());
+    return counter == 0 ? FormatText("%s%s_%s%s", folder.c_str(), stem.c_str(),
+                                     label(index).c_str(), extension.c_str())
+                        : FormatText("%s%s_%d_%s%s", folder.c_str(), stem.c_str(), counter,
+                                     label(index).c_str(), extension.c_str());
   };
 
   if (clipIndex == 0) {

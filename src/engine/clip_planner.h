@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/cut_list.h"
+
 namespace quillet {
 
 enum SplitMode : int {
@@ -30,7 +32,23 @@ struct SplitRequest {
   // Times at which the range is cut, whatever the mode (found scene changes, say): a clip
   // between each two. Those outside the range are left out.
   std::vector<double> cutTimes;
+  // Ranges of the file cut one after another, each by the mode as a marked range would be
+  // (not clips of N megabytes); a named one gives its name to its clips. Empty: the marks.
+  std::vector<Segment> segments;
 };
+
+// Which segment a clip of a segmented request comes from, and its place among that
+// segment's clips.
+struct SegmentClip {
+  int segment = -1;
+  int index = 0;  // within the segment
+  int count = 0;  // the segment's clips
+};
+SegmentClip SegmentOfClip(const SplitRequest& request, int clipIndex);
+
+// A segment's name as a part of a file name: letters, digits and a few marks kept, the rest
+// (path separators, control characters, what FAT file systems refuse) made '_'.
+std::string SafeNamePart(const std::string& name);
 
 struct ClipJob {
   int clipIndex = 0;

@@ -43,6 +43,7 @@ struct Job {
   double secondsValue = 0.0;
   bool fractionalSeconds = false;  // secondsValue as it is, not cut to whole seconds
   std::vector<double> cutTimes;    // cut at these times whatever the mode (SplitRequest)
+  std::vector<Segment> segments;   // ranges cut one after another (SplitRequest)
   double megabytesValue = 0.0;
 
   // The output format: the profile (a copy, so later edits of the table cannot reach a
@@ -77,6 +78,7 @@ struct Job {
     request.secondsValue = secondsValue;
     request.fractionalSeconds = fractionalSeconds;
     request.cutTimes = cutTimes;
+    request.segments = segments;
     request.megabytesValue = megabytesValue;
     request.profileIndex = profileIndex;
     return request;

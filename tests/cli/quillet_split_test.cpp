@@ -36,6 +36,9 @@
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
 #include "fake_reporter.h"
+#include "frame_verifier.h"
+#include "numbered_media.h"
+#include "platform/file_io.h"
 #include "run_program.h"
 #include "temp_folder.h"
 
@@ -374,6 +377,84 @@ TEST_F(QuilletSplitTest, SplitAtScenesMakesAClipBetweenEachTwoChanges) {
   EXPECT_NE(noSound.err.find("no sound"), std::string::npos) << noSound.err;
   EXPECT_EQ(Split({"--split-at", "scenes", "--clips", "2", source}).exitStatus, 64);
   EXPECT_EQ(Split({"--split-at", "faces", source}).exitStatus, 64);
+}
+
+TEST_F(QuilletSplitTest, SegmentsInAnyOrderMakeClipsOfExactlyTheirFrames) {
+  testing::NumberedSource numbered = testing::StandardSources().front();
+  numbered.name = "numbered.mp4";
+  const std::string source = temp_.File(numbered.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(numbered, source, error)) << error;
+
+  // Out of order, the second named, the first cut further into two clips: frames 50..74
+  // (2.0-3.0 s) in clips of 13 and 12 frames, then frames 10..29 (0.4-1.2 s).
+  const auto run = Split({"--segment", "2-3", "--segment=0.4-1.2=Intro/Part", "--clips", "2",
+                          "--profile", "generic-mp4-h264", "--json", "-o", out_, source});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  struct Expected {
+    const char* name;
+    int first, last;
+  };
+  const Expected expected[] = {{"numbered_clip0.mp4", 50, 62},
+                               {"numbered_clip1.mp4", 63, 74},
+                               {"numbered_Intro_Part_clip0.mp4", 10, 19},
+                               {"numbered_Intro_Part_clip1.mp4", 20, 29}};
+  std::vector<std::string> names;
+  for (const std::string& file : OutputFiles()) {
+    names.push_back(std::filesystem::path(file).filename().string());
+  }
+  ASSERT_EQ(names.size(), 4u) << ::testing::PrintToString(names);
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.name);
+    const testing::ClipReport clip = testing::VerifyClip(out_ + e.name);
+    ASSERT_TRUE(clip.readable) << clip.error;
+    EXPECT_EQ(clip.firstFrame, e.first) << clip.Summary();
+    EXPECT_EQ(clip.lastFrame, e.last) << clip.Summary();
+    EXPECT_EQ(clip.missing + clip.repeated + clip.foreign + clip.outOfOrder, 0) << clip.Summary();
+  }
+
+  // The planned cuts written in each format and read back plan the very same cuts.
+  for (const char* extension : {".csv", ".txt", ".xml"}) {
+    SCOPED_TRACE(extension);
+    const std::string list = temp_.File(std::string("cuts") + extension);
+    const auto exported = Split({"--segment", "0.4-1.2=Intro", "--segment", "2-3=Middle",
+                                 "--export-cuts", list, source});
+    ASSERT_EQ(exported.exitStatus, 0) << exported.err;
+    std::string text;
+    ASSERT_TRUE(platform::ReadWholeFile(list, text));
+    if (std::string(extension) == ".xml") {
+      EXPECT_NE(text.find("<ChapterString>Middle</ChapterString>"), std::string::npos) << text;
+      // mkvmerge takes it as the chapters of a file.
+      const auto merged = RunCapture({"mkvmerge", "-q", "-o", temp_.File("chaptered.mkv"),
+                                      "--chapters", list, source});
+      EXPECT_LT(merged.exitStatus, 2) << merged.out << merged.err;
+      continue;
+    }
+    const std::string again = temp_.File(std::string("again") + extension);
+    const auto reread =
+        Split({"--segments-from", list, "--export-cuts", again, source});
+    ASSERT_EQ(reread.exitStatus, 0) << reread.err;
+    std::string textAgain;
+    ASSERT_TRUE(platform::ReadWholeFile(again, textAgain));
+    EXPECT_EQ(textAgain, text);
+    EXPECT_NE(text.find("Middle"), std::string::npos) << text;
+  }
+
+  // A list with a bad line is refused with its number, and nothing is cut; an existing file
+  // is not written over.
+  const std::string bad = temp_.Write("bad.csv", "start,end,name\n1,2,a\n1.5,3,b\n");
+  std::filesystem::remove_all(out_);
+  const auto refused = Split({"--segments-from", bad, "-o", out_, source});
+  EXPECT_EQ(refused.exitStatus, 1);
+  EXPECT_NE(refused.err.find("line 3: it overlaps line 2"), std::string::npos) << refused.err;
+  EXPECT_FALSE(std::filesystem::exists(out_));
+  const std::string taken = temp_.Write("taken.csv", "mine");
+  EXPECT_EQ(Split({"--segment", "1-2", "--export-cuts", taken, source}).exitStatus, 1);
+  std::string kept;
+  ASSERT_TRUE(platform::ReadWholeFile(taken, kept));
+  EXPECT_EQ(kept, "mine");
+  EXPECT_EQ(Split({"--segment", "1-2", "--every-mb", "5", source}).exitStatus, 64);
+  EXPECT_EQ(Split({"--segment", "2-1", source}).exitStatus, 64);
 }
 
 TEST_F(QuilletSplitTest, AnExactCutThatCannotBeDoneFailsWhenNamedAndFallsBackOtherwise) {

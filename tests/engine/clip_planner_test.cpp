@@ -102,6 +102,29 @@ TEST(PlanClipTest, CutTimesGiveAClipBetweenEachTwo) {
   EXPECT_EQ(CountClips(r), 0);
 }
 
+// Segments are cut one after another in their own order, each by the mode.
+TEST(PlanClipTest, SegmentsAreCutInTheirOrderEachByTheMode) {
+  SplitRequest r = Request(kSplitIntoClips, 0.0, 100.0);
+  r.clipsValue = 2;
+  r.segments = {{40.0, 50.0, "b"}, {10.0, 14.0, ""}};
+  ExpectTimes(r, {{40.0, 5.0}, {45.0, 5.0}, {10.0, 2.0}, {12.0, 2.0}});
+  EXPECT_EQ(SegmentOfClip(r, 2).segment, 1);
+  EXPECT_EQ(SegmentOfClip(r, 3).index, 1);
+  EXPECT_EQ(SegmentOfClip(r, 4).segment, -1);
+  r.splitMode = kSplitEveryMegabytes;  // a size limit has no place in a list of ranges
+  EXPECT_EQ(CountClips(r), 0);
+}
+
+TEST(SafeNamePartTest, KeepsWordsAndDropsWhatNoFileNameTakes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Intro", "Intro"},           {"Part 2, the end", "Part 2, the end"},
+      {"a/b\\c", "a_b_c"},          {"..hidden", "hidden"},
+      {"What? <No>: \"x\"|*", "What_ _No__ _x___"}, {"Caf\xc3\xa9", "Caf\xc3\xa9"},
+      {"tab\there", "tab_here"},    {" . ", ""},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(SafeNamePart(name), safe) << name;
+}
+
 // Equal clips must each hold a frame: the frames in the range bound their number.
 TEST(ClipCountLimitTest, RefusesMoreEqualClipsThanFrames) {
   struct Case {
