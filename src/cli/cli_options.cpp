@@ -128,6 +128,22 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       o.segments.push_back({*from, *to, eq == std::string::npos ? "" : v.substr(eq + 1)});
     } else if (arg == "--segments-from") {
       if (!value(o.segmentsFrom)) return false;
+    } else if (arg == "--at-chapters") {
+      o.atChapters = true;
+      if (attached) {
+        const std::string chosen = *attached;
+        attached.reset();
+        const std::size_t dash = chosen.find('-');
+        const auto first = WholeNumber(chosen.substr(0, dash));
+        const auto last =
+            dash == std::string::npos ? first : WholeNumber(chosen.substr(dash + 1));
+        if (!first || !last || *first < 1 || *last < *first) {
+          error = "--at-chapters=FIRST-LAST takes chapter numbers from 1, not " + chosen;
+          return false;
+        }
+        o.firstChapter = *first;
+        o.lastChapter = *last;
+      }
     } else if (arg == "--export-cuts") {
       if (!value(o.exportCuts)) return false;
     } else if (arg == "--list-cut-points") {
@@ -216,7 +232,11 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
             "--every-mb";
     return false;
   }
-  const bool segmented = !o.segments.empty() || !o.segmentsFrom.empty();
+  if (o.atChapters && (!o.segments.empty() || !o.segmentsFrom.empty())) {
+    error = "--at-chapters makes the segments itself: leave out --segment and --segments-from";
+    return false;
+  }
+  const bool segmented = !o.segments.empty() || !o.segmentsFrom.empty() || o.atChapters;
   if (segmented && (o.splitMode == 3 || !o.splitAt.empty())) {
     error = "segments are cut one by one as a marked range, into one clip, --clips or --every; "
             "not with --every-mb or --split-at";
@@ -273,6 +293,8 @@ std::string UsageText() {
          "  --segments-from FILE    segments from a cut list: CSV (start,end,name), a label\n"
          "                          track (start<TAB>end<TAB>label) or chapter lines\n"
          "                          (00:00 Intro)\n"
+         "  --at-chapters[=F-L]     a segment per chapter of the file (F to L, from 1),\n"
+         "                          each named after its chapter\n"
          "  --export-cuts FILE      write the planned clips' ranges and cut nothing: .csv,\n"
          "                          .txt (label track), .chapters (chapter lines) or .xml\n"
          "                          (Matroska chapters)\n"

@@ -37,6 +37,10 @@ struct CliOptions {
   std::vector<Segment> segments;
   std::string segmentsFrom;
   std::string exportCuts;  // --export-cuts FILE: write the planned clips' ranges, cut nothing
+  // --at-chapters[=FIRST[-LAST]]: a segment per chapter, counted from 1; 0: to the last.
+  bool atChapters = false;
+  int firstChapter = 1;
+  int lastChapter = 0;
 };
 
 // Exit statuses a script or a scheduler can act on.

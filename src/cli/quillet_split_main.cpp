@@ -35,6 +35,7 @@
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
+#include "media/chapters.h"
 #include "media/cut_points.h"
 #include "platform/file_io.h"
 #include "platform/folders.h"
@@ -165,9 +166,27 @@ bool ExportCuts(const Job& job, const std::string& path, std::string& error) {
 
 // The segments for a video of `duration` seconds: the cut list's, then --segment's, each
 // inside the video.
-bool SegmentsFor(const cli::CliOptions& options, const std::string& cutList, double duration,
-                 std::vector<Segment>& segments, std::string& error) {
+bool SegmentsFor(const cli::CliOptions& options, const std::string& file,
+                 const std::string& cutList, double duration, std::vector<Segment>& segments,
+                 std::string& error) {
   segments.clear();
+  if (options.atChapters) {
+    std::vector<Segment> chapters;
+    if (!media::ReadChapters(file, chapters, error)) return false;
+    if (chapters.empty()) {
+      error = "it has no chapters to split at";
+      return false;
+    }
+    const int count = static_cast<int>(chapters.size());
+    const int last = options.lastChapter > 0 ? options.lastChapter : count;
+    if (options.firstChapter > count || last > count) {
+      error = FormatText("it has %d chapter%s: --at-chapters=%d-%d asks for more", count,
+                         count == 1 ? "" : "s", options.firstChapter, last);
+      return false;
+    }
+    segments.assign(chapters.begin() + (options.firstChapter - 1), chapters.begin() + last);
+    return true;
+  }
   if (!options.segmentsFrom.empty() &&
       !ReadCutList(cutList, duration, segments, error)) {
     error = options.segmentsFrom + ", " + error;
@@ -382,9 +401,10 @@ int main(int argc, char** argv) {
         job.markStart = options.start.value_or(0.0);
         job.markEnd = std::min(options.end.value_or(facts.durationSeconds), facts.durationSeconds);
         bool usable = true;
-        if (!options.segments.empty() || !options.segmentsFrom.empty()) {
+        if (!options.segments.empty() || !options.segmentsFrom.empty() || options.atChapters) {
           std::string why;
-          usable = SegmentsFor(options, cutList, facts.durationSeconds, job.segments, why);
+          usable =
+              SegmentsFor(options, file, cutList, facts.durationSeconds, job.segments, why);
           if (!usable) reporter.ShowMessage(why, "", MessageButtons::kOk);
         }
         if (!options.splitAt.empty()) {

@@ -457,6 +457,63 @@ TEST_F(QuilletSplitTest, SegmentsInAnyOrderMakeClipsOfExactlyTheirFrames) {
   EXPECT_EQ(Split({"--segment", "2-1", source}).exitStatus, 64);
 }
 
+TEST_F(QuilletSplitTest, AtChaptersMakesAClipPerChapterNamedAfterIt) {
+  testing::NumberedSource numbered = testing::StandardSources().front();
+  numbered.name = "plain.mp4";
+  const std::string plain = temp_.File(numbered.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeNumberedSource(numbered, plain, error)) << error;
+  // Chapters at 0, 1.2 and 2.6 s of the 4 s: frames 0..29, 30..64 and 65..99.
+  const std::string chapters = temp_.Write(
+      "chapters.txt",
+      ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1200\ntitle=Opening\n"
+      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1200\nEND=2600\ntitle=The middle\n"
+      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2600\nEND=4000\ntitle=End/Credits\n");
+  const std::string source = temp_.File("chaptered.mkv");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", plain, "-i",
+                                chapters, "-map", "0", "-map_chapters", "1", "-c", "copy", source});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+
+  struct Expected {
+    const char* name;
+    int first, last;
+  };
+  struct Case {
+    std::string choice;
+    std::vector<Expected> clips;
+  };
+  const Case cases[] = {
+      {"--at-chapters",
+       {{"chaptered_End_Credits.mp4", 65, 99},
+        {"chaptered_Opening.mp4", 0, 29},
+        {"chaptered_The middle.mp4", 30, 64}}},
+      {"--at-chapters=2-3",
+       {{"chaptered_End_Credits.mp4", 65, 99}, {"chaptered_The middle.mp4", 30, 64}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.choice);
+    std::filesystem::remove_all(out_);
+    const auto run = Split({c.choice, "--profile", "generic-mp4-h264", "-o", out_, source});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const std::vector<std::string> files = OutputFiles();
+    ASSERT_EQ(files.size(), c.clips.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      EXPECT_EQ(std::filesystem::path(files[i]).filename(), c.clips[i].name);
+      const testing::ClipReport clip = testing::VerifyClip(files[i]);
+      EXPECT_EQ(clip.firstFrame, c.clips[i].first) << clip.Summary();
+      EXPECT_EQ(clip.lastFrame, c.clips[i].last) << clip.Summary();
+      EXPECT_EQ(clip.missing + clip.repeated + clip.foreign, 0) << clip.Summary();
+    }
+  }
+  const auto tooMany = Split({"--at-chapters=2-5", source});
+  EXPECT_EQ(tooMany.exitStatus, 1);
+  EXPECT_NE(tooMany.err.find("it has 3 chapters"), std::string::npos) << tooMany.err;
+  const auto none = Split({"--at-chapters", plain});
+  EXPECT_EQ(none.exitStatus, 1);
+  EXPECT_NE(none.err.find("no chapters"), std::string::npos) << none.err;
+  EXPECT_EQ(Split({"--at-chapters", "--segment", "1-2", source}).exitStatus, 64);
+}
+
 TEST_F(QuilletSplitTest, AnExactCutThatCannotBeDoneFailsWhenNamedAndFallsBackOtherwise) {
   // MPEG-1 pictures: the exact cut does not encode them again.
   const std::string old = temp_.File("old.mpg");
