@@ -305,7 +305,7 @@ std::int64_t EndOfPicture(const Index& index, const std::vector<std::int64_t>& s
 }
 
 bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t endPts,
-                     bool endNoLater, Plan& plan, std::string& error) {
+                     bool endNoLater, bool endAtLastPicture, Plan& plan, std::string& error) {
   const Group* first = nullptr;
   const Group* last = nullptr;
   const Group* lastBefore = nullptr;  // the last clean key frame at or before the end
@@ -351,12 +351,23 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
   plan.copyFirst = first->first;
   plan.copyEnd = last ? last->first : index.packets.size();
   plan.dropBefore = index.packets[first->first].pts;
+  if (endAtLastPicture && !endNoLater) {
+    // Up to the last packet shown before the end, in decoding order: a picture's references
+    // come before it, so these are all the pictures up to the end need. Only pictures that
+    // wait in the decoder's reordering (B-frames' anchors) are shown past the end.
+    std::optional<std::size_t> lastShown;
+    for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i) {
+      if (index.packets[i].pts < endPts) lastShown = i;
+    }
+    if (lastShown) plan.copyEnd = *lastShown + 1;
+  }
+  const bool endedEarly = last && plan.copyEnd < last->first;
   for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i)
     plan.frames.push_back(index.packets[i].pts);
   std::sort(plan.frames.begin(), plan.frames.end());
   const auto sorted = DisplayOrder(index);
-  plan.endPts = last ? index.packets[last->first].pts
-                     : EndOfPicture(index, sorted, plan.frames.back());
+  plan.endPts = last && !endedEarly ? index.packets[last->first].pts
+                                    : EndOfPicture(index, sorted, plan.frames.back());
   return true;
 }
 
@@ -1079,6 +1090,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   Plan plan;
   const bool planned = request.mode == CopyCut::kKeyFrame
                            ? PlanKeyFrameCut(index, startPts, endPts, request.endNoLaterThanAsked,
+                                             request.endAtLastPicture,
                                              plan, error)
                            : PlanExactCut(index, vs->codecpar->codec_id, startPts, endPts,
                                           plan, error);

@@ -38,6 +38,11 @@ struct CopyCutRequest {
   // Key-frame cut only: end at the last clean key frame at or before the end instead of the
   // first at or after it, so the clip is no longer than asked (clips of a given size).
   bool endNoLaterThanAsked = false;
+  // Key-frame cut only: no clip follows this one (it spans the job's whole range), so it ends
+  // with the pictures decoded up to the range's last one instead of running on to the next
+  // key frame; of the pictures after the end, only those that pictures before it lean on
+  // (the anchors of B-frames) come along.
+  bool endAtLastPicture = false;
 };
 
 struct CopyCutResult {

@@ -439,15 +439,22 @@ TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
 struct CopyWay {
   const char* name;
   const char* words;
-  bool bySize;  // clips of 1 MB, one after another from where the last one stopped
-  bool exact;   // the clips hold the marked frames exactly
+  bool bySize;    // clips of 1 MB, one after another from where the last one stopped
+  bool exact;     // the clips hold the marked frames exactly
+  bool oneBlock;  // one clip over the whole mark, as the job's only clip
 };
 const CopyWay kCopyWays[] = {
     {"key-frame cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe", false,
+     false, false},
+    {"key-frame cut of one block", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe",
+     false, false, true},
+    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true,
      false},
-    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true},
-    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false},
+    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false, false},
 };
+// A clip that ends inside a group brings the B-frames' anchors shown after its end (these
+// sources have up to three B-frames in a row), never the rest of the group.
+constexpr int kAnchorsPastTheEnd = 3;
 
 }  // namespace
 }  // namespace quillet
@@ -504,6 +511,13 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
         if (!judge(run, output, i)) break;
         position = run.rangePosition;
       }
+    } else if (way.oneBlock) {
+      // The status record's range as long as the clip: the job's only clip.
+      const std::string output = folder.File(std::string(way.name) + extension);
+      const VaduRun run = RunVadu(path, "-ss " + Seconds(kMarkStart) + " -endpos " +
+                                            Seconds(kMarkEnd - kMarkStart),
+                                  way.words, output, kMarkEnd - kMarkStart);
+      judge(run, output, 0);
     } else {
       SplitRequest request;
       request.sourcePath = path;
@@ -535,6 +549,10 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
     const int from = way.exact ? first : reports.front().firstFrame;
     const int to = way.exact ? last : std::max(last, reports.back().lastFrame);
     EXPECT_EQ(testing::CheckTiling(reports, from, to), "");
+    if (way.oneBlock) {
+      EXPECT_GE(reports.back().lastFrame, last);
+      EXPECT_LE(reports.back().lastFrame, last + kAnchorsPastTheEnd);
+    }
   }
 }
 
