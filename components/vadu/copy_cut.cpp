@@ -801,9 +801,9 @@ struct Writer {
 // What a copy keeps besides the pictures and the sound: the file's and the video's tags, the
 // video's side data (its rotation), subtitles and attachments where the container takes them,
 // and the chapters the clip reaches, cut to it. `firstPts` and `endPts` (video time base) bound
-// the clip.
+// the clip; `lastPts` is its last picture.
 void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Writer& w,
-                 std::int64_t firstPts, std::int64_t endPts) {
+                 std::int64_t firstPts, std::int64_t lastPts, std::int64_t endPts) {
   const AVFormatContext* in = source.input.get();
   const AVStream* iv = in->streams[source.video];
   av_dict_copy(&out->metadata, in->metadata, 0);
@@ -838,7 +838,9 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
     const AVChapter* c = in->chapters[i];
     const std::int64_t start = av_rescale_q(c->start, c->time_base, base);
     const std::int64_t end = av_rescale_q(c->end, c->time_base, base);
-    if (end <= firstPts || start >= endPts) continue;
+    // A chapter begins with the first picture at or after its start: one that begins after
+    // the clip's last picture is the next clip's, however little of its time the clip holds.
+    if (end <= firstPts || start > lastPts) continue;
     auto* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
     if (!copy) break;
     copy->id = c->id;
@@ -848,6 +850,8 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
     av_dict_copy(&copy->metadata, c->metadata, 0);
     kept.push_back(copy);
   }
+  // The last chapter runs to the clip's end, with no gap after it.
+  if (!kept.empty()) kept.back()->end = endPts - firstPts;
   if (!kept.empty()) {
     // Freed with the output context, as the muxers' own chapters are.
     out->chapters = static_cast<AVChapter**>(av_calloc(kept.size(), sizeof(AVChapter*)));
@@ -864,7 +868,7 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
 }
 
 bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::int64_t firstPts,
-                std::int64_t endPts, std::string& error) {
+                std::int64_t lastPts, std::int64_t endPts, std::string& error) {
   AVFormatContext* raw = nullptr;
   const std::string path = !request.output.empty() && request.output[0] == '/'
                                ? request.output
@@ -923,7 +927,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
     oa->disposition = ia->disposition;
     w.audioMap[a] = oa->index;
   }
-  KeepTheRest(source, raw, ov, w, firstPts, endPts);
+  KeepTheRest(source, raw, ov, w, firstPts, lastPts, endPts);
   if (!(raw->oformat->flags & AVFMT_NOFILE)) {
     if ((rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
       error = "cannot write " + request.output + ": " + AvError(rc);
@@ -1118,7 +1122,9 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   progress(0.3);
 
   Writer w;
-  if (!OpenWriter(source, request, w, plan.frames.front(), plan.endPts, error)) return fail(error);
+  if (!OpenWriter(source, request, w, plan.frames.front(), plan.frames.back(), plan.endPts,
+                  error))
+    return fail(error);
   const std::int64_t offset = plan.frames.front();
   const double firstSeconds = static_cast<double>(offset) * base.num / base.den;
   const double endSeconds = static_cast<double>(plan.endPts) * base.num / base.den;
