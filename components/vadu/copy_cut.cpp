@@ -282,6 +282,9 @@ struct Plan {
   std::vector<std::int64_t> tail;        // and after it
   std::size_t copyFirst = 0, copyEnd = 0;  // decoding-order packets copied
   std::int64_t dropBefore = 0;           // copied packets shown before this are left out
+  // Copied packets shown at or after this are carried only for the pictures before it that
+  // lean on them, and hidden: they sit at the end of the clip's edit list for no time.
+  std::int64_t hideFrom = std::numeric_limits<std::int64_t>::max();
   std::int64_t reorderDelay = 0;         // largest pts - dts among the copied packets
 };
 
@@ -305,7 +308,8 @@ std::int64_t EndOfPicture(const Index& index, const std::vector<std::int64_t>& s
 }
 
 bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t endPts,
-                     bool endNoLater, bool endAtLastPicture, Plan& plan, std::string& error) {
+                     bool endNoLater, bool endAtLastPicture, bool canHide, Plan& plan,
+                     std::string& error) {
   const Group* first = nullptr;
   const Group* last = nullptr;
   const Group* lastBefore = nullptr;  // the last clean key frame at or before the end
@@ -359,11 +363,15 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
     for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i) {
       if (index.packets[i].pts < endPts) lastShown = i;
     }
-    if (lastShown) plan.copyEnd = *lastShown + 1;
+    if (lastShown) {
+      plan.copyEnd = *lastShown + 1;
+      if (canHide) plan.hideFrom = endPts;
+    }
   }
   const bool endedEarly = last && plan.copyEnd < last->first;
-  for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i)
-    plan.frames.push_back(index.packets[i].pts);
+  for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i) {
+    if (index.packets[i].pts < plan.hideFrom) plan.frames.push_back(index.packets[i].pts);
+  }
   std::sort(plan.frames.begin(), plan.frames.end());
   const auto sorted = DisplayOrder(index);
   plan.endPts = last && !endedEarly ? index.packets[last->first].pts
@@ -868,7 +876,8 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
 }
 
 bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::int64_t firstPts,
-                std::int64_t lastPts, std::int64_t endPts, std::string& error) {
+                std::int64_t lastPts, std::int64_t endPts, bool hidesPictures,
+                std::string& error) {
   AVFormatContext* raw = nullptr;
   const std::string path = !request.output.empty() && request.output[0] == '/'
                                ? request.output
@@ -911,8 +920,13 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   if (isoMedia && codec == AV_CODEC_ID_H264) ov->codecpar->codec_tag = MKTAG('a', 'v', 'c', '3');
   if (isoMedia && codec == AV_CODEC_ID_HEVC) ov->codecpar->codec_tag = MKTAG('h', 'e', 'v', '1');
   ov->time_base = iv->time_base;
-  ov->avg_frame_rate = iv->avg_frame_rate;
-  ov->r_frame_rate = iv->r_frame_rate;
+  // Given a frame rate, the muxer gives a packet without a duration one frame: the hidden
+  // pictures at a clip's end must take no time, or the edit list would show them. The
+  // samples' own durations still state the rate.
+  if (!hidesPictures) {
+    ov->avg_frame_rate = iv->avg_frame_rate;
+    ov->r_frame_rate = iv->r_frame_rate;
+  }
   ov->sample_aspect_ratio = iv->sample_aspect_ratio;
   w.video = ov->index;
   for (int a : source.audio) {
@@ -988,7 +1002,10 @@ bool CheckClip(const std::string& path, std::int64_t frames, std::int64_t checkF
       av_packet_unref(pkt.get());
       continue;
     }
-    const std::int64_t n = packets++;
+    // Pictures an edit list hides are decoded, never given out, and not the clip's own.
+    const bool hidden = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
+    const std::int64_t n = packets;
+    if (!hidden) ++packets;
     const bool feed = n < checkFirst || n >= checkLastFrom;
     if (n == checkFirst && checkFirst < checkLastFrom) {
       avcodec_send_packet(decoder.get(), nullptr);
@@ -997,7 +1014,7 @@ bool CheckClip(const std::string& path, std::int64_t frames, std::int64_t checkF
     }
     if (n == checkLastFrom && checkFirst < checkLastFrom) inSecond = true;
     if (feed) {
-      ++expectDecoded;
+      if (!hidden) ++expectDecoded;
       if (avcodec_send_packet(decoder.get(), pkt.get()) < 0) fault = true;
       drain();
     }
@@ -1017,6 +1034,16 @@ bool CheckClip(const std::string& path, std::int64_t frames, std::int64_t checkF
     return false;
   }
   return true;
+}
+
+// Whether the clip's container can carry pictures it never shows at its end: MP4 and MOV,
+// whose edit list ends where the shown pictures do.
+bool HidesPictures(const CopyCutRequest& request) {
+  const AVOutputFormat* format = av_guess_format(
+      request.muxer.empty() ? nullptr : request.muxer.c_str(), request.output.c_str(), nullptr);
+  if (!format) return false;
+  const std::string name = format->name;
+  return name == "mp4" || name == "mov" || name == "ipod" || name == "3gp" || name == "3g2";
 }
 
 }  // namespace
@@ -1094,7 +1121,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   Plan plan;
   const bool planned = request.mode == CopyCut::kKeyFrame
                            ? PlanKeyFrameCut(index, startPts, endPts, request.endNoLaterThanAsked,
-                                             request.endAtLastPicture,
+                                             request.endAtLastPicture, HidesPictures(request),
                                              plan, error)
                            : PlanExactCut(index, vs->codecpar->codec_id, startPts, endPts,
                                           plan, error);
@@ -1122,8 +1149,9 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   progress(0.3);
 
   Writer w;
+  const bool hidesPictures = plan.hideFrom != std::numeric_limits<std::int64_t>::max();
   if (!OpenWriter(source, request, w, plan.frames.front(), plan.frames.back(), plan.endPts,
-                  error))
+                  hidesPictures, error))
     return fail(error);
   const std::int64_t offset = plan.frames.front();
   const double firstSeconds = static_cast<double>(offset) * base.num / base.den;
@@ -1194,6 +1222,12 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       if (firstCopied && !head.empty()) PrependHeaders(pkt.get(), copiedPar);
       firstCopied = false;
       pkt->dts = index.packets[i].dts;
+      if (pkt->pts >= plan.hideFrom) {
+        // Decoded for the pictures before the end, never shown: at the edit list's end, for
+        // no time.
+        pkt->pts = plan.endPts;
+        pkt->duration = 0;
+      }
       pkt->pts -= offset;
       pkt->dts -= offset;
       if (pkt->dts <= lastDts) pkt->dts = lastDts + 1;

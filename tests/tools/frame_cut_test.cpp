@@ -452,9 +452,6 @@ const CopyWay kCopyWays[] = {
      false},
     {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false, false},
 };
-// A clip that ends inside a group brings the B-frames' anchors shown after its end (these
-// sources have up to three B-frames in a row), never the rest of the group.
-constexpr int kAnchorsPastTheEnd = 3;
 
 }  // namespace
 }  // namespace quillet
@@ -549,9 +546,10 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
     const int from = way.exact ? first : reports.front().firstFrame;
     const int to = way.exact ? last : std::max(last, reports.back().lastFrame);
     EXPECT_EQ(testing::CheckTiling(reports, from, to), "");
+    // The job's only clip shows up to the range's last frame and no further: the pictures
+    // after it that those before lean on are carried hidden.
     if (way.oneBlock) {
-      EXPECT_GE(reports.back().lastFrame, last);
-      EXPECT_LE(reports.back().lastFrame, last + kAnchorsPastTheEnd);
+      EXPECT_EQ(reports.back().lastFrame, last);
     }
   }
 }
