@@ -1219,6 +1219,9 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
           return fail("the start-code filter refused a packet");
         }
       }
+      // A picture flagged as a key frame that does not decode on its own is no key frame of
+      // the clip: a player or the clip check starting there would show broken pictures.
+      if (!index.packets[i].key) pkt->flags &= ~AV_PKT_FLAG_KEY;
       if (firstCopied && !head.empty()) PrependHeaders(pkt.get(), copiedPar);
       firstCopied = false;
       pkt->dts = index.packets[i].dts;

@@ -466,6 +466,18 @@ namespace {
 
 class CopyUncleanKeyFrames : public ::testing::TestWithParam<testing::UncleanSource> {};
 
+// How many of a file's video packets are flagged as key frames.
+int FlaggedKeyFrames(const std::string& path) {
+  const testing::PipeRun run = testing::RunPiped({"ffprobe", "-v", "error", "-select_streams",
+                                                  "v:0", "-show_entries", "packet=flags", "-of",
+                                                  "csv=p=0", path[0] == '/' ? path : "./" + path});
+  return static_cast<int>(std::count(run.out.begin(), run.out.end(), 'K'));
+}
+
+// The pictures that really start a decode in the sources whose other pictures are flagged:
+// their IDRs, every 50 frames.
+constexpr int kCleanPointEvery = 50;
+
 TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
   const testing::UncleanSource& unclean = GetParam();
@@ -496,6 +508,14 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
       }
       reports.push_back(testing::VerifyClip(output, times));
       summaries += reports.back().Summary() + "\n" + run.log;
+      // A copied picture that does not decode on its own is no key frame of the clip: only
+      // the source's clean points keep their flag.
+      if (unclean.flagEvery > 0 && !way.exact && !way.bySize) {
+        const ClipReport& clip = reports.back();
+        const int cleanPoints = clip.lastFrame / kCleanPointEvery -
+                                (clip.firstFrame + kCleanPointEvery - 1) / kCleanPointEvery + 1;
+        EXPECT_EQ(FlaggedKeyFrames(output), cleanPoints) << clip.Summary();
+      }
       return true;
     };
     if (way.bySize) {
