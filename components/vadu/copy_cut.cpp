@@ -282,6 +282,9 @@ struct Plan {
   std::vector<std::int64_t> tail;        // and after it
   std::size_t copyFirst = 0, copyEnd = 0;  // decoding-order packets copied
   std::int64_t dropBefore = 0;           // copied packets shown before this are left out
+  // Copied packets shown at or after this are carried only for the pictures before it that
+  // lean on them, and hidden: they sit at the end of the clip's edit list for no time.
+  std::int64_t hideFrom = std::numeric_limits<std::int64_t>::max();
   std::int64_t reorderDelay = 0;         // largest pts - dts among the copied packets
 };
 
@@ -305,7 +308,8 @@ std::int64_t EndOfPicture(const Index& index, const std::vector<std::int64_t>& s
 }
 
 bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t endPts,
-                     bool endNoLater, Plan& plan, std::string& error) {
+                     bool endNoLater, bool endAtLastPicture, bool canHide, Plan& plan,
+                     std::string& error) {
   const Group* first = nullptr;
   const Group* last = nullptr;
   const Group* lastBefore = nullptr;  // the last clean key frame at or before the end
@@ -351,12 +355,27 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
   plan.copyFirst = first->first;
   plan.copyEnd = last ? last->first : index.packets.size();
   plan.dropBefore = index.packets[first->first].pts;
-  for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i)
-    plan.frames.push_back(index.packets[i].pts);
+  if (endAtLastPicture && !endNoLater) {
+    // Up to the last packet shown before the end, in decoding order: a picture's references
+    // come before it, so these are all the pictures up to the end need. Only pictures that
+    // wait in the decoder's reordering (B-frames' anchors) are shown past the end.
+    std::optional<std::size_t> lastShown;
+    for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i) {
+      if (index.packets[i].pts < endPts) lastShown = i;
+    }
+    if (lastShown) {
+      plan.copyEnd = *lastShown + 1;
+      if (canHide) plan.hideFrom = endPts;
+    }
+  }
+  const bool endedEarly = last && plan.copyEnd < last->first;
+  for (std::size_t i = plan.copyFirst; i < plan.copyEnd; ++i) {
+    if (index.packets[i].pts < plan.hideFrom) plan.frames.push_back(index.packets[i].pts);
+  }
   std::sort(plan.frames.begin(), plan.frames.end());
   const auto sorted = DisplayOrder(index);
-  plan.endPts = last ? index.packets[last->first].pts
-                     : EndOfPicture(index, sorted, plan.frames.back());
+  plan.endPts = last && !endedEarly ? index.packets[last->first].pts
+                                    : EndOfPicture(index, sorted, plan.frames.back());
   return true;
 }
 
@@ -790,9 +809,9 @@ struct Writer {
 // What a copy keeps besides the pictures and the sound: the file's and the video's tags, the
 // video's side data (its rotation), subtitles and attachments where the container takes them,
 // and the chapters the clip reaches, cut to it. `firstPts` and `endPts` (video time base) bound
-// the clip.
+// the clip; `lastPts` is its last picture.
 void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Writer& w,
-                 std::int64_t firstPts, std::int64_t endPts) {
+                 std::int64_t firstPts, std::int64_t lastPts, std::int64_t endPts) {
   const AVFormatContext* in = source.input.get();
   const AVStream* iv = in->streams[source.video];
   av_dict_copy(&out->metadata, in->metadata, 0);
@@ -827,7 +846,9 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
     const AVChapter* c = in->chapters[i];
     const std::int64_t start = av_rescale_q(c->start, c->time_base, base);
     const std::int64_t end = av_rescale_q(c->end, c->time_base, base);
-    if (end <= firstPts || start >= endPts) continue;
+    // A chapter begins with the first picture at or after its start: one that begins after
+    // the clip's last picture is the next clip's, however little of its time the clip holds.
+    if (end <= firstPts || start > lastPts) continue;
     auto* copy = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
     if (!copy) break;
     copy->id = c->id;
@@ -837,6 +858,8 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
     av_dict_copy(&copy->metadata, c->metadata, 0);
     kept.push_back(copy);
   }
+  // The last chapter runs to the clip's end, with no gap after it.
+  if (!kept.empty()) kept.back()->end = endPts - firstPts;
   if (!kept.empty()) {
     // Freed with the output context, as the muxers' own chapters are.
     out->chapters = static_cast<AVChapter**>(av_calloc(kept.size(), sizeof(AVChapter*)));
@@ -853,7 +876,8 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
 }
 
 bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::int64_t firstPts,
-                std::int64_t endPts, std::string& error) {
+                std::int64_t lastPts, std::int64_t endPts, bool hidesPictures,
+                std::string& error) {
   AVFormatContext* raw = nullptr;
   const std::string path = !request.output.empty() && request.output[0] == '/'
                                ? request.output
@@ -896,8 +920,13 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   if (isoMedia && codec == AV_CODEC_ID_H264) ov->codecpar->codec_tag = MKTAG('a', 'v', 'c', '3');
   if (isoMedia && codec == AV_CODEC_ID_HEVC) ov->codecpar->codec_tag = MKTAG('h', 'e', 'v', '1');
   ov->time_base = iv->time_base;
-  ov->avg_frame_rate = iv->avg_frame_rate;
-  ov->r_frame_rate = iv->r_frame_rate;
+  // Given a frame rate, the muxer gives a packet without a duration one frame: the hidden
+  // pictures at a clip's end must take no time, or the edit list would show them. The
+  // samples' own durations still state the rate.
+  if (!hidesPictures) {
+    ov->avg_frame_rate = iv->avg_frame_rate;
+    ov->r_frame_rate = iv->r_frame_rate;
+  }
   ov->sample_aspect_ratio = iv->sample_aspect_ratio;
   w.video = ov->index;
   for (int a : source.audio) {
@@ -912,7 +941,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
     oa->disposition = ia->disposition;
     w.audioMap[a] = oa->index;
   }
-  KeepTheRest(source, raw, ov, w, firstPts, endPts);
+  KeepTheRest(source, raw, ov, w, firstPts, lastPts, endPts);
   if (!(raw->oformat->flags & AVFMT_NOFILE)) {
     if ((rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
       error = "cannot write " + request.output + ": " + AvError(rc);
@@ -973,7 +1002,10 @@ bool CheckClip(const std::string& path, std::int64_t frames, std::int64_t checkF
       av_packet_unref(pkt.get());
       continue;
     }
-    const std::int64_t n = packets++;
+    // Pictures an edit list hides are decoded, never given out, and not the clip's own.
+    const bool hidden = (pkt->flags & AV_PKT_FLAG_DISCARD) != 0;
+    const std::int64_t n = packets;
+    if (!hidden) ++packets;
     const bool feed = n < checkFirst || n >= checkLastFrom;
     if (n == checkFirst && checkFirst < checkLastFrom) {
       avcodec_send_packet(decoder.get(), nullptr);
@@ -982,7 +1014,7 @@ bool CheckClip(const std::string& path, std::int64_t frames, std::int64_t checkF
     }
     if (n == checkLastFrom && checkFirst < checkLastFrom) inSecond = true;
     if (feed) {
-      ++expectDecoded;
+      if (!hidden) ++expectDecoded;
       if (avcodec_send_packet(decoder.get(), pkt.get()) < 0) fault = true;
       drain();
     }
@@ -1002,6 +1034,16 @@ bool CheckClip(const std::string& path, std::int64_t frames, std::int64_t checkF
     return false;
   }
   return true;
+}
+
+// Whether the clip's container can carry pictures it never shows at its end: MP4 and MOV,
+// whose edit list ends where the shown pictures do.
+bool HidesPictures(const CopyCutRequest& request) {
+  const AVOutputFormat* format = av_guess_format(
+      request.muxer.empty() ? nullptr : request.muxer.c_str(), request.output.c_str(), nullptr);
+  if (!format) return false;
+  const std::string name = format->name;
+  return name == "mp4" || name == "mov" || name == "ipod" || name == "3gp" || name == "3g2";
 }
 
 }  // namespace
@@ -1079,6 +1121,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   Plan plan;
   const bool planned = request.mode == CopyCut::kKeyFrame
                            ? PlanKeyFrameCut(index, startPts, endPts, request.endNoLaterThanAsked,
+                                             request.endAtLastPicture, HidesPictures(request),
                                              plan, error)
                            : PlanExactCut(index, vs->codecpar->codec_id, startPts, endPts,
                                           plan, error);
@@ -1106,7 +1149,10 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   progress(0.3);
 
   Writer w;
-  if (!OpenWriter(source, request, w, plan.frames.front(), plan.endPts, error)) return fail(error);
+  const bool hidesPictures = plan.hideFrom != std::numeric_limits<std::int64_t>::max();
+  if (!OpenWriter(source, request, w, plan.frames.front(), plan.frames.back(), plan.endPts,
+                  hidesPictures, error))
+    return fail(error);
   const std::int64_t offset = plan.frames.front();
   const double firstSeconds = static_cast<double>(offset) * base.num / base.den;
   const double endSeconds = static_cast<double>(plan.endPts) * base.num / base.den;
@@ -1173,9 +1219,18 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
           return fail("the start-code filter refused a packet");
         }
       }
+      // A picture flagged as a key frame that does not decode on its own is no key frame of
+      // the clip: a player or the clip check starting there would show broken pictures.
+      if (!index.packets[i].key) pkt->flags &= ~AV_PKT_FLAG_KEY;
       if (firstCopied && !head.empty()) PrependHeaders(pkt.get(), copiedPar);
       firstCopied = false;
       pkt->dts = index.packets[i].dts;
+      if (pkt->pts >= plan.hideFrom) {
+        // Decoded for the pictures before the end, never shown: at the edit list's end, for
+        // no time.
+        pkt->pts = plan.endPts;
+        pkt->duration = 0;
+      }
       pkt->pts -= offset;
       pkt->dts -= offset;
       if (pkt->dts <= lastDts) pkt->dts = lastDts + 1;

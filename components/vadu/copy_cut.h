@@ -38,6 +38,11 @@ struct CopyCutRequest {
   // Key-frame cut only: end at the last clean key frame at or before the end instead of the
   // first at or after it, so the clip is no longer than asked (clips of a given size).
   bool endNoLaterThanAsked = false;
+  // Key-frame cut only: no clip follows this one (it spans the job's whole range), so it ends
+  // at the range's last picture instead of running on to the next key frame. The pictures
+  // after the end that those before it lean on (the anchors of B-frames) are carried: hidden
+  // where the container can hide them (MP4 and MOV, by their edit list), shown elsewhere.
+  bool endAtLastPicture = false;
 };
 
 struct CopyCutResult {

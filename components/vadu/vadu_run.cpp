@@ -985,6 +985,10 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     cut.startSeconds = request.startSeconds;
     cut.lengthSeconds = request.lengthSeconds;
     cut.mode = request.cut == "keyframe" ? CopyCut::kKeyFrame : CopyCut::kExact;
+    // A clip as long as the job's whole range is its only one: no clip starts on the key
+    // frame after its end, so a key-frame copy of it ends at the range's last picture.
+    cut.endAtLastPicture = block.rangeLength > 0.0 &&
+                           std::abs(block.rangeLength - request.lengthSeconds) < 2e-6;
     CopyCutResult result = CutByCopy(
         cut, [&](double fraction) { progress.ReportClipFraction(fraction); },
         [&] { return watch.Cancelled(); });

@@ -132,7 +132,21 @@ std::string StoppedJobText(int clipsKept) {
 
 void SplitJobDriver::ReportClipMade(const ClipReport& clip) {
   ++clipsMade_;
+  if (holdClipReports_) {
+    heldClipReports_.push_back(clip);
+    return;
+  }
   ctx_.reporter.ClipMade(clip);
+}
+
+void SplitJobDriver::ReportHeldClips() {
+  std::vector<ClipReport> held = std::move(heldClipReports_);
+  heldClipReports_.clear();
+  holdClipReports_ = false;
+  std::stable_sort(held.begin(), held.end(), [](const ClipReport& a, const ClipReport& b) {
+    return a.clipIndex < b.clipIndex;
+  });
+  for (const ClipReport& clip : held) ctx_.reporter.ClipMade(clip);
 }
 
 void SplitJobDriver::Run(const Job& job) {
@@ -221,6 +235,13 @@ void SplitJobDriver::Run(const Job& job) {
   StoreShared(block.cpuUsage, job.cpuUsage);
   block.rangePosition = 0.0;
   block.rangeLength = job.markEnd - job.markStart;
+  // Clips cut exactly are removed when the tool finds that the cut cannot be done and the job
+  // is made again at key frames: the window and the command line hear only of clips that stay.
+  const bool mayCutAgain = job.exactCutFallback != ExactCutFallback::kRefuse &&
+                           IsOriginalProfile(*profile) &&
+                           CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact;
+  heldClipReports_.clear();
+  holdClipReports_ = mayCutAgain;
 
   // A tool that could not start, or a disc step that failed, has said what it had to say.
   const bool finished = RunClips(job) &&
@@ -230,12 +251,14 @@ void SplitJobDriver::Run(const Job& job) {
   // The tool found what the facts before the job did not show (the seams would not encode or
   // decode cleanly): it wrote nothing for that clip, and the job is offered again at key
   // frames. Exactly cut clips beside key-frame ones would leave gaps, so this job's clips go.
-  if (lastResult_ == kToolFailed && job.exactCutFallback != ExactCutFallback::kRefuse &&
-      IsOriginalProfile(*profile) &&
-      CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact) {
+  if (lastResult_ == kToolFailed && mayCutAgain) {
     const std::string obstacle = LogTextAfter(failedRunLog_, kExactCutUnavailableSign);
     if (!obstacle.empty()) {
       for (const std::string& clip : madeClips_) ::unlink(clip.c_str());
+      madeClips_.clear();
+      heldClipReports_.clear();
+      holdClipReports_ = false;
+      clipsMade_ = 0;
       lastResult_ = -1;
       if (!TakeKeyFrameCut(job, obstacle)) {
         if (onJobEnded_) onJobEnded_(false);
@@ -244,6 +267,7 @@ void SplitJobDriver::Run(const Job& job) {
       return Run(WithKeyFrameCut(job));
     }
   }
+  ReportHeldClips();
   const bool keep = lastResult_ != kToolDone && lastResult_ != kToolCancelled;
   if ((keep || ctx_.keepWorkFolder) && !folder.Path().empty()) {
     folder.Keep();

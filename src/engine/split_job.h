@@ -105,8 +105,11 @@ class SplitJobDriver {
   bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
-  // Tells the reporter of a clip that is made and counts it for the end's message.
+  // Tells the reporter of a clip that is made and counts it for the end's message. While
+  // the job's clips may still be removed for a cut at key frames, the reports are held back.
   void ReportClipMade(const ClipReport& clip);
+  // Tells the reporter of the clips held back, in clip order.
+  void ReportHeldClips();
 
   JobContext& ctx_;
   std::vector<std::string> clipList_;  // planned names, made clips under the name they got
@@ -115,6 +118,8 @@ class SplitJobDriver {
   int plannedCount_ = 0;         // clips the plan holds
   std::vector<int> clipsToMake_;  // the plan's numbers of the clips made
   int clipsMade_ = 0;             // clips this job has made so far
+  bool holdClipReports_ = false;  // an exact copy that may yet be made again at key frames
+  std::vector<ClipReport> heldClipReports_;
   bool lastJobCompleted_ = false;
   int lastResult_ = -1;
   std::function<void(bool)> onJobEnded_;

@@ -536,6 +536,7 @@ TEST_F(SplitJobTest, AnExactCutThatCannotBeDoneIsSaidAndKeyFramesOffered) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     reporter.messages.clear();
+    reporter.clips.clear();
     reporter.answer = c.answer;
     std::filesystem::remove(argvLog);
     std::filesystem::remove_all(out.path());
@@ -567,6 +568,14 @@ TEST_F(SplitJobTest, AnExactCutThatCannotBeDoneIsSaidAndKeyFramesOffered) {
       ++files;
     }
     EXPECT_EQ(files, c.clipsLeft) << "no exactly cut clip is left beside key-frame ones";
+    // The job's result names exactly the clips on disk, each once.
+    std::set<std::string> reported;
+    for (const ClipReport& clip : reporter.clips) {
+      EXPECT_TRUE(std::filesystem::exists(clip.path)) << clip.path;
+      reported.insert(clip.path);
+    }
+    EXPECT_EQ(reported.size(), c.clipsLeft);
+    EXPECT_EQ(reporter.clips.size(), c.clipsLeft);
     EXPECT_FALSE(reporter.busy);
   }
 }

@@ -115,8 +115,10 @@ TEST_F(ClipNamingTest, ALinkAtAClipsNameIsNeverWrittenThrough) {
         out.File(c.when == When::kBeforeTheJob ? "tiny_clip0.avi" : "tiny_clip1.avi");
     if (c.when == When::kBeforeTheJob) std::filesystem::create_symlink(target, link);
     reporter.onEvents = [&] {
-      // Once the first clip is made: the job has checked its names long before.
-      if (c.when == When::kWhileItRuns && reporter.clips.size() == 1 && !IsLink(link)) {
+      // Once the first clip is made (on disk under its name: an exact copy reports its clips
+      // only at the job's end): the job has checked its names long before.
+      if (c.when == When::kWhileItRuns && std::filesystem::exists(out.File("tiny_clip0.avi")) &&
+          !IsLink(link)) {
         std::filesystem::create_symlink(target, link);
       }
     };

@@ -449,5 +449,62 @@ TEST(CopyCutTest, KeyFrameClipsTileFilesThatCannotSeekToTheirStartByTime) {
   }
 }
 
+// ffprobe's chapters of a file: start and end in seconds.
+std::vector<std::pair<double, double>> Chapters(const std::string& path) {
+  const auto run = RunCapture({"ffprobe", "-v", "error", "-show_entries",
+                               "chapter=start_time,end_time", "-of", "csv=p=0", path});
+  std::vector<std::pair<double, double>> chapters;
+  std::istringstream lines(run.out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t comma = line.find(',');
+    if (comma == std::string::npos) continue;
+    chapters.emplace_back(std::stod(line.substr(0, comma)), std::stod(line.substr(comma + 1)));
+  }
+  return chapters;
+}
+
+// Chapters every 2 s in a Matroska file whose sound starts before its picture (the AAC
+// priming): a clip cut at a chapter's start holds that one chapter, from its start to its
+// end, and nothing of the next one, whichever way it is cut.
+TEST(CopyCutTest, ChaptersAreCutToTheClipWithNothingOfTheNext) {
+  if (!HaveTools()) GTEST_SKIP() << "ffmpeg and ffprobe are needed (Debian package ffmpeg)";
+  TempFolder folder;
+  const SourceSpec spec{"plain.mkv",
+                        {"-c:v", "libx264", "-bf", "2", "-g", "50", "-sc_threshold", "0",
+                         "-c:a", "aac"},
+                        true, true};
+  const std::string plain = folder.File(spec.name);
+  ASSERT_TRUE(MakeSource(spec, plain));
+  const std::string marks = folder.Write(
+      "chapters.txt", ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\n"
+                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4000\n"
+                      "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4000\nEND=6000\n");
+  const std::string source = folder.File("chapters.mkv");
+  ASSERT_EQ(RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", plain, "-i", marks,
+                        "-map", "0", "-map_chapters", "1", "-c", "copy", source})
+                .exitStatus,
+            0);
+  for (const CopyCut mode : {CopyCut::kKeyFrame, CopyCut::kExact}) {
+    for (int k = 0; k < 2; ++k) {
+      SCOPED_TRACE(std::string(mode == CopyCut::kExact ? "exact" : "key-frame") + " clip " +
+                   std::to_string(k));
+      CopyCutRequest request;
+      request.input = source;
+      request.output = folder.File("clip" + std::to_string(k) +
+                                   (mode == CopyCut::kExact ? " exact.mkv" : " keyframe.mkv"));
+      request.startSeconds = 2.0 * k;
+      request.lengthSeconds = 2.0;
+      request.mode = mode;
+      const CopyCutResult result = CutByCopy(request, [](double) {}, [] { return false; });
+      ASSERT_TRUE(result.ok) << result.error;
+      const auto chapters = Chapters(request.output);
+      ASSERT_EQ(chapters.size(), 1u);
+      EXPECT_NEAR(chapters[0].first, 0.0, 1e-3);
+      EXPECT_NEAR(chapters[0].second, result.durationSeconds, 1e-3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quillet

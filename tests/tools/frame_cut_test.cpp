@@ -439,14 +439,18 @@ TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
 struct CopyWay {
   const char* name;
   const char* words;
-  bool bySize;  // clips of 1 MB, one after another from where the last one stopped
-  bool exact;   // the clips hold the marked frames exactly
+  bool bySize;    // clips of 1 MB, one after another from where the last one stopped
+  bool exact;     // the clips hold the marked frames exactly
+  bool oneBlock;  // one clip over the whole mark, as the job's only clip
 };
 const CopyWay kCopyWays[] = {
     {"key-frame cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe", false,
+     false, false},
+    {"key-frame cut of one block", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe",
+     false, false, true},
+    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true,
      false},
-    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true},
-    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false},
+    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false, false},
 };
 
 }  // namespace
@@ -461,6 +465,18 @@ namespace quillet {
 namespace {
 
 class CopyUncleanKeyFrames : public ::testing::TestWithParam<testing::UncleanSource> {};
+
+// How many of a file's video packets are flagged as key frames.
+int FlaggedKeyFrames(const std::string& path) {
+  const testing::PipeRun run = testing::RunPiped({"ffprobe", "-v", "error", "-select_streams",
+                                                  "v:0", "-show_entries", "packet=flags", "-of",
+                                                  "csv=p=0", path[0] == '/' ? path : "./" + path});
+  return static_cast<int>(std::count(run.out.begin(), run.out.end(), 'K'));
+}
+
+// The pictures that really start a decode in the sources whose other pictures are flagged:
+// their IDRs, every 50 frames.
+constexpr int kCleanPointEvery = 50;
 
 TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
@@ -492,6 +508,14 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
       }
       reports.push_back(testing::VerifyClip(output, times));
       summaries += reports.back().Summary() + "\n" + run.log;
+      // A copied picture that does not decode on its own is no key frame of the clip: only
+      // the source's clean points keep their flag.
+      if (unclean.flagEvery > 0 && !way.exact && !way.bySize) {
+        const ClipReport& clip = reports.back();
+        const int cleanPoints = clip.lastFrame / kCleanPointEvery -
+                                (clip.firstFrame + kCleanPointEvery - 1) / kCleanPointEvery + 1;
+        EXPECT_EQ(FlaggedKeyFrames(output), cleanPoints) << clip.Summary();
+      }
       return true;
     };
     if (way.bySize) {
@@ -504,6 +528,13 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
         if (!judge(run, output, i)) break;
         position = run.rangePosition;
       }
+    } else if (way.oneBlock) {
+      // The status record's range as long as the clip: the job's only clip.
+      const std::string output = folder.File(std::string(way.name) + extension);
+      const VaduRun run = RunVadu(path, "-ss " + Seconds(kMarkStart) + " -endpos " +
+                                            Seconds(kMarkEnd - kMarkStart),
+                                  way.words, output, kMarkEnd - kMarkStart);
+      judge(run, output, 0);
     } else {
       SplitRequest request;
       request.sourcePath = path;
@@ -535,6 +566,11 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
     const int from = way.exact ? first : reports.front().firstFrame;
     const int to = way.exact ? last : std::max(last, reports.back().lastFrame);
     EXPECT_EQ(testing::CheckTiling(reports, from, to), "");
+    // The job's only clip shows up to the range's last frame and no further: the pictures
+    // after it that those before lean on are carried hidden.
+    if (way.oneBlock) {
+      EXPECT_EQ(reports.back().lastFrame, last);
+    }
   }
 }
 
