@@ -2,6 +2,259 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>EngineText</name>
+    <message>
+        <source>Please open a video file at first!</source>
+        <translation>Bitte zuerst eine Videodatei öffnen!</translation>
+    </message>
+    <message>
+        <source>Please select a directory to save the output video files!</source>
+        <translation>Bitte einen Ordner wählen, in dem die Videodateien gespeichert werden!</translation>
+    </message>
+    <message>
+        <source>Create output directory failed!
+Please change a output directory to try again!</source>
+        <translation>Der Ausgabeordner konnte nicht angelegt werden!
+Bitte einen anderen Ausgabeordner wählen und es erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>The marked range is empty, can&apos;t split!</source>
+        <translation>Der markierte Bereich ist leer, er kann nicht geteilt werden!</translation>
+    </message>
+    <message>
+        <source>Fail to get output format settings. </source>
+        <translation>Die Einstellungen des Ausgabeformats konnten nicht gelesen werden. </translation>
+    </message>
+    <message>
+        <source>The source video cannot be split:
+%s
+It is gone, or it is not a regular file (a pipe, a device or a folder).</source>
+        <translation>Das Quellvideo kann nicht geteilt werden:
+%s
+Es ist nicht mehr da, oder es ist keine gewöhnliche Datei (eine Pipe, ein Gerät oder ein Ordner).</translation>
+    </message>
+    <message>
+        <source>This file holds sound only, no video, so it cannot be made into video clips.
+Select &quot;Original Format (Stream Copy)&quot; to cut it as it is, or open a video file.</source>
+        <translation>Diese Datei enthält nur Ton und kein Video, daher lassen sich keine Videoclips daraus machen.
+Wählen Sie „Original Format (Stream Copy)“, um sie so zu schneiden, wie sie ist, oder öffnen Sie eine Videodatei.</translation>
+    </message>
+    <message>
+        <source>Doesn&apos;t support splitting this video to the output format same as original video.
+Please select another output format to try again.
+
+</source>
+        <translation>Dieses Video kann nicht in sein eigenes Format geteilt werden.
+Bitte ein anderes Ausgabeformat wählen und es erneut versuchen.
+
+</translation>
+    </message>
+    <message>
+        <source>This video&apos;s container cannot be written again, so the clips are copied into MKV files.</source>
+        <translation>Das Containerformat dieses Videos kann nicht wieder geschrieben werden; die Clips werden daher in MKV-Dateien kopiert.</translation>
+    </message>
+    <message>
+        <source>The marked range holds no frame: no clip can be made.</source>
+        <translation>Der markierte Bereich enthält kein Bild: Es kann kein Clip entstehen.</translation>
+    </message>
+    <message>
+        <source>The marked range holds only %d frame: at most %d clip.</source>
+        <translation>Der markierte Bereich enthält nur %d Bild: höchstens %d Clip.</translation>
+    </message>
+    <message>
+        <source>The marked range holds only %d frames: at most %d clips.</source>
+        <translation>Der markierte Bereich enthält nur %d Bilder: höchstens %d Clips.</translation>
+    </message>
+    <message>
+        <source>Clips of %d MB are too small for %s files at about %d kbit/s: a clip must hold what the container adds to it and at least one second of the video.
+The smallest size that works is %d MB.</source>
+        <translation>Clips von %d MB sind zu klein für %s-Dateien mit etwa %d kbit/s: Ein Clip muss fassen, was der Container hinzufügt, und mindestens eine Sekunde des Videos.
+Die kleinste Größe, die geht, ist %d MB.</translation>
+    </message>
+    <message>
+        <source>This video cannot be cut exactly: %s.
+Cut it at key frames instead? Each clip then starts at the first key frame at or after its start.
+(Cancel stops here; nothing is written.)</source>
+        <translation>Dieses Video kann nicht bildgenau geschnitten werden: %s.
+Stattdessen an Schlüsselbildern schneiden? Jeder Clip beginnt dann am ersten Schlüsselbild an oder nach seinem Anfang.
+(Abbrechen hört hier auf; nichts wird geschrieben.)</translation>
+    </message>
+    <message>
+        <source>This video cannot be cut exactly: %s. The clips are cut at key frames instead.</source>
+        <translation>Dieses Video kann nicht bildgenau geschnitten werden: %s. Die Clips werden stattdessen an Schlüsselbildern geschnitten.</translation>
+    </message>
+    <message>
+        <source>This video cannot be cut exactly: %s.
+A cut at key frames can split it.</source>
+        <translation>Dieses Video kann nicht bildgenau geschnitten werden: %s.
+Ein Schnitt an Schlüsselbildern kann es teilen.</translation>
+    </message>
+    <message>
+        <source>The command line for clip %d would be %zu characters long; at most %zu fit.
+Please choose a shorter output folder or source file path and try again.</source>
+        <translation>Die Befehlszeile für Clip %d wäre %zu Zeichen lang; höchstens %zu passen.
+Bitte einen kürzeren Ausgabeordner oder Pfad der Quelldatei wählen und es erneut versuchen.</translation>
+    </message>
+    <message>
+        <source>The Disc Label can&apos;t be enmpty.    </source>
+        <translation>Die Disc-Bezeichnung darf nicht leer sein.    </translation>
+    </message>
+    <message>
+        <source>The following special characters are NOT allowed in Disc Label:
+&quot; * / : &lt; &gt; ? \ | &apos; &amp; ; #</source>
+        <translation>Diese Sonderzeichen sind in der Disc-Bezeichnung NICHT erlaubt:
+&quot; * / : &lt; &gt; ? \ | &apos; &amp; ; #</translation>
+    </message>
+    <message>
+        <source>The Disc Label is too long: the image folder is named after it, and a folder name holds at most %zu bytes (this label has %zu).</source>
+        <translation>Die Disc-Bezeichnung ist zu lang: Der Abbildordner wird nach ihr benannt, und ein Ordnername fasst höchstens %zu Bytes (diese Bezeichnung hat %zu).</translation>
+    </message>
+    <message>
+        <source>The disc label &quot;%s&quot; is written on the disc as %s.
+A disc&apos;s volume name may only hold the letters A to Z, the digits 0 to 9 and &apos;_&apos;, at most 32 of them.</source>
+        <translation>Die Disc-Bezeichnung „%s“ wird als %s auf die Disc geschrieben.
+Der Datenträgername einer Disc darf nur die Buchstaben A bis Z, die Ziffern 0 bis 9 und „_“ enthalten, höchstens 32 davon.</translation>
+    </message>
+    <message>
+        <source>The disc image %s could not be made:
+%s
+The clip %s is kept.</source>
+        <translation>Das Disc-Abbild %s konnte nicht erstellt werden:
+%s
+Der Clip %s bleibt erhalten.</translation>
+    </message>
+    <message>
+        <source>Create VCD image directory failed!
+Please change the output directory to try again!</source>
+        <translation>Der Ordner für das VCD-Abbild konnte nicht angelegt werden!
+Bitte einen anderen Ausgabeordner wählen und es erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>Create DVD image directory failed!
+Please change the output directory to try again!</source>
+        <translation>Der Ordner für das DVD-Abbild konnte nicht angelegt werden!
+Bitte einen anderen Ausgabeordner wählen und es erneut versuchen!</translation>
+    </message>
+    <message>
+        <source>
+   Do you really want to cancel the splitting.  
+
+</source>
+        <translation>
+   Wollen Sie das Teilen wirklich abbrechen?  
+
+</translation>
+    </message>
+    <message>
+        <source>   Mission complete!    
+</source>
+        <translation>   Auftrag erledigt!    
+</translation>
+    </message>
+    <message>
+        <source>Fail to split the video! 
+</source>
+        <translation>Das Video konnte nicht geteilt werden! 
+</translation>
+    </message>
+    <message>
+        <source>The encoder tool %s before it finished the clip.</source>
+        <translation>Das Kodierwerkzeug endete, bevor es den Clip fertigstellte (es %s).</translation>
+    </message>
+    <message>
+        <source>Details: %s</source>
+        <translation>Einzelheiten: %s</translation>
+    </message>
+    <message>
+        <source>The source video changed while the clips were being made:
+%s
+The job stops here; the clips made before the change are kept.</source>
+        <translation>Das Quellvideo hat sich geändert, während die Clips entstanden:
+%s
+Der Auftrag endet hier; die Clips von vor der Änderung bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>The splitting was stopped. No clip was finished; the clip that was being written was removed.</source>
+        <translation>Das Teilen wurde angehalten. Kein Clip wurde fertig; der Clip, der gerade geschrieben wurde, wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>The splitting was stopped. %d finished clip is kept; the clip that was being written was removed.</source>
+        <translation>Das Teilen wurde angehalten. %d fertiger Clip bleibt erhalten; der Clip, der gerade geschrieben wurde, wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>The splitting was stopped. %d finished clips are kept; the clip that was being written was removed.</source>
+        <translation>Das Teilen wurde angehalten. %d fertige Clips bleiben erhalten; der Clip, der gerade geschrieben wurde, wurde entfernt.</translation>
+    </message>
+    <message>
+        <source>Error! Fail to load vadu.exe.</source>
+        <translation>Fehler! vadu.exe konnte nicht geladen werden.</translation>
+    </message>
+    <message>
+        <source>Error! No status record can be made for the tool: %s</source>
+        <translation>Fehler! Für das Werkzeug kann kein Statusdatensatz angelegt werden: %s</translation>
+    </message>
+    <message>
+        <source>Error! No message pipe can be made for the encoder tool: %s</source>
+        <translation>Fehler! Für das Kodierwerkzeug kann keine Nachrichten-Pipe angelegt werden: %s</translation>
+    </message>
+    <message>
+        <source>Error! The encoder tool ended with a result this program does not know (%d).</source>
+        <translation>Fehler! Das Kodierwerkzeug endete mit einem Ergebnis, das dieses Programm nicht kennt (%d).</translation>
+    </message>
+    <message>
+        <source>Fatal Error! The program must be terminated!</source>
+        <translation>Schwerer Fehler! Das Programm muss beendet werden!</translation>
+    </message>
+    <message>
+        <source>Creating VCD Image</source>
+        <translation>VCD-Abbild wird erstellt</translation>
+    </message>
+    <message>
+        <source>Creating SVCD Image</source>
+        <translation>SVCD-Abbild wird erstellt</translation>
+    </message>
+    <message>
+        <source>Checking VOB files</source>
+        <translation>VOB-Dateien werden geprüft</translation>
+    </message>
+    <message>
+        <source>Creating DVD Image</source>
+        <translation>DVD-Abbild wird erstellt</translation>
+    </message>
+    <message>
+        <source>Scanning MPEG Files</source>
+        <translation>MPEG-Dateien werden gelesen</translation>
+    </message>
+    <message>
+        <source>Creating BIN/CUE Image</source>
+        <translation>BIN/CUE-Abbild wird erstellt</translation>
+    </message>
+    <message>
+        <source>clip %1 of %2</source>
+        <translation>Clip %1 von %2</translation>
+    </message>
+    <message>
+        <source>clip %1</source>
+        <translation>Clip %1</translation>
+    </message>
+    <message>
+        <source> (%1 at once)</source>
+        <translation> (%1 gleichzeitig)</translation>
+    </message>
+    <message>
+        <source>Elapsed Time:%1</source>
+        <translation>Verstrichene Zeit: %1</translation>
+    </message>
+    <message>
+        <source>, about %1 left</source>
+        <translation>, noch etwa %1</translation>
+    </message>
+    <message>
+        <source>      Progress: %1%</source>
+        <translation>      Fortschritt: %1 %</translation>
+    </message>
+</context>
+<context>
     <name>HelpViewer</name>
     <message>
         <source>Help</source>

@@ -2,6 +2,259 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>EngineText</name>
+    <message>
+        <source>Please open a video file at first!</source>
+        <translation>Veuillez d’abord ouvrir un fichier vidéo !</translation>
+    </message>
+    <message>
+        <source>Please select a directory to save the output video files!</source>
+        <translation>Veuillez choisir un dossier où enregistrer les fichiers vidéo !</translation>
+    </message>
+    <message>
+        <source>Create output directory failed!
+Please change a output directory to try again!</source>
+        <translation>Le dossier de sortie n’a pas pu être créé !
+Veuillez choisir un autre dossier de sortie et réessayer !</translation>
+    </message>
+    <message>
+        <source>The marked range is empty, can&apos;t split!</source>
+        <translation>La plage marquée est vide, impossible de la découper !</translation>
+    </message>
+    <message>
+        <source>Fail to get output format settings. </source>
+        <translation>Les réglages du format de sortie n’ont pas pu être lus. </translation>
+    </message>
+    <message>
+        <source>The source video cannot be split:
+%s
+It is gone, or it is not a regular file (a pipe, a device or a folder).</source>
+        <translation>La vidéo source ne peut pas être découpée :
+%s
+Elle n’est plus là, ou ce n’est pas un fichier ordinaire (un tube, un périphérique ou un dossier).</translation>
+    </message>
+    <message>
+        <source>This file holds sound only, no video, so it cannot be made into video clips.
+Select &quot;Original Format (Stream Copy)&quot; to cut it as it is, or open a video file.</source>
+        <translation>Ce fichier ne contient que du son, pas de vidéo : on ne peut pas en faire des clips vidéo.
+Choisissez « Original Format (Stream Copy) » pour le découper tel quel, ou ouvrez un fichier vidéo.</translation>
+    </message>
+    <message>
+        <source>Doesn&apos;t support splitting this video to the output format same as original video.
+Please select another output format to try again.
+
+</source>
+        <translation>Cette vidéo ne peut pas être découpée dans son propre format.
+Veuillez choisir un autre format de sortie et réessayer.
+
+</translation>
+    </message>
+    <message>
+        <source>This video&apos;s container cannot be written again, so the clips are copied into MKV files.</source>
+        <translation>Le conteneur de cette vidéo ne peut pas être réécrit ; les clips sont donc copiés dans des fichiers MKV.</translation>
+    </message>
+    <message>
+        <source>The marked range holds no frame: no clip can be made.</source>
+        <translation>La plage marquée ne contient aucune image : aucun clip ne peut être fait.</translation>
+    </message>
+    <message>
+        <source>The marked range holds only %d frame: at most %d clip.</source>
+        <translation>La plage marquée ne contient que %d image : %d clip au plus.</translation>
+    </message>
+    <message>
+        <source>The marked range holds only %d frames: at most %d clips.</source>
+        <translation>La plage marquée ne contient que %d images : %d clips au plus.</translation>
+    </message>
+    <message>
+        <source>Clips of %d MB are too small for %s files at about %d kbit/s: a clip must hold what the container adds to it and at least one second of the video.
+The smallest size that works is %d MB.</source>
+        <translation>Des clips de %d Mo sont trop petits pour des fichiers %s à environ %d kbit/s : un clip doit contenir ce que le conteneur y ajoute et au moins une seconde de la vidéo.
+La plus petite taille qui convient est %d Mo.</translation>
+    </message>
+    <message>
+        <source>This video cannot be cut exactly: %s.
+Cut it at key frames instead? Each clip then starts at the first key frame at or after its start.
+(Cancel stops here; nothing is written.)</source>
+        <translation>Cette vidéo ne peut pas être coupée à l’image près : %s.
+La couper plutôt aux images clés ? Chaque clip commence alors à la première image clé située à son début ou après.
+(Annuler s’arrête ici ; rien n’est écrit.)</translation>
+    </message>
+    <message>
+        <source>This video cannot be cut exactly: %s. The clips are cut at key frames instead.</source>
+        <translation>Cette vidéo ne peut pas être coupée à l’image près : %s. Les clips sont coupés aux images clés à la place.</translation>
+    </message>
+    <message>
+        <source>This video cannot be cut exactly: %s.
+A cut at key frames can split it.</source>
+        <translation>Cette vidéo ne peut pas être coupée à l’image près : %s.
+Une coupe aux images clés peut la découper.</translation>
+    </message>
+    <message>
+        <source>The command line for clip %d would be %zu characters long; at most %zu fit.
+Please choose a shorter output folder or source file path and try again.</source>
+        <translation>La ligne de commande du clip %d ferait %zu caractères ; %zu au plus sont possibles.
+Veuillez choisir un dossier de sortie ou un chemin de fichier source plus court et réessayer.</translation>
+    </message>
+    <message>
+        <source>The Disc Label can&apos;t be enmpty.    </source>
+        <translation>Le nom du disque ne peut pas être vide.    </translation>
+    </message>
+    <message>
+        <source>The following special characters are NOT allowed in Disc Label:
+&quot; * / : &lt; &gt; ? \ | &apos; &amp; ; #</source>
+        <translation>Les caractères spéciaux suivants ne sont PAS permis dans le nom du disque :
+&quot; * / : &lt; &gt; ? \ | &apos; &amp; ; #</translation>
+    </message>
+    <message>
+        <source>The Disc Label is too long: the image folder is named after it, and a folder name holds at most %zu bytes (this label has %zu).</source>
+        <translation>Le nom du disque est trop long : le dossier de l’image porte ce nom, et un nom de dossier contient au plus %zu octets (ce nom en a %zu).</translation>
+    </message>
+    <message>
+        <source>The disc label &quot;%s&quot; is written on the disc as %s.
+A disc&apos;s volume name may only hold the letters A to Z, the digits 0 to 9 and &apos;_&apos;, at most 32 of them.</source>
+        <translation>Le nom du disque « %s » est écrit sur le disque sous la forme %s.
+Le nom de volume d’un disque ne peut contenir que les lettres A à Z, les chiffres 0 à 9 et « _ », 32 au plus.</translation>
+    </message>
+    <message>
+        <source>The disc image %s could not be made:
+%s
+The clip %s is kept.</source>
+        <translation>L’image disque %s n’a pas pu être créée :
+%s
+Le clip %s est conservé.</translation>
+    </message>
+    <message>
+        <source>Create VCD image directory failed!
+Please change the output directory to try again!</source>
+        <translation>Le dossier de l’image VCD n’a pas pu être créé !
+Veuillez choisir un autre dossier de sortie et réessayer !</translation>
+    </message>
+    <message>
+        <source>Create DVD image directory failed!
+Please change the output directory to try again!</source>
+        <translation>Le dossier de l’image DVD n’a pas pu être créé !
+Veuillez choisir un autre dossier de sortie et réessayer !</translation>
+    </message>
+    <message>
+        <source>
+   Do you really want to cancel the splitting.  
+
+</source>
+        <translation>
+   Voulez-vous vraiment annuler le découpage ?  
+
+</translation>
+    </message>
+    <message>
+        <source>   Mission complete!    
+</source>
+        <translation>   Mission accomplie !    
+</translation>
+    </message>
+    <message>
+        <source>Fail to split the video! 
+</source>
+        <translation>La vidéo n’a pas pu être découpée ! 
+</translation>
+    </message>
+    <message>
+        <source>The encoder tool %s before it finished the clip.</source>
+        <translation>L’outil d’encodage s’est arrêté avant d’avoir terminé le clip (il %s).</translation>
+    </message>
+    <message>
+        <source>Details: %s</source>
+        <translation>Détails : %s</translation>
+    </message>
+    <message>
+        <source>The source video changed while the clips were being made:
+%s
+The job stops here; the clips made before the change are kept.</source>
+        <translation>La vidéo source a changé pendant la création des clips :
+%s
+La tâche s’arrête ici ; les clips faits avant le changement sont conservés.</translation>
+    </message>
+    <message>
+        <source>The splitting was stopped. No clip was finished; the clip that was being written was removed.</source>
+        <translation>Le découpage a été arrêté. Aucun clip n’a été terminé ; le clip en cours d’écriture a été supprimé.</translation>
+    </message>
+    <message>
+        <source>The splitting was stopped. %d finished clip is kept; the clip that was being written was removed.</source>
+        <translation>Le découpage a été arrêté. %d clip terminé est conservé ; le clip en cours d’écriture a été supprimé.</translation>
+    </message>
+    <message>
+        <source>The splitting was stopped. %d finished clips are kept; the clip that was being written was removed.</source>
+        <translation>Le découpage a été arrêté. %d clips terminés sont conservés ; le clip en cours d’écriture a été supprimé.</translation>
+    </message>
+    <message>
+        <source>Error! Fail to load vadu.exe.</source>
+        <translation>Erreur ! vadu.exe n’a pas pu être chargé.</translation>
+    </message>
+    <message>
+        <source>Error! No status record can be made for the tool: %s</source>
+        <translation>Erreur ! Aucun enregistrement d’état ne peut être créé pour l’outil : %s</translation>
+    </message>
+    <message>
+        <source>Error! No message pipe can be made for the encoder tool: %s</source>
+        <translation>Erreur ! Aucun tube de messages ne peut être créé pour l’outil d’encodage : %s</translation>
+    </message>
+    <message>
+        <source>Error! The encoder tool ended with a result this program does not know (%d).</source>
+        <translation>Erreur ! L’outil d’encodage s’est terminé avec un résultat que ce programme ne connaît pas (%d).</translation>
+    </message>
+    <message>
+        <source>Fatal Error! The program must be terminated!</source>
+        <translation>Erreur fatale ! Le programme doit être arrêté !</translation>
+    </message>
+    <message>
+        <source>Creating VCD Image</source>
+        <translation>Création de l’image VCD</translation>
+    </message>
+    <message>
+        <source>Creating SVCD Image</source>
+        <translation>Création de l’image SVCD</translation>
+    </message>
+    <message>
+        <source>Checking VOB files</source>
+        <translation>Vérification des fichiers VOB</translation>
+    </message>
+    <message>
+        <source>Creating DVD Image</source>
+        <translation>Création de l’image DVD</translation>
+    </message>
+    <message>
+        <source>Scanning MPEG Files</source>
+        <translation>Lecture des fichiers MPEG</translation>
+    </message>
+    <message>
+        <source>Creating BIN/CUE Image</source>
+        <translation>Création de l’image BIN/CUE</translation>
+    </message>
+    <message>
+        <source>clip %1 of %2</source>
+        <translation>clip %1 sur %2</translation>
+    </message>
+    <message>
+        <source>clip %1</source>
+        <translation>clip %1</translation>
+    </message>
+    <message>
+        <source> (%1 at once)</source>
+        <translation> (%1 à la fois)</translation>
+    </message>
+    <message>
+        <source>Elapsed Time:%1</source>
+        <translation>Temps écoulé : %1</translation>
+    </message>
+    <message>
+        <source>, about %1 left</source>
+        <translation>, encore environ %1</translation>
+    </message>
+    <message>
+        <source>      Progress: %1%</source>
+        <translation>      Progression : %1 %</translation>
+    </message>
+</context>
+<context>
     <name>HelpViewer</name>
     <message>
         <source>Help</source>

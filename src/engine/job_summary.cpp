@@ -18,22 +18,6 @@ double Megabytes(double seconds, double kilobitsPerSecond) {
   return seconds * kilobitsPerSecond * 1000.0 / 8.0 / kBytesPerMegabyte;
 }
 
-// `words` with %1, %2, ... replaced by the values, in whatever order the words have them.
-std::string Filled(const std::string& words, const std::vector<std::string>& values) {
-  std::string text;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    const char next = i + 1 < words.size() ? words[i + 1] : '\0';
-    if (words[i] == '%' && next >= '1' && next <= '9' &&
-        static_cast<std::size_t>(next - '1') < values.size()) {
-      text += values[static_cast<std::size_t>(next - '1')];
-      ++i;
-    } else {
-      text += words[i];
-    }
-  }
-  return text;
-}
-
 }  // namespace
 
 JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond) {
@@ -72,15 +56,15 @@ std::string JobSummaryText(const JobSummary& s, const JobSummaryWords& words) {
   const std::string count = std::to_string(s.clipCount);
   const std::string length = FormatTimeText(s.clipSeconds);
   if (s.bySize) {
-    return Filled(s.clipCount == 1 ? words.bySizeOne : words.bySizeMany,
+    return FillPlaceholders(s.clipCount == 1 ? words.bySizeOne : words.bySizeMany,
                   {count, std::to_string(static_cast<int>(s.clipMegabytes)), length});
   }
-  std::string text = Filled(s.clipCount == 1 ? words.one : words.many, {count, length});
+  std::string text = FillPlaceholders(s.clipCount == 1 ? words.one : words.many, {count, length});
   if (s.clipCount > 1 && FormatTimeText(s.lastClipSeconds) != length) {
-    text += Filled(words.lastDiffers, {FormatTimeText(s.lastClipSeconds)});
+    text += FillPlaceholders(words.lastDiffers, {FormatTimeText(s.lastClipSeconds)});
   }
   if (s.clipMegabytes > 0) {
-    text += Filled(s.clipCount > 1 ? words.aboutEach : words.aboutOne,
+    text += FillPlaceholders(s.clipCount > 1 ? words.aboutEach : words.aboutOne,
                    {FormatText("%.1f", s.clipMegabytes)});
   }
   return text;

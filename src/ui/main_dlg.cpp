@@ -26,6 +26,7 @@
 #include "core/format_text.h"
 #include "engine/job_progress_text.h"
 #include "protocol/decode_script.h"
+#include "ui/engine_texts.h"
 #include "ui/keyboard_buttons.h"
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
@@ -177,7 +178,7 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
   if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
     const int clips = clipsMade_;
     const std::string folder = state_.m_strOutputFolder;
-    const std::string told = text + ToStd((clips == 1 ? tr("\n%1 clip was made in %2\n")
+    const std::string told = EngineText(text) + ToStd((clips == 1 ? tr("\n%1 clip was made in %2\n")
                                                       : tr("\n%1 clips were made in %2\n"))
                                               .arg(clips)
                                               .arg(FromStd(folder)));
@@ -197,8 +198,8 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
     return MessageAnswer::kOk;
   }
   const BoxAnswer answer = ShowMessageBox(
-      {this, text, caption, buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel,
-       BoxIcon::kNone});
+      {this, EngineText(text), caption,
+       buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone});
   return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
 }
 
@@ -247,12 +248,15 @@ void MainDlg::ShowProgress(const JobProgress& progress) {
   // The window speaks of the whole job: which clip of how many, one bar for all of it, and
   // about how long it still needs.
   const bool countKnown = state_.m_nSplitMode != kSplitEveryMegabytes;
-  SetControlText(control::kPhaseLabel, JobStepText(progress, countKnown));
+  const JobProgressWords words = ProgressWords();
+  SetControlText(control::kPhaseLabel, JobStepText(progress, countKnown, words, EngineText));
   m_progress->setValue(progress.jobPosition);
-  SetControlText(control::kTimeLabel, JobTimeText(progress));
+  SetControlText(control::kTimeLabel, JobTimeText(progress, words));
 }
 
-void MainDlg::ShowPhase(const std::string& text) { SetControlText(control::kPhaseLabel, text); }
+void MainDlg::ShowPhase(const std::string& text) {
+  SetControlText(control::kPhaseLabel, EngineText(text));
+}
 
 void MainDlg::SetControlText(int controlId, const std::string& text) {
   // The range text comes with marks the player set, and the source with a load: the
