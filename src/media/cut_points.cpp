@@ -355,6 +355,19 @@ CutPointResult FindCutPoints(const CutPointSearch& search) {
     result.error = "no memory for the search";
     return result;
   }
+  // What the detectors have let through, with what they found in it.
+  const auto takeFiltered = [&](Detector& detector) {
+    while (av_buffersink_get_frame(detector.sink, filtered.get()) >= 0) {
+      const double seconds =
+          filtered->pts * av_q2d(av_buffersink_get_time_base(detector.sink)) - offset;
+      if (&detector == &pictures) {
+        findings.VideoFrame(filtered.get(), seconds);
+      } else {
+        findings.SoundFrame(filtered.get(), offset);
+      }
+      av_frame_unref(filtered.get());
+    }
+  };
   const auto drain = [&](Detector& detector, bool flushing) {
     if (!detector.codec) return;
     while (avcodec_receive_frame(detector.codec.get(), frame.get()) >= 0) {
@@ -369,28 +382,10 @@ CutPointResult FindCutPoints(const CutPointSearch& search) {
       }
       frame->pts = pts;
       if (av_buffersrc_add_frame_flags(detector.source, frame.get(), 0) < 0) break;
-      while (av_buffersink_get_frame(detector.sink, filtered.get()) >= 0) {
-        const double seconds =
-            filtered->pts * av_q2d(av_buffersink_get_time_base(detector.sink)) - offset;
-        if (&detector == &pictures) {
-          findings.VideoFrame(filtered.get(), seconds);
-        } else {
-          findings.SoundFrame(filtered.get(), offset);
-        }
-        av_frame_unref(filtered.get());
-      }
+      takeFiltered(detector);
     }
     if (flushing && av_buffersrc_add_frame_flags(detector.source, nullptr, 0) >= 0) {
-      while (av_buffersink_get_frame(detector.sink, filtered.get()) >= 0) {
-        const double seconds =
-            filtered->pts * av_q2d(av_buffersink_get_time_base(detector.sink)) - offset;
-        if (&detector == &pictures) {
-          findings.VideoFrame(filtered.get(), seconds);
-        } else {
-          findings.SoundFrame(filtered.get(), offset);
-        }
-        av_frame_unref(filtered.get());
-      }
+      takeFiltered(detector);
     }
   };
 
