@@ -300,8 +300,9 @@ std::string UsageText() {
          "                          (Matroska chapters)\n"
          "  --version               the program's version\n"
          "Long options take their value as --opt=value too.\n\n"
-         "Exit status: 0 done, 1 failed (the input or the options), 2 stopped,\n"
-         "64 a usage error.\n";
+         "Exit status: 0 done, 1 failed (the input or the options: running again gives the\n"
+         "same), 2 stopped, 64 a usage error, 75 a tool killed from outside (as a memory or\n"
+         "time limit does): worth running again.\n";
 }
 
 }  // namespace quillet::cli

@@ -48,6 +48,7 @@ inline constexpr int kExitDone = 0;
 inline constexpr int kExitFailed = 1;   // the input or the options: running again gives the same
 inline constexpr int kExitStopped = 2;  // Ctrl+C, SIGTERM, SIGHUP
 inline constexpr int kExitUsage = 64;   // the command line itself makes no sense (EX_USAGE)
+inline constexpr int kExitTemporary = 75;  // a tool killed from outside: try again (EX_TEMPFAIL)
 
 // The six choices that --set names, in the order the help lists them.
 inline constexpr const char* kChoiceKeys[] = {"video-quality", "frame-rate",    "video-size",

@@ -55,6 +55,7 @@ void OnStopSignal(int) { g_stopRequested = true; }
 using cli::kExitDone;
 using cli::kExitFailed;
 using cli::kExitStopped;
+using cli::kExitTemporary;
 using cli::kExitUsage;
 using cli::kJsonSchema;
 
@@ -333,6 +334,7 @@ int main(int argc, char** argv) {
   int failed = 0;
   int stopped = 0;
   int clips = 0;
+  int temporary = 0;  // failures that another run may not meet
   for (const std::string& file : options.files) {
     reporter.SetFile(file);
     reporter.ClearFile();
@@ -459,6 +461,7 @@ int main(int argc, char** argv) {
           ++stopped;
         } else {
           ++failed;  // the job's own message has named the reason and the tool's log
+          if (driver.LastFailureMayPassOnRetry()) ++temporary;
         }
       }
     }
@@ -474,7 +477,10 @@ int main(int argc, char** argv) {
     return Fail(std::string("standard output cannot be written (") +
                 std::strerror(reporter.OutputError()) + "); the job was stopped");
   }
-  const int status = stopped > 0 ? kExitStopped : failed > 0 ? kExitFailed : kExitDone;
+  const int status = stopped > 0               ? kExitStopped
+                     : failed > temporary        ? kExitFailed
+                     : temporary > 0             ? kExitTemporary
+                                                 : kExitDone;
   if (options.json) {
     reporter.Emit(FormatText("{\"type\":\"summary\",\"schema\":%d,\"files\":%zu,\"done\":%d,"
                              "\"failed\":%d,\"stopped\":%d,\"clips\":%d,\"status\":%d}\n",

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -661,6 +662,15 @@ bool SplitJobDriver::SourceUnchanged(const Job& job) const {
 
 void SplitJobDriver::TellSourceChanged(const Job& job) {
   Tell(FormatText(kSourceChangedText, job.sourcePath.c_str()));
+}
+
+bool SplitJobDriver::LastFailureMayPassOnRetry() const {
+  if (lastResult_ == kToolDone || lastResult_ == kToolCancelled || failedRunStatus_ < 0 ||
+      !WIFSIGNALED(failedRunStatus_)) {
+    return false;
+  }
+  const int signalNumber = WTERMSIG(failedRunStatus_);
+  return signalNumber == SIGKILL || signalNumber == SIGTERM || signalNumber == SIGHUP;
 }
 
 std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {

@@ -61,6 +61,10 @@ class SplitJobDriver {
   // The outcome of the last job that ran its tools: 0 done, 1 failed, 2 cancelled, ...; -1
   // when it stopped at a check or a tool could not start.
   int LastResult() const { return lastResult_; }
+  // The last job failed for a reason that running it again may not meet: its tool was killed
+  // from outside (SIGKILL, as a memory or time limit does; SIGTERM, SIGHUP). A tool that
+  // crashed, met a full disk or refused its input would fail again.
+  bool LastFailureMayPassOnRetry() const;
   // The folder of the last job when it was kept (the job failed): its tools' logs are there.
   const std::string& KeptWorkFolder() const { return keptWorkFolder_; }
   // The log of the last tool run of the last job, and its last line that is not empty.

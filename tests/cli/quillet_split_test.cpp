@@ -594,6 +594,51 @@ TEST_F(QuilletSplitTest, CtrlCStopsAndRemovesThePartialClip) {
   EXPECT_EQ(summary[0].at("stopped"), "1");
 }
 
+// The encoder tool of this test's job, found by the output folder on its command line.
+pid_t ToolWritingInto(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string command;
+    if (!platform::ReadWholeFile(entry.path().string() + "/cmdline", command)) continue;
+    if (command.find("vadu") != std::string::npos && command.find(folder) != std::string::npos) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return -1;
+}
+
+TEST_F(QuilletSplitTest, AToolKilledFromOutsideEndsWithTheRetryStatus) {
+  const std::string slow = temp_.File("slow.mp4");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", slow});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  tools::ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({QUILLET_RUNTIME_DIR "quillet-split", "--profile", "generic-mp4-h264",
+                           "--set", "video-quality=0", "--jobs", "1", "--json", "-o", out_, slow},
+                          Environment(), error))
+      << error;
+  std::string out;
+  bool killed = false;
+  while (child.Poll(100, [&](tools::ChildProcess::Stream s, std::string_view line) {
+    if (s == tools::ChildProcess::kStdout) out.append(line).append("\n");
+  })) {
+    // As a memory or time limit does it: the tool at work, killed.
+    if (!killed && out.find("\"type\":\"progress\"") != std::string::npos) {
+      const pid_t tool = ToolWritingInto(out_);
+      if (tool > 0) killed = ::kill(tool, SIGKILL) == 0;
+    }
+  }
+  ASSERT_TRUE(killed);
+  EXPECT_EQ(child.Wait(), 75);
+  const auto summary = JsonLines(out, "summary");
+  ASSERT_EQ(summary.size(), 1u);
+  EXPECT_EQ(summary[0].at("status"), "75");
+  EXPECT_TRUE(OutputFiles().empty());
+}
+
 TEST_F(QuilletSplitTest, NoWorkingFileIsLeftInTheSharedFolders) {
   const auto run = Split({"--clips", "2", "--profile", "generic-mp4-h264", "-o", out_, Video(0)});
   ASSERT_EQ(run.exitStatus, 0) << run.err;
