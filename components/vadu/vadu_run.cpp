@@ -305,8 +305,9 @@ class ClipEncoder {
 
   // Starts the first try's look at the first picture of a clip from `start` at once, beside
   // whatever comes next (the probe of the source), so that try begins with its encode. The
-  // look is the one the try would make: same command, same answer.
-  void LookAhead(double start) {
+  // look is the one the try would make: same command, same answer. Where a filter sets the
+  // rate, the next clip's first frame (which decides where this clip ends) is looked for too.
+  void LookAhead(double start, double length) {
     if (unindexed_ || plan_.videoCopy) return;
     lookAheadStart_ = start;
     lookAhead_ = std::async(std::launch::async, [this, start, options = plan_.inputOptions] {
@@ -314,6 +315,13 @@ class ClipEncoder {
       look.first = FindFirstFrame(start, start, look.check, options);
       return look;
     });
+    if (length > 0.0 && OutputRate() > 0.0) {
+      const double end = start + length;
+      nextLookEnd_ = end;
+      nextLook_ = std::async(std::launch::async, [this, end, options = plan_.inputOptions] {
+        return NextFirstFrame(end, end, options);
+      });
+    }
   }
 
   // A clip given up before its encode (a refusal, a copy) does not wait for the look.
@@ -366,15 +374,18 @@ class ClipEncoder {
   // One ffmpeg run: input-side seek to `seek`, output-side skip of `skip`, `length` seconds
   // (0: to the end), stopping at `stopAtBytes` (0: no limit). The decoder's complaints are
   // counted into `check` when one is given.
+  // `shift` moves the input's times earlier instead of skipping after the filters: the seek's
+  // own trimming then drops what comes before the clip.
   EncodedPiece RunFfmpeg(double seek, double skip, double length, std::uint64_t stopAtBytes,
-                         const std::string& output, DecodeCheck* check) {
+                         const std::string& output, DecodeCheck* check, double shift = 0.0) {
     EncodedPiece piece;
     const Watch watch{&session_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "error", "-progress", "pipe:1",
                                      "-stats_period", "0.2", "-y"};
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
-    if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
+    if (seek > 0.0 || shift > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
+    if (shift > 0.0) argv.insert(argv.end(), {"-itsoffset", Seconds(-shift)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
     argv.insert(argv.end(), plan_.extraInputs.begin(), plan_.extraInputs.end());
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
@@ -482,6 +493,7 @@ class ClipEncoder {
         // frames to the earlier one, and the clip's time line then begins on that frame, so a
         // frame rate filter puts every picture on its own slot and the sound stays on it.
         double runSeek = seek, runSkip = skip, runLength = length;
+        std::optional<double> slots;  // output frames, where the rate filter makes them
         if (firstOut) {
           const double from = std::max(0.0, *firstFrame.time - kFrameEdge);
           if (skip > 0.0 || seek <= 0.0) {
@@ -489,11 +501,20 @@ class ClipEncoder {
           } else {
             runSeek = from;
           }
-          if (runLength > 0.0) runLength = std::max(kFrameEdge, start + length - from);
+          if (runLength > 0.0) {
+            runLength = std::max(kFrameEdge, start + length - from);
+            slots = OutputFramesBefore(*firstFrame.time, start + length);
+          }
         }
-        runLength = WholeTicks(runLength, firstFrame.tickRate);
+        runLength = slots ? *slots / OutputRate() : WholeTicks(runLength, firstFrame.tickRate);
+        // The rate filter lays its output frames on a grid from the first picture it is
+        // given; skipped after it, the clip would begin on a grid point from a picture before
+        // the clip (one frame early, or the sound off its picture). The input's times move
+        // instead, so the clip's first frame is where the grid begins.
+        double runShift = 0.0;
+        if (runSkip > 0.0 && OutputRate() > 0.0) std::swap(runShift, runSkip);
         EncodedPiece piece =
-            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check);
+            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check, runShift);
         if (!piece.ok || check.complaints == 0) return piece;
         fault = "the decoder reported damaged pictures (" + check.first + ")";
       } else if (check.complaints > 0) {
@@ -532,16 +553,50 @@ class ClipEncoder {
   // ahead of the first frame (kFrameEdge), so a frame right at the end stays out.
   double WholeTicks(double length, double sourceTickRate) const {
     if (length <= 0.0) return length;
-    double rate = scriptRate_ > 0.0 ? scriptRate_ : sourceTickRate;
+    const double filtered = OutputRate();
+    const double rate = filtered > 0.0 ? filtered : sourceTickRate;
+    if (rate <= 0.0) return length;
+    return std::max(1.0, std::ceil((length - kFrameEdge) * rate - 1e-6)) / rate;
+  }
+
+  // The rate a filter gives the output (the profile's, else a decode script's); 0 when the
+  // pictures keep the source's times.
+  double OutputRate() const {
     if (!plan_.frameRate.empty()) {
       const std::string& text = plan_.frameRate;
       const std::size_t slash = text.find('/');
       const double num = std::atof(text.substr(0, slash).c_str());
       const double den = slash == std::string::npos ? 1.0 : std::atof(text.substr(slash + 1).c_str());
-      if (num > 0.0 && den > 0.0) rate = num / den;
+      if (num > 0.0 && den > 0.0) return num / den;
     }
-    if (rate <= 0.0) return length;
-    return std::max(1.0, std::ceil((length - kFrameEdge) * rate - 1e-6)) / rate;
+    return scriptRate_;
+  }
+
+  // How many output frames a clip from the source frame at `first` keeps so that none of them
+  // shows the next clip's first frame, nor leaves out a frame before it. The rate filter
+  // puts each source frame on the output frame its time rounds to, counted from the clip's
+  // first frame, and an output frame shows the latest source frame put on or before it: the
+  // next clip's first frame (found the way that clip finds it) would first be shown on the
+  // output frame its time rounds to, so the clip ends just before that one. Nothing when
+  // that frame is not found (the clip runs to the file's end) or no filter sets the rate.
+  std::optional<double> OutputFramesBefore(double first, double end) {
+    const double rate = OutputRate();
+    if (rate <= 0.0) return std::nullopt;
+    if (!nextFirst_ || nextFirstEnd_ != end) {
+      nextFirstEnd_ = end;
+      if (nextLook_.valid() && nextLookEnd_ == end) {
+        nextFirst_ = nextLook_.get();
+      } else {
+        double seek = end;
+        if (unindexed_) {
+          const Watch watch{&session_};
+          seek = std::max(0.0, KeyFrameSeekPoint(video_, end, watch, log_).value_or(end) - 1.0);
+        }
+        nextFirst_ = NextFirstFrame(end, seek, plan_.inputOptions);
+      }
+    }
+    if (!*nextFirst_ || **nextFirst_ <= first) return std::nullopt;
+    return std::max(1.0, std::round((**nextFirst_ - first + kFrameEdge) * rate));
   }
 
   // The video packets from kKeyFrameLookBack before `start` up to it.
@@ -607,6 +662,17 @@ class ClipEncoder {
     return found;
   }
 
+  // The next clip's first frame as its first try finds it. A complaint of the decoder leaves
+  // the frame's time as it is; a late one does not (the decoder held pictures back, and the
+  // next clip, decoded from further back, starts earlier), so that answers nothing.
+  std::optional<double> NextFirstFrame(double end, double seek,
+                                       const std::vector<std::string>& inputOptions) const {
+    DecodeCheck ignored;
+    const FirstFrame found = FindFirstFrame(end, seek, ignored, inputOptions);
+    if (!found.time || *found.time - end > kLatestFirstPicture) return std::nullopt;
+    return found.time;
+  }
+
   // Input options that change nothing for the look: its own -threads 1 comes after them.
   static bool OnlyThreadCounts(const std::vector<std::string>& inputOptions) {
     for (std::size_t i = 0; i < inputOptions.size(); i += 2) {
@@ -659,9 +725,14 @@ class ClipEncoder {
   double progressCap_ = 1.0;
   double finishedSeconds_ = 0.0;
   double lookAheadStart_ = 0.0;
+  double nextLookEnd_ = 0.0;
+  double nextFirstEnd_ = 0.0;
+  // The next clip's first frame once looked for: nothing inside when there is none.
+  std::optional<std::optional<double>> nextFirst_;
   std::atomic<bool> lookDropped_{false};
   // Last: a look still running is waited for before anything it reads goes.
   std::future<Look> lookAhead_;
+  std::future<std::optional<double>> nextLook_;
 };
 
 // The source's facts read in this process; ffprobe where the library cannot open it here.
@@ -939,7 +1010,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
   // The first picture is looked for while the source is probed: a clip's fixed cost is
   // most of a short clip's time.
-  encoder.LookAhead(request.startSeconds);
+  encoder.LookAhead(request.startSeconds, request.sizeLimitMiB == 0 ? request.lengthSeconds : 0.0);
 
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
