@@ -30,6 +30,7 @@
 #include "copy_cut.h"
 #include "copy_size_fit.h"
 #include "decode_points.h"
+#include "encoder_priming.h"
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
@@ -289,6 +290,19 @@ std::optional<double> KeyFrameSeekPoint(const std::string& video, double start,
   return DecodePoints(packets, start).front();
 }
 
+// The clip's sound from `at` on its time line (before any output-side skip): the encoder's
+// priming then fills the time before, and the sound plays on its picture.
+void StartSoundAt(std::vector<std::string>& outputArgs, double at) {
+  const std::string trim = "atrim=start=" + Seconds(at);
+  for (std::size_t i = 0; i + 1 < outputArgs.size(); ++i) {
+    if (outputArgs[i] == "-af") {
+      outputArgs[i + 1] = trim + "," + outputArgs[i + 1];
+      return;
+    }
+  }
+  outputArgs.insert(outputArgs.end(), {"-af", trim});
+}
+
 // What ffmpeg's -progress output says about the run so far.
 struct FfmpegProgress {
   double outSeconds = 0.0;
@@ -391,7 +405,10 @@ class ClipEncoder {
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
-    const auto outputArgs = plan_.OutputArguments(scriptRate_);
+    std::vector<std::string> outputArgs = plan_.OutputArguments(scriptRate_);
+    if (const double priming = UnstatedPrimingSeconds(output); priming > 0.0) {
+      StartSoundAt(outputArgs, skip + priming);
+    }
     argv.insert(argv.end(), outputArgs.begin(), outputArgs.end());
     argv.push_back(FilePath(output));
 
@@ -557,6 +574,23 @@ class ClipEncoder {
     const double rate = filtered > 0.0 ? filtered : sourceTickRate;
     if (rate <= 0.0) return length;
     return std::max(1.0, std::ceil((length - kFrameEdge) * rate - 1e-6)) / rate;
+  }
+
+  // The encoder's priming in seconds where the container cannot say to skip it (AVI): the
+  // sound then plays that much late. 0 for a copied sound and for containers that say it.
+  double UnstatedPrimingSeconds(const std::string& output) {
+    if (!primingSeconds_) {
+      primingSeconds_ = 0.0;
+      const std::string muxer = plan_.muxer.empty() ? MuxerForFileName(output) : plan_.muxer;
+      const auto& audio = plan_.audioOptions;
+      const auto encoder = std::find(audio.begin(), audio.end(), "-c:a");
+      if (!plan_.audioCopy && muxer == "avi" && plan_.sampleRate > 0 && encoder != audio.end() &&
+          encoder + 1 != audio.end()) {
+        primingSeconds_ = EncoderPrimingSamples(*(encoder + 1), plan_.sampleRate) /
+                          static_cast<double>(plan_.sampleRate);
+      }
+    }
+    return *primingSeconds_;
   }
 
   // The rate a filter gives the output (the profile's, else a decode script's); 0 when the
@@ -725,6 +759,7 @@ class ClipEncoder {
   double progressCap_ = 1.0;
   double finishedSeconds_ = 0.0;
   double lookAheadStart_ = 0.0;
+  std::optional<double> primingSeconds_;  // once worked out
   double nextLookEnd_ = 0.0;
   double nextFirstEnd_ = 0.0;
   // The next clip's first frame once looked for: nothing inside when there is none.

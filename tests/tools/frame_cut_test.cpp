@@ -71,6 +71,14 @@ const Profile kProfiles[] = {
               "-vf scale=320:240 -ofps " + rate +
               " -oac lavc -srate 48000 -channels 2 -af volume=0 -of lavf -lavfopts format=mp4";
      }},
+    // The shipped AVI profiles' MP3 at 44.1 kHz: AVI cannot tell the player to skip the
+    // encoder's 25 ms of priming.
+    {"divx avi 44100 Hz", ".avi",
+     [](const std::string& rate) {
+       return "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:keyint=250:acodec=mp3:"
+              "abitrate=128 -ffourcc DX50 -vf scale=160:120 -ofps " + rate +
+              " -oac lavc -srate 44100 -channels 2 -af volume=0 -of avi";
+     }},
     {"3gp 15 fps", ".3gp",
      [](const std::string&) -> std::string {
        return "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=300:keyint=250:acodec=aac:abitrate=64 "
