@@ -303,6 +303,29 @@ void StartSoundAt(std::vector<std::string>& outputArgs, double at) {
   outputArgs.insert(outputArgs.end(), {"-af", trim});
 }
 
+// Pictures and sound from `at` (the file's own time, -copyts), moved to start at 0: the clip's
+// time line then begins on its first frame, whatever ffmpeg makes of an unindexed MPEG's
+// times after a seek without -copyts (they come out up to a few frames off). The sound starts
+// `priming` later (StartSoundAt).
+void CutOnFileTimes(std::vector<std::string>& outputArgs, double at, double priming) {
+  const std::string from = Seconds(at);
+  const std::string video = "trim=start=" + from + ",setpts=PTS-" + from + "/TB";
+  const std::string sound =
+      "atrim=start=" + Seconds(at + priming) + ",asetpts=PTS-" + from + "/TB";
+  bool videoDone = false, soundDone = false;
+  for (std::size_t i = 0; i + 1 < outputArgs.size(); ++i) {
+    if (outputArgs[i] == "-vf" && !videoDone) {
+      outputArgs[i + 1] = video + "," + outputArgs[i + 1];
+      videoDone = true;
+    } else if (outputArgs[i] == "-af" && !soundDone) {
+      outputArgs[i + 1] = sound + "," + outputArgs[i + 1];
+      soundDone = true;
+    }
+  }
+  if (!videoDone) outputArgs.insert(outputArgs.end(), {"-vf", video});
+  if (!soundDone) outputArgs.insert(outputArgs.end(), {"-af", sound});
+}
+
 // What ffmpeg's -progress output says about the run so far.
 struct FfmpegProgress {
   double outSeconds = 0.0;
@@ -389,15 +412,19 @@ class ClipEncoder {
   // (0: to the end), stopping at `stopAtBytes` (0: no limit). The decoder's complaints are
   // counted into `check` when one is given.
   // `shift` moves the input's times earlier instead of skipping after the filters: the seek's
-  // own trimming then drops what comes before the clip.
+  // own trimming then drops what comes before the clip. `cutAt` (when not negative) keeps the
+  // file's own times (-copyts) and cuts the pictures and the sound at that time in filters of
+  // their own, ahead of the profile's.
   EncodedPiece RunFfmpeg(double seek, double skip, double length, std::uint64_t stopAtBytes,
-                         const std::string& output, DecodeCheck* check, double shift = 0.0) {
+                         const std::string& output, DecodeCheck* check, double shift = 0.0,
+                         double cutAt = -1.0) {
     EncodedPiece piece;
     const Watch watch{&session_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "error", "-progress", "pipe:1",
                                      "-stats_period", "0.2", "-y"};
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
+    if (cutAt >= 0.0) argv.insert(argv.end(), {"-copyts", "-start_at_zero"});
     if (seek > 0.0 || shift > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
     if (shift > 0.0) argv.insert(argv.end(), {"-itsoffset", Seconds(-shift)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
@@ -406,7 +433,10 @@ class ClipEncoder {
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
     if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
     std::vector<std::string> outputArgs = plan_.OutputArguments(scriptRate_);
-    if (const double priming = UnstatedPrimingSeconds(output); priming > 0.0) {
+    const double priming = UnstatedPrimingSeconds(output);
+    if (cutAt >= 0.0) {
+      CutOnFileTimes(outputArgs, cutAt, priming);
+    } else if (priming > 0.0) {
       StartSoundAt(outputArgs, skip + priming);
     }
     argv.insert(argv.end(), outputArgs.begin(), outputArgs.end());
@@ -439,7 +469,9 @@ class ClipEncoder {
         if (stopAtBytes > 0) fraction = now.outBytes / static_cast<double>(stopAtBytes);
         if (length > 0.0) fraction = std::max(fraction, now.outSeconds / length);
         progress_.ReportClipFraction(std::min(fraction, progressCap_));
-        if (line == "progress=end") finishedSeconds_ = now.outSeconds;
+        // Under -copyts ffmpeg counts that time from the first time it reported, not from 0:
+        // the written clip is read instead.
+        if (line == "progress=end") finishedSeconds_ = cutAt >= 0.0 ? 0.0 : now.outSeconds;
       }
     };
     ErrorLines errors(log_, "ffmpeg: ");
@@ -528,10 +560,17 @@ class ClipEncoder {
         // given; skipped after it, the clip would begin on a grid point from a picture before
         // the clip (one frame early, or the sound off its picture). The input's times move
         // instead, so the clip's first frame is where the grid begins.
-        double runShift = 0.0;
-        if (runSkip > 0.0 && OutputRate() > 0.0) std::swap(runShift, runSkip);
-        EncodedPiece piece =
-            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check, runShift);
+        // An unindexed MPEG is cut on its own times instead (its times after a seek are
+        // ffmpeg's guess), unless its sound is copied and takes no filter.
+        double runShift = 0.0, cutAt = -1.0;
+        if (runSkip > 0.0 && unindexed_ && !plan_.audioCopy) {
+          cutAt = runSeek + runSkip;
+          runSkip = 0.0;
+        } else if (runSkip > 0.0 && OutputRate() > 0.0) {
+          std::swap(runShift, runSkip);
+        }
+        EncodedPiece piece = RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output,
+                                       &check, runShift, cutAt);
         if (!piece.ok || check.complaints == 0) return piece;
         fault = "the decoder reported damaged pictures (" + check.first + ")";
       } else if (check.complaints > 0) {

@@ -283,6 +283,7 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
       EXPECT_LE(previous, last);
     }
     for (const ClipReport& clip : reports) {
+      if (!source.audio) break;
       ASSERT_TRUE(clip.audioOffset.has_value());
       EXPECT_LT(std::min(std::abs(*clip.audioOffset), std::abs(*clip.audioOffset - sourceOffset)),
                 kOneAudioFrame)
@@ -292,8 +293,15 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
 }
 
 std::vector<CutCase> AllCases() {
+  std::vector<NumberedSource> sources = testing::StandardSources();
+  // A program stream without sound: its times start at its first picture, 0.54 s, and ffmpeg
+  // guesses them after a seek unless it keeps them (-copyts).
+  NumberedSource silent{"mpeg2 no sound.mpg", {"-c:v", "mpeg2video", "-g", "15", "-bf", "2",
+                                               "-q:v", "4", "-pix_fmt", "yuv420p", "-f", "vob"}};
+  silent.audio = false;
+  sources.push_back(silent);
   std::vector<CutCase> cases;
-  for (const NumberedSource& source : testing::StandardSources()) {
+  for (const NumberedSource& source : sources) {
     for (const Profile& profile : kProfiles) cases.push_back({source, profile});
   }
   return cases;
