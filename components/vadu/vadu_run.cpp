@@ -431,7 +431,15 @@ class ClipEncoder {
     argv.insert(argv.end(), plan_.extraInputs.begin(), plan_.extraInputs.end());
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
-    if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
+    if (stopAtBytes > 0) {
+      argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
+      // Matroska keeps a whole cluster (up to 5 s) in memory before writing it, and -fs only
+      // sees what is written: small clusters keep the stop near the size asked for.
+      const std::string muxer = plan_.muxer.empty() ? MuxerForFileName(output) : plan_.muxer;
+      if (muxer == "matroska" || muxer == "webm") {
+        argv.insert(argv.end(), {"-cluster_size_limit", "65536", "-cluster_time_limit", "500"});
+      }
+    }
     std::vector<std::string> outputArgs = plan_.OutputArguments(scriptRate_);
     const double priming = UnstatedPrimingSeconds(output);
     if (cutAt >= 0.0) {
@@ -1238,8 +1246,13 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       sizeRequest.output = request.output;
       sizeRequest.muxer = muxer;
       if (!plan.videoCopy) {
-        const double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
-                            KilobitsAfter(plan.audioOptions, "-b:a");
+        double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
+                      KilobitsAfter(plan.audioOptions, "-b:a");
+        if (KilobitsAfter(plan.videoOptions, "-b:v") == 0.0 && sourceFacts.durationSeconds > 0.0) {
+          // A constant quality states no rate: the source's own stands for it, as in the
+          // job's check of the smallest size.
+          kbps = static_cast<double>(FileSize(video)) * 8.0 / 1000.0 / sourceFacts.durationSeconds;
+        }
         sizeRequest.heldBackBytes = static_cast<std::uint64_t>(
             kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
       }

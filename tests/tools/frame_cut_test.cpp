@@ -377,6 +377,11 @@ const SizeCase kSizeCases[] = {
      "-ovc lavc -lavcopts vcodec=wmv2:vbitrate=800:acodec=wmav2:abitrate=64 -vf scale=320:240 "
      "-ofps 25.000000 -oac lavc -srate 44100 -channels 2 -af volume=0 -of lavf "
      "-lavfopts format=wmv"},
+    // Constant quality states no rate, and Matroska holds a whole cluster before writing it.
+    {"h264 crf mkv", ".mkv", 40.0, 0.73, 39.3,
+     "-ovc lavc -lavcopts vcodec=h264:vcrf=4:vpreset=veryfast:acodec=aac:abitrate=128 "
+     "-vf scale=640:480 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 -af volume=0 "
+     "-of lavf -lavfopts format=matroska"},
 };
 
 TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {
