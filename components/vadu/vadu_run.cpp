@@ -560,7 +560,8 @@ class ClipEncoder {
           }
           if (runLength > 0.0) {
             runLength = std::max(kFrameEdge, start + length - from);
-            slots = OutputFramesBefore(*firstFrame.time, start + length);
+            // A clip stopped at a size ends where the size puts it; the next starts there.
+            if (stopAtBytes == 0) slots = OutputFramesBefore(*firstFrame.time, start + length);
           }
         }
         runLength = slots ? *slots / OutputRate() : WholeTicks(runLength, firstFrame.tickRate);
@@ -748,6 +749,16 @@ class ClipEncoder {
   // next clip, decoded from further back, starts earlier), so that answers nothing.
   std::optional<double> NextFirstFrame(double end, double seek,
                                        const std::vector<std::string>& inputOptions) const {
+    if (OnlyThreadCounts(inputOptions)) {
+      // The plain case by the packets' times alone: decoding up to the frame would cost up to
+      // a group of pictures before this clip's encode may start. That frame is where the
+      // next clip starts, whether its first try or one from further back makes it.
+      const Watch watch{&session_, &lookDropped_};
+      if (const auto time = FirstPictureTimeAtOrAfter(video_, end - kFrameEdge,
+                                                      [&watch] { return watch.Cancelled(); })) {
+        return time;
+      }
+    }
     DecodeCheck ignored;
     const FirstFrame found = FindFirstFrame(end, seek, ignored, inputOptions);
     if (!found.time || *found.time - end > kLatestFirstPicture) return std::nullopt;
