@@ -182,11 +182,13 @@ std::optional<double> FirstPictureTimeAtOrAfter(const std::string& video, double
   if (avformat_find_stream_info(raw, nullptr) < 0) return std::nullopt;
   int videoIndex = -1;
   for (unsigned i = 0; i < raw->nb_streams && videoIndex < 0; ++i) {
-    if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) videoIndex = static_cast<int>(i);
+    if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      videoIndex = static_cast<int>(i);
   }
   if (videoIndex < 0) return std::nullopt;
   AVStream* st = raw->streams[videoIndex];
-  if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->pts_wrap_bits < 64) return std::nullopt;
+  if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->pts_wrap_bits < 64)
+    return std::nullopt;
   for (unsigned i = 0; i < raw->nb_streams; ++i) {
     if (static_cast<int>(i) != videoIndex) raw->streams[i]->discard = AVDISCARD_ALL;
   }

@@ -310,8 +310,7 @@ void StartSoundAt(std::vector<std::string>& outputArgs, double at) {
 void CutOnFileTimes(std::vector<std::string>& outputArgs, double at, double priming) {
   const std::string from = Seconds(at);
   const std::string video = "trim=start=" + from + ",setpts=PTS-" + from + "/TB";
-  const std::string sound =
-      "atrim=start=" + Seconds(at + priming) + ",asetpts=PTS-" + from + "/TB";
+  const std::string sound = "atrim=start=" + Seconds(at + priming) + ",asetpts=PTS-" + from + "/TB";
   bool videoDone = false, soundDone = false;
   for (std::size_t i = 0; i + 1 < outputArgs.size(); ++i) {
     if (outputArgs[i] == "-vf" && !videoDone) {
@@ -578,8 +577,8 @@ class ClipEncoder {
         } else if (runSkip > 0.0 && OutputRate() > 0.0) {
           std::swap(runShift, runSkip);
         }
-        EncodedPiece piece = RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output,
-                                       &check, runShift, cutAt);
+        EncodedPiece piece =
+            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check, runShift, cutAt);
         if (!piece.ok || check.complaints == 0) return piece;
         fault = "the decoder reported damaged pictures (" + check.first + ")";
       } else if (check.complaints > 0) {
@@ -1257,8 +1256,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       sizeRequest.output = request.output;
       sizeRequest.muxer = muxer;
       if (!plan.videoCopy) {
-        double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
-                      KilobitsAfter(plan.audioOptions, "-b:a");
+        double kbps =
+            KilobitsAfter(plan.videoOptions, "-b:v") + KilobitsAfter(plan.audioOptions, "-b:a");
         if (KilobitsAfter(plan.videoOptions, "-b:v") == 0.0 && sourceFacts.durationSeconds > 0.0) {
           // A constant quality states no rate: the source's own stands for it, as in the
           // job's check of the smallest size.

@@ -93,8 +93,8 @@ double ProfileHoldSeconds(const OutputProfile& profile) {
 }
 
 bool IsConstantQualityProfile(const OutputProfile& profile) {
-  for (std::string_view command : {std::string_view(profile.command1),
-                                   std::string_view(profile.command2)}) {
+  for (std::string_view command :
+       {std::string_view(profile.command1), std::string_view(profile.command2)}) {
     if (command.find("vcrf=") != std::string_view::npos) return true;
   }
   return false;

@@ -74,8 +74,8 @@ TEST(JobSummary, TheRateComesFromTheProfileOrTheSourcesAverage) {
       {"source over 4 GiB", "generic-mp4", 0, 0, 0, 5000000000, 1000, 40000},
       {"source length unknown", "generic-mp4", 0, 0, 0, 1250000, 0, 0},
       {"source size unknown", "generic-original", 0, 0, 0, 0, 10, 0},
-      {"constant quality keeps the source's rate", "modern-h264-mkv", 0, 1, 0, 1250000, 10,
-       1000, "-ovc lavc -lavcopts vcodec=h264:vcrf=23:acodec=aac:abitrate=128"},
+      {"constant quality keeps the source's rate", "modern-h264-mkv", 0, 1, 0, 1250000, 10, 1000,
+       "-ovc lavc -lavcopts vcodec=h264:vcrf=23:acodec=aac:abitrate=128"},
   };
   auto profile = std::make_unique<OutputProfile>();
   profile->video_bitrate[1] = 1500;

@@ -76,8 +76,8 @@ const Profile kProfiles[] = {
     {"divx avi 44100 Hz", ".avi",
      [](const std::string& rate) {
        return "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:keyint=250:acodec=mp3:"
-              "abitrate=128 -ffourcc DX50 -vf scale=160:120 -ofps " + rate +
-              " -oac lavc -srate 44100 -channels 2 -af volume=0 -of avi";
+              "abitrate=128 -ffourcc DX50 -vf scale=160:120 -ofps " +
+              rate + " -oac lavc -srate 44100 -channels 2 -af volume=0 -of avi";
      }},
     {"3gp 15 fps", ".3gp",
      [](const std::string&) -> std::string {
@@ -225,8 +225,7 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
   const double outputPeriod = profile.fixedRate > 0.0 ? 1.0 / profile.fixedRate
                               : source.variableRate   ? 1.5 * sourcePeriod
                                                       : sourcePeriod;
-  const bool rateChanges =
-      source.variableRate || std::abs(outputPeriod - sourcePeriod) > 1e-6;
+  const bool rateChanges = source.variableRate || std::abs(outputPeriod - sourcePeriod) > 1e-6;
   // The most source frames that one output frame may move on by: the rates' own, at the
   // source's closest frames.
   const int longestStep = static_cast<int>(std::ceil(outputPeriod / sourcePeriod - 0.01));
@@ -296,8 +295,9 @@ std::vector<CutCase> AllCases() {
   std::vector<NumberedSource> sources = testing::StandardSources();
   // A program stream without sound: its times start at its first picture, 0.54 s, and ffmpeg
   // guesses them after a seek unless it keeps them (-copyts).
-  NumberedSource silent{"mpeg2 no sound.mpg", {"-c:v", "mpeg2video", "-g", "15", "-bf", "2",
-                                               "-q:v", "4", "-pix_fmt", "yuv420p", "-f", "vob"}};
+  NumberedSource silent{"mpeg2 no sound.mpg",
+                        {"-c:v", "mpeg2video", "-g", "15", "-bf", "2", "-q:v", "4", "-pix_fmt",
+                         "yuv420p", "-f", "vob"}};
   silent.audio = false;
   sources.push_back(silent);
   std::vector<CutCase> cases;
