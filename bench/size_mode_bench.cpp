@@ -88,6 +88,11 @@ int main() {
        "-vf scale=640:360 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 -af volume=0 "
        "-of lavf -lavfopts format=mp4",
        ".mp4", 4},
+      {"MPEG-2 DVD, 6000 kbps, 4 MiB",
+       "-ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=6000:vrc_maxrate=9000:vrc_buf_size=1835:"
+       "keyint=15:acodec=mp2:abitrate=224 -vf scale=720:576 -ofps 25 -oac lavc -srate 48000 "
+       "-channels 2 -af volume=0 -of mpeg -mpegopts format=dvd",
+       ".mpg", 4},
   };
   for (const Case& c : cases) {
     constexpr int kRounds = 3;

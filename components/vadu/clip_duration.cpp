@@ -39,14 +39,29 @@ std::optional<double> DecodingSpan(AVFormatContext* in, int video) {
   const AVRational base = in->streams[video]->time_base;
   // FLV and ASF write no packet lengths: the last picture lasts one frame of the stated rate.
   const std::int64_t fallbackLength = PictureLength(in->streams[video]);
-  std::optional<std::int64_t> first;
-  std::int64_t end = 0;
+  // By the pictures' own times where every packet has one: Matroska stores no decoding
+  // times, and those libavformat makes up for reordered pictures end the span early.
+  std::optional<std::int64_t> first, firstShown;
+  std::int64_t end = 0, endShown = 0;
+  bool allShown = true;
   while (av_read_frame(in, pkt.get()) >= 0) {
-    if (pkt->stream_index == video && pkt->dts != AV_NOPTS_VALUE) {
-      if (!first || pkt->dts < *first) first = pkt->dts;
-      end = std::max(end, pkt->dts + (pkt->duration > 0 ? pkt->duration : fallbackLength));
+    if (pkt->stream_index == video) {
+      const std::int64_t length = pkt->duration > 0 ? pkt->duration : fallbackLength;
+      if (pkt->dts != AV_NOPTS_VALUE) {
+        if (!first || pkt->dts < *first) first = pkt->dts;
+        end = std::max(end, pkt->dts + length);
+      }
+      if (pkt->pts != AV_NOPTS_VALUE) {
+        if (!firstShown || pkt->pts < *firstShown) firstShown = pkt->pts;
+        endShown = std::max(endShown, pkt->pts + length);
+      } else {
+        allShown = false;
+      }
     }
     av_packet_unref(pkt.get());
+  }
+  if (allShown && firstShown && endShown > *firstShown) {
+    return static_cast<double>(endShown - *firstShown) * av_q2d(base);
   }
   if (!first || end <= *first) return std::nullopt;
   return static_cast<double>(end - *first) * av_q2d(base);

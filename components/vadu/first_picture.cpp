@@ -168,4 +168,52 @@ FirstPicture FindFirstPictureHere(const std::string& video, double from, double 
   return found;
 }
 
+std::optional<double> FirstPictureTimeAtOrAfter(const std::string& video, double from,
+                                                const std::function<bool()>& stopped) {
+  const std::string name = !video.empty() && video[0] == '/' ? video : "./" + video;
+  AVFormatContext* raw = avformat_alloc_context();
+  if (raw == nullptr) return std::nullopt;
+  raw->interrupt_callback = {
+      [](void* stop) { return (*static_cast<const std::function<bool()>*>(stop))() ? 1 : 0; },
+      const_cast<std::function<bool()>*>(&stopped)};
+  if (avformat_open_input(&raw, name.c_str(), nullptr, nullptr) < 0) return std::nullopt;
+  InputPtr input(raw);
+  if (raw->iformat->flags & (AVFMT_TS_DISCONT | AVFMT_NOTIMESTAMPS)) return std::nullopt;
+  if (avformat_find_stream_info(raw, nullptr) < 0) return std::nullopt;
+  int videoIndex = -1;
+  for (unsigned i = 0; i < raw->nb_streams && videoIndex < 0; ++i) {
+    if (raw->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+      videoIndex = static_cast<int>(i);
+  }
+  if (videoIndex < 0) return std::nullopt;
+  AVStream* st = raw->streams[videoIndex];
+  if ((st->disposition & AV_DISPOSITION_ATTACHED_PIC) || st->pts_wrap_bits < 64)
+    return std::nullopt;
+  for (unsigned i = 0; i < raw->nb_streams; ++i) {
+    if (static_cast<int>(i) != videoIndex) raw->streams[i]->discard = AVDISCARD_ALL;
+  }
+  const AVRational base = st->time_base;
+  const std::int64_t origin = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
+  const std::int64_t asked = CommandLineMicroseconds(from);
+  // Onto the key frame at or before, from where every later picture's packet follows.
+  const std::int64_t target = asked + origin;
+  if (avformat_seek_file(raw, -1, INT64_MIN, target, target, 0) < 0) return std::nullopt;
+  const std::int64_t fromTicks = av_rescale_q(asked + origin, AV_TIME_BASE_Q, base);
+  PacketPtr packet = NewPacket();
+  if (!packet) return std::nullopt;
+  std::optional<std::int64_t> first;
+  while (!stopped() && av_read_frame(raw, packet.get()) >= 0) {
+    const bool ours = packet->stream_index == videoIndex;
+    const std::int64_t pts = packet->pts, dts = packet->dts;
+    av_packet_unref(packet.get());
+    if (!ours) continue;
+    if (pts == AV_NOPTS_VALUE || dts == AV_NOPTS_VALUE) return std::nullopt;
+    // A packet decoded later shows its picture no earlier than it is decoded.
+    if (first && dts >= *first) break;
+    if (pts >= fromTicks && (!first || pts < *first)) first = pts;
+  }
+  if (!first || stopped()) return std::nullopt;
+  return static_cast<double>(av_rescale_q(*first, base, AV_TIME_BASE_Q) - origin) / 1e6;
+}
+
 }  // namespace quillet::tools

@@ -26,4 +26,10 @@ struct FirstPicture {
 FirstPicture FindFirstPictureHere(const std::string& video, double from, double seek,
                                   double latest, const std::function<bool()>& stopped);
 
+// The time of the first picture at or after `from` (seconds from the file's start) by the
+// packets' own times, without decoding: nothing where the container is not the plain case
+// above or a packet near `from` has no time.
+std::optional<double> FirstPictureTimeAtOrAfter(const std::string& video, double from,
+                                                const std::function<bool()>& stopped);
+
 }  // namespace quillet::tools

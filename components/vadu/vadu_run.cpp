@@ -30,6 +30,7 @@
 #include "copy_cut.h"
 #include "copy_size_fit.h"
 #include "decode_points.h"
+#include "encoder_priming.h"
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/media_probe.h"
@@ -289,6 +290,41 @@ std::optional<double> KeyFrameSeekPoint(const std::string& video, double start,
   return DecodePoints(packets, start).front();
 }
 
+// The clip's sound from `at` on its time line (before any output-side skip): the encoder's
+// priming then fills the time before, and the sound plays on its picture.
+void StartSoundAt(std::vector<std::string>& outputArgs, double at) {
+  const std::string trim = "atrim=start=" + Seconds(at);
+  for (std::size_t i = 0; i + 1 < outputArgs.size(); ++i) {
+    if (outputArgs[i] == "-af") {
+      outputArgs[i + 1] = trim + "," + outputArgs[i + 1];
+      return;
+    }
+  }
+  outputArgs.insert(outputArgs.end(), {"-af", trim});
+}
+
+// Pictures and sound from `at` (the file's own time, -copyts), moved to start at 0: the clip's
+// time line then begins on its first frame, whatever ffmpeg makes of an unindexed MPEG's
+// times after a seek without -copyts (they come out up to a few frames off). The sound starts
+// `priming` later (StartSoundAt).
+void CutOnFileTimes(std::vector<std::string>& outputArgs, double at, double priming) {
+  const std::string from = Seconds(at);
+  const std::string video = "trim=start=" + from + ",setpts=PTS-" + from + "/TB";
+  const std::string sound = "atrim=start=" + Seconds(at + priming) + ",asetpts=PTS-" + from + "/TB";
+  bool videoDone = false, soundDone = false;
+  for (std::size_t i = 0; i + 1 < outputArgs.size(); ++i) {
+    if (outputArgs[i] == "-vf" && !videoDone) {
+      outputArgs[i + 1] = video + "," + outputArgs[i + 1];
+      videoDone = true;
+    } else if (outputArgs[i] == "-af" && !soundDone) {
+      outputArgs[i + 1] = sound + "," + outputArgs[i + 1];
+      soundDone = true;
+    }
+  }
+  if (!videoDone) outputArgs.insert(outputArgs.end(), {"-vf", video});
+  if (!soundDone) outputArgs.insert(outputArgs.end(), {"-af", sound});
+}
+
 // What ffmpeg's -progress output says about the run so far.
 struct FfmpegProgress {
   double outSeconds = 0.0;
@@ -305,8 +341,9 @@ class ClipEncoder {
 
   // Starts the first try's look at the first picture of a clip from `start` at once, beside
   // whatever comes next (the probe of the source), so that try begins with its encode. The
-  // look is the one the try would make: same command, same answer.
-  void LookAhead(double start) {
+  // look is the one the try would make: same command, same answer. Where a filter sets the
+  // rate, the next clip's first frame (which decides where this clip ends) is looked for too.
+  void LookAhead(double start, double length) {
     if (unindexed_ || plan_.videoCopy) return;
     lookAheadStart_ = start;
     lookAhead_ = std::async(std::launch::async, [this, start, options = plan_.inputOptions] {
@@ -314,6 +351,13 @@ class ClipEncoder {
       look.first = FindFirstFrame(start, start, look.check, options);
       return look;
     });
+    if (length > 0.0 && OutputRate() > 0.0) {
+      const double end = start + length;
+      nextLookEnd_ = end;
+      nextLook_ = std::async(std::launch::async, [this, end, options = plan_.inputOptions] {
+        return NextFirstFrame(end, end, options);
+      });
+    }
   }
 
   // A clip given up before its encode (a refusal, a copy) does not wait for the look.
@@ -366,21 +410,42 @@ class ClipEncoder {
   // One ffmpeg run: input-side seek to `seek`, output-side skip of `skip`, `length` seconds
   // (0: to the end), stopping at `stopAtBytes` (0: no limit). The decoder's complaints are
   // counted into `check` when one is given.
+  // `shift` moves the input's times earlier instead of skipping after the filters: the seek's
+  // own trimming then drops what comes before the clip. `cutAt` (when not negative) keeps the
+  // file's own times (-copyts) and cuts the pictures and the sound at that time in filters of
+  // their own, ahead of the profile's.
   EncodedPiece RunFfmpeg(double seek, double skip, double length, std::uint64_t stopAtBytes,
-                         const std::string& output, DecodeCheck* check) {
+                         const std::string& output, DecodeCheck* check, double shift = 0.0,
+                         double cutAt = -1.0) {
     EncodedPiece piece;
     const Watch watch{&session_};
     std::vector<std::string> argv = {"ffmpeg", "-hide_banner", "-nostdin", "-nostats",
                                      "-loglevel", "error", "-progress", "pipe:1",
                                      "-stats_period", "0.2", "-y"};
     argv.insert(argv.end(), plan_.inputOptions.begin(), plan_.inputOptions.end());
-    if (seek > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
+    if (cutAt >= 0.0) argv.insert(argv.end(), {"-copyts", "-start_at_zero"});
+    if (seek > 0.0 || shift > 0.0) argv.insert(argv.end(), {"-ss", Seconds(seek)});
+    if (shift > 0.0) argv.insert(argv.end(), {"-itsoffset", Seconds(-shift)});
     argv.insert(argv.end(), {"-i", FilePath(video_)});
     argv.insert(argv.end(), plan_.extraInputs.begin(), plan_.extraInputs.end());
     if (skip > 0.0) argv.insert(argv.end(), {"-ss", Seconds(skip)});
     if (length > 0.0) argv.insert(argv.end(), {"-t", Seconds(length)});
-    if (stopAtBytes > 0) argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
-    const auto outputArgs = plan_.OutputArguments(scriptRate_);
+    if (stopAtBytes > 0) {
+      argv.insert(argv.end(), {"-fs", std::to_string(stopAtBytes)});
+      // Matroska keeps a whole cluster (up to 5 s) in memory before writing it, and -fs only
+      // sees what is written: small clusters keep the stop near the size asked for.
+      const std::string muxer = plan_.muxer.empty() ? MuxerForFileName(output) : plan_.muxer;
+      if (muxer == "matroska" || muxer == "webm") {
+        argv.insert(argv.end(), {"-cluster_size_limit", "65536", "-cluster_time_limit", "500"});
+      }
+    }
+    std::vector<std::string> outputArgs = plan_.OutputArguments(scriptRate_);
+    const double priming = UnstatedPrimingSeconds(output);
+    if (cutAt >= 0.0) {
+      CutOnFileTimes(outputArgs, cutAt, priming);
+    } else if (priming > 0.0) {
+      StartSoundAt(outputArgs, skip + priming);
+    }
     argv.insert(argv.end(), outputArgs.begin(), outputArgs.end());
     argv.push_back(FilePath(output));
 
@@ -411,7 +476,9 @@ class ClipEncoder {
         if (stopAtBytes > 0) fraction = now.outBytes / static_cast<double>(stopAtBytes);
         if (length > 0.0) fraction = std::max(fraction, now.outSeconds / length);
         progress_.ReportClipFraction(std::min(fraction, progressCap_));
-        if (line == "progress=end") finishedSeconds_ = now.outSeconds;
+        // Under -copyts ffmpeg counts that time from the first time it reported, not from 0:
+        // the written clip is read instead.
+        if (line == "progress=end") finishedSeconds_ = cutAt >= 0.0 ? 0.0 : now.outSeconds;
       }
     };
     ErrorLines errors(log_, "ffmpeg: ");
@@ -482,6 +549,7 @@ class ClipEncoder {
         // frames to the earlier one, and the clip's time line then begins on that frame, so a
         // frame rate filter puts every picture on its own slot and the sound stays on it.
         double runSeek = seek, runSkip = skip, runLength = length;
+        std::optional<double> slots;  // output frames, where the rate filter makes them
         if (firstOut) {
           const double from = std::max(0.0, *firstFrame.time - kFrameEdge);
           if (skip > 0.0 || seek <= 0.0) {
@@ -489,11 +557,28 @@ class ClipEncoder {
           } else {
             runSeek = from;
           }
-          if (runLength > 0.0) runLength = std::max(kFrameEdge, start + length - from);
+          if (runLength > 0.0) {
+            runLength = std::max(kFrameEdge, start + length - from);
+            // A clip stopped at a size ends where the size puts it; the next starts there.
+            if (stopAtBytes == 0) slots = OutputFramesBefore(*firstFrame.time, start + length);
+          }
         }
-        runLength = WholeTicks(runLength, firstFrame.tickRate);
+        runLength = slots ? *slots / OutputRate() : WholeTicks(runLength, firstFrame.tickRate);
+        // The rate filter lays its output frames on a grid from the first picture it is
+        // given; skipped after it, the clip would begin on a grid point from a picture before
+        // the clip (one frame early, or the sound off its picture). The input's times move
+        // instead, so the clip's first frame is where the grid begins.
+        // An unindexed MPEG is cut on its own times instead (its times after a seek are
+        // ffmpeg's guess), unless its sound is copied and takes no filter.
+        double runShift = 0.0, cutAt = -1.0;
+        if (runSkip > 0.0 && unindexed_ && !plan_.audioCopy) {
+          cutAt = runSeek + runSkip;
+          runSkip = 0.0;
+        } else if (runSkip > 0.0 && OutputRate() > 0.0) {
+          std::swap(runShift, runSkip);
+        }
         EncodedPiece piece =
-            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check);
+            RunFfmpeg(runSeek, runSkip, runLength, stopAtBytes, output, &check, runShift, cutAt);
         if (!piece.ok || check.complaints == 0) return piece;
         fault = "the decoder reported damaged pictures (" + check.first + ")";
       } else if (check.complaints > 0) {
@@ -532,16 +617,67 @@ class ClipEncoder {
   // ahead of the first frame (kFrameEdge), so a frame right at the end stays out.
   double WholeTicks(double length, double sourceTickRate) const {
     if (length <= 0.0) return length;
-    double rate = scriptRate_ > 0.0 ? scriptRate_ : sourceTickRate;
+    const double filtered = OutputRate();
+    const double rate = filtered > 0.0 ? filtered : sourceTickRate;
+    if (rate <= 0.0) return length;
+    return std::max(1.0, std::ceil((length - kFrameEdge) * rate - 1e-6)) / rate;
+  }
+
+  // The encoder's priming in seconds where the container cannot say to skip it (AVI): the
+  // sound then plays that much late. 0 for a copied sound and for containers that say it.
+  double UnstatedPrimingSeconds(const std::string& output) {
+    if (!primingSeconds_) {
+      primingSeconds_ = 0.0;
+      const std::string muxer = plan_.muxer.empty() ? MuxerForFileName(output) : plan_.muxer;
+      const auto& audio = plan_.audioOptions;
+      const auto encoder = std::find(audio.begin(), audio.end(), "-c:a");
+      if (!plan_.audioCopy && muxer == "avi" && plan_.sampleRate > 0 && encoder != audio.end() &&
+          encoder + 1 != audio.end()) {
+        primingSeconds_ = EncoderPrimingSamples(*(encoder + 1), plan_.sampleRate) /
+                          static_cast<double>(plan_.sampleRate);
+      }
+    }
+    return *primingSeconds_;
+  }
+
+  // The rate a filter gives the output (the profile's, else a decode script's); 0 when the
+  // pictures keep the source's times.
+  double OutputRate() const {
     if (!plan_.frameRate.empty()) {
       const std::string& text = plan_.frameRate;
       const std::size_t slash = text.find('/');
       const double num = std::atof(text.substr(0, slash).c_str());
       const double den = slash == std::string::npos ? 1.0 : std::atof(text.substr(slash + 1).c_str());
-      if (num > 0.0 && den > 0.0) rate = num / den;
+      if (num > 0.0 && den > 0.0) return num / den;
     }
-    if (rate <= 0.0) return length;
-    return std::max(1.0, std::ceil((length - kFrameEdge) * rate - 1e-6)) / rate;
+    return scriptRate_;
+  }
+
+  // How many output frames a clip from the source frame at `first` keeps so that none of them
+  // shows the next clip's first frame, nor leaves out a frame before it. The rate filter
+  // puts each source frame on the output frame its time rounds to, counted from the clip's
+  // first frame, and an output frame shows the latest source frame put on or before it: the
+  // next clip's first frame (found the way that clip finds it) would first be shown on the
+  // output frame its time rounds to, so the clip ends just before that one. Nothing when
+  // that frame is not found (the clip runs to the file's end) or no filter sets the rate.
+  std::optional<double> OutputFramesBefore(double first, double end) {
+    const double rate = OutputRate();
+    if (rate <= 0.0) return std::nullopt;
+    if (!nextFirst_ || nextFirstEnd_ != end) {
+      nextFirstEnd_ = end;
+      if (nextLook_.valid() && nextLookEnd_ == end) {
+        nextFirst_ = nextLook_.get();
+      } else {
+        double seek = end;
+        if (unindexed_) {
+          const Watch watch{&session_};
+          seek = std::max(0.0, KeyFrameSeekPoint(video_, end, watch, log_).value_or(end) - 1.0);
+        }
+        nextFirst_ = NextFirstFrame(end, seek, plan_.inputOptions);
+      }
+    }
+    if (!*nextFirst_ || **nextFirst_ <= first) return std::nullopt;
+    return std::max(1.0, std::round((**nextFirst_ - first + kFrameEdge) * rate));
   }
 
   // The video packets from kKeyFrameLookBack before `start` up to it.
@@ -607,6 +743,27 @@ class ClipEncoder {
     return found;
   }
 
+  // The next clip's first frame as its first try finds it. A complaint of the decoder leaves
+  // the frame's time as it is; a late one does not (the decoder held pictures back, and the
+  // next clip, decoded from further back, starts earlier), so that answers nothing.
+  std::optional<double> NextFirstFrame(double end, double seek,
+                                       const std::vector<std::string>& inputOptions) const {
+    if (OnlyThreadCounts(inputOptions)) {
+      // The plain case by the packets' times alone: decoding up to the frame would cost up to
+      // a group of pictures before this clip's encode may start. That frame is where the
+      // next clip starts, whether its first try or one from further back makes it.
+      const Watch watch{&session_, &lookDropped_};
+      if (const auto time = FirstPictureTimeAtOrAfter(video_, end - kFrameEdge,
+                                                      [&watch] { return watch.Cancelled(); })) {
+        return time;
+      }
+    }
+    DecodeCheck ignored;
+    const FirstFrame found = FindFirstFrame(end, seek, ignored, inputOptions);
+    if (!found.time || *found.time - end > kLatestFirstPicture) return std::nullopt;
+    return found.time;
+  }
+
   // Input options that change nothing for the look: its own -threads 1 comes after them.
   static bool OnlyThreadCounts(const std::vector<std::string>& inputOptions) {
     for (std::size_t i = 0; i < inputOptions.size(); i += 2) {
@@ -659,9 +816,15 @@ class ClipEncoder {
   double progressCap_ = 1.0;
   double finishedSeconds_ = 0.0;
   double lookAheadStart_ = 0.0;
+  std::optional<double> primingSeconds_;  // once worked out
+  double nextLookEnd_ = 0.0;
+  double nextFirstEnd_ = 0.0;
+  // The next clip's first frame once looked for: nothing inside when there is none.
+  std::optional<std::optional<double>> nextFirst_;
   std::atomic<bool> lookDropped_{false};
   // Last: a look still running is waited for before anything it reads goes.
   std::future<Look> lookAhead_;
+  std::future<std::optional<double>> nextLook_;
 };
 
 // The source's facts read in this process; ffprobe where the library cannot open it here.
@@ -939,7 +1102,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   ClipEncoder encoder(plan, video, scriptRate, session, progress, log);
   // The first picture is looked for while the source is probed: a clip's fixed cost is
   // most of a short clip's time.
-  encoder.LookAhead(request.startSeconds);
+  encoder.LookAhead(request.startSeconds, request.sizeLimitMiB == 0 ? request.lengthSeconds : 0.0);
 
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
@@ -1097,8 +1260,13 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       sizeRequest.output = request.output;
       sizeRequest.muxer = muxer;
       if (!plan.videoCopy) {
-        const double kbps = KilobitsAfter(plan.videoOptions, "-b:v") +
-                            KilobitsAfter(plan.audioOptions, "-b:a");
+        double kbps =
+            KilobitsAfter(plan.videoOptions, "-b:v") + KilobitsAfter(plan.audioOptions, "-b:a");
+        if (KilobitsAfter(plan.videoOptions, "-b:v") == 0.0 && sourceFacts.durationSeconds > 0.0) {
+          // A constant quality states no rate: the source's own stands for it, as in the
+          // job's check of the smallest size.
+          kbps = static_cast<double>(FileSize(video)) * 8.0 / 1000.0 / sourceFacts.durationSeconds;
+        }
         sizeRequest.heldBackBytes = static_cast<std::uint64_t>(
             kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
       }

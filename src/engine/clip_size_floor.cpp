@@ -92,11 +92,21 @@ double ProfileHoldSeconds(const OutputProfile& profile) {
   return hold;
 }
 
+bool IsConstantQualityProfile(const OutputProfile& profile) {
+  for (std::string_view command :
+       {std::string_view(profile.command1), std::string_view(profile.command2)}) {
+    if (command.find("vcrf=") != std::string_view::npos) return true;
+  }
+  return false;
+}
+
 double EstimatedKilobitsPerSecond(const OutputProfile& profile, const ProfileChoice& choice,
                                   std::uint64_t sourceBytes, double sourceSeconds) {
   const double audio = NumberAt(profile.audio_bitrate, choice.audio_quality);
   if (profile.flag_onlyaudio != 0) return audio > 0 ? audio : 0.0;
-  const double video = IsOriginalProfile(profile)
+  // A constant quality's rate follows the pictures, not the figure its quality entry shows
+  // (several times what an everyday source needs): the source's own rate stands for it.
+  const double video = IsOriginalProfile(profile) || IsConstantQualityProfile(profile)
                            ? 0.0
                            : NumberAt(profile.video_bitrate, choice.video_quality);
   if (video > 0) return video + (audio > 0 ? audio : 0.0);

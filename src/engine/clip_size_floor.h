@@ -46,9 +46,12 @@ int SmallestClipMegabytes(std::string_view extension, double kilobitsPerSecond,
 // 0 for a copy.
 double ProfileHoldSeconds(const OutputProfile& profile);
 
+// Whether the profile encodes at a constant quality (vcrf=...), whose rate no figure states.
+bool IsConstantQualityProfile(const OutputProfile& profile);
+
 // The output's rate, as the profile and the user's choices set it: video plus sound, or the
-// source's own average rate (its size over its playing time) for a copy or a profile that
-// keeps the source's rate. 0 when it cannot be known.
+// source's own average rate (its size over its playing time) for a copy, a profile that
+// keeps the source's rate or one of constant quality. 0 when it cannot be known.
 double EstimatedKilobitsPerSecond(const OutputProfile& profile, const ProfileChoice& choice,
                                   std::uint64_t sourceBytes, double sourceSeconds);
 

@@ -72,6 +72,7 @@ TEST(JobSummary, TheRateComesFromTheProfileOrTheSourcesAverage) {
     std::uint64_t sourceBytes;
     double sourceSeconds;
     double kbps;
+    const char* command = "";  // the profile's template
   };
   // Video rates 0 ("same as source") and 1500, sound rates 128 and -1 (none).
   // 1 250 000 bytes in 10 s is 1000 kbit/s.
@@ -86,6 +87,8 @@ TEST(JobSummary, TheRateComesFromTheProfileOrTheSourcesAverage) {
       {"source over 4 GiB", "generic-mp4", 0, 0, 0, 5000000000, 1000, 40000},
       {"source length unknown", "generic-mp4", 0, 0, 0, 1250000, 0, 0},
       {"source size unknown", "generic-original", 0, 0, 0, 0, 10, 0},
+      {"constant quality keeps the source's rate", "modern-h264-mkv", 0, 1, 0, 1250000, 10, 1000,
+       "-ovc lavc -lavcopts vcodec=h264:vcrf=23:acodec=aac:abitrate=128"},
   };
   auto profile = std::make_unique<OutputProfile>();
   profile->video_bitrate[1] = 1500;
@@ -94,6 +97,7 @@ TEST(JobSummary, TheRateComesFromTheProfileOrTheSourcesAverage) {
   for (const Case& c : cases) {
     std::strncpy(profile->profile_shortname, c.shortname, sizeof profile->profile_shortname - 1);
     profile->flag_onlyaudio = c.onlyAudio;
+    std::strncpy(profile->command1, c.command, sizeof profile->command1 - 1);
     ProfileChoice choice{};
     choice.video_quality = c.videoEntry;
     choice.audio_quality = c.audioEntry;

@@ -50,11 +50,13 @@ std::string RateText(const NumberedSource& source) {
   return Seconds(static_cast<double>(source.rateNum) / source.rateDen);
 }
 
-// Two profiles' filled templates; the frame rate is the source's, as the window fills it.
+// Profiles' filled templates; the frame rate is the source's, as the window fills it, unless
+// the profile fixes a rate of its own (phones at 15 fps, discs at 29.97).
 struct Profile {
   const char* name;
   const char* extension;
   std::string (*words)(const std::string& rate);
+  double fixedRate = 0.0;  // frames a second; 0: the source's
 };
 const Profile kProfiles[] = {
     {"xvid avi", ".avi",
@@ -69,6 +71,29 @@ const Profile kProfiles[] = {
               "-vf scale=320:240 -ofps " + rate +
               " -oac lavc -srate 48000 -channels 2 -af volume=0 -of lavf -lavfopts format=mp4";
      }},
+    // The shipped AVI profiles' MP3 at 44.1 kHz: AVI cannot tell the player to skip the
+    // encoder's 25 ms of priming.
+    {"divx avi 44100 Hz", ".avi",
+     [](const std::string& rate) {
+       return "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=800:keyint=250:acodec=mp3:"
+              "abitrate=128 -ffourcc DX50 -vf scale=160:120 -ofps " +
+              rate + " -oac lavc -srate 44100 -channels 2 -af volume=0 -of avi";
+     }},
+    {"3gp 15 fps", ".3gp",
+     [](const std::string&) -> std::string {
+       return "-ovc lavc -lavcopts vcodec=mpeg4:vbitrate=300:keyint=250:acodec=aac:abitrate=64 "
+              "-vf scale=176:144 -ofps 15 -oac lavc -srate 22050 -channels 2 -af volume=0 "
+              "-of lavf -lavfopts format=3gp";
+     },
+     15.0},
+    {"svcd 29.97 fps", ".mpg",
+     [](const std::string&) -> std::string {
+       return "-ovc lavc -lavcopts vcodec=mpeg2video:vbitrate=1500:vrc_maxrate=2500:"
+              "vrc_buf_size=1835:keyint=18:acodec=mp2:abitrate=224 -vf scale=480:480 "
+              "-ofps 30000/1001 -oac lavc -srate 44100 -channels 2 -af volume=0 -of mpeg "
+              "-mpegopts format=xsvcd";
+     },
+     30000.0 / 1001},
 };
 
 struct VaduRun {
@@ -196,8 +221,23 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
   // A variable-rate source comes out at a constant rate: its average.
   const std::string rate =
       source.variableRate ? Seconds(source.rateNum * 2.0 / 3.0 / source.rateDen) : RateText(source);
-  const double outputPeriod = source.variableRate ? 1.5 * source.rateDen / source.rateNum
-                                                  : static_cast<double>(source.rateDen) / source.rateNum;
+  const double sourcePeriod = static_cast<double>(source.rateDen) / source.rateNum;
+  const double outputPeriod = profile.fixedRate > 0.0 ? 1.0 / profile.fixedRate
+                              : source.variableRate   ? 1.5 * sourcePeriod
+                                                      : sourcePeriod;
+  const bool rateChanges = source.variableRate || std::abs(outputPeriod - sourcePeriod) > 1e-6;
+  // The most source frames that one output frame may move on by: the rates' own, at the
+  // source's closest frames.
+  const int longestStep = static_cast<int>(std::ceil(outputPeriod / sourcePeriod - 0.01));
+  // An output frame shows the latest source frame whose time rounds to it or to an earlier
+  // one: up to half an output period late or, where the source's frames lie further apart
+  // than the output's (a rate raised, a variable source's long frames), up to that gap less
+  // half an output period early.
+  const double longestGap = source.variableRate ? 2.0 * sourcePeriod : sourcePeriod;
+  const double pickBound =
+      (profile.fixedRate > 0.0 ? std::max(outputPeriod / 2, longestGap - outputPeriod / 2)
+                               : outputPeriod / 2) +
+      1e-3;
 
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(std::string(mode.name) + ", " + source.name + ", " + profile.name);
@@ -217,24 +257,32 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
     SCOPED_TRACE(summaries);
     ASSERT_EQ(reports.size(), static_cast<std::size_t>(CountClips(request)));
     const auto [first, last] = FramesWithin(shownTimes, mode.markStart, mode.markEnd);
-    if (!source.variableRate) {
+    if (!rateChanges) {
       EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
     } else {
-      // Frames are held or dropped to make the constant rate; each output frame must still
-      // show the source frame nearest its time, and the clips must follow one another.
+      // Frames are held or dropped to make the new rate; each output frame must still show
+      // a source frame near its time, and at a seam the next clip goes on from the frame
+      // after the last one shown, by no more than the rates' own step.
       int previous = first - 1;
-      for (const ClipReport& clip : reports) {
+      for (std::size_t k = 0; k < reports.size(); ++k) {
+        const ClipReport& clip = reports[k];
+        SCOPED_TRACE("clip " + std::to_string(k));
         EXPECT_EQ(clip.foreign, 0);
         EXPECT_EQ(clip.decodeErrors, 0) << clip.decoderLog;
-        EXPECT_LE(testing::LargestPickError(clip, times), outputPeriod / 2 + 1e-3);
-        EXPECT_GE(clip.firstFrame, previous);
-        EXPECT_LE(clip.firstFrame, previous + 2);
+        EXPECT_LE(testing::LargestPickError(clip, times), pickBound);
+        if (k == 0) {
+          EXPECT_EQ(clip.firstFrame, first);
+        } else {
+          EXPECT_GT(clip.firstFrame, previous) << "a frame shown twice";
+          EXPECT_LE(clip.firstFrame, previous + longestStep) << "a frame left out";
+        }
         previous = clip.lastFrame;
       }
-      EXPECT_GE(previous, last - 1);
+      EXPECT_GT(previous, last - longestStep);
       EXPECT_LE(previous, last);
     }
     for (const ClipReport& clip : reports) {
+      if (!source.audio) break;
       ASSERT_TRUE(clip.audioOffset.has_value());
       EXPECT_LT(std::min(std::abs(*clip.audioOffset), std::abs(*clip.audioOffset - sourceOffset)),
                 kOneAudioFrame)
@@ -244,8 +292,16 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
 }
 
 std::vector<CutCase> AllCases() {
+  std::vector<NumberedSource> sources = testing::StandardSources();
+  // A program stream without sound: its times start at its first picture, 0.54 s, and ffmpeg
+  // guesses them after a seek unless it keeps them (-copyts).
+  NumberedSource silent{"mpeg2 no sound.mpg",
+                        {"-c:v", "mpeg2video", "-g", "15", "-bf", "2", "-q:v", "4", "-pix_fmt",
+                         "yuv420p", "-f", "vob"}};
+  silent.audio = false;
+  sources.push_back(silent);
   std::vector<CutCase> cases;
-  for (const NumberedSource& source : testing::StandardSources()) {
+  for (const NumberedSource& source : sources) {
     for (const Profile& profile : kProfiles) cases.push_back({source, profile});
   }
   return cases;
@@ -321,6 +377,11 @@ const SizeCase kSizeCases[] = {
      "-ovc lavc -lavcopts vcodec=wmv2:vbitrate=800:acodec=wmav2:abitrate=64 -vf scale=320:240 "
      "-ofps 25.000000 -oac lavc -srate 44100 -channels 2 -af volume=0 -of lavf "
      "-lavfopts format=wmv"},
+    // Constant quality states no rate, and Matroska holds a whole cluster before writing it.
+    {"h264 crf mkv", ".mkv", 40.0, 0.73, 39.3,
+     "-ovc lavc -lavcopts vcodec=h264:vcrf=4:vpreset=veryfast:acodec=aac:abitrate=128 "
+     "-vf scale=640:480 -ofps 25.000000 -oac lavc -srate 48000 -channels 2 -af volume=0 "
+     "-of lavf -lavfopts format=matroska"},
 };
 
 TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {

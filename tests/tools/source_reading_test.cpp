@@ -120,6 +120,18 @@ TEST_P(SourceReading, FactsAndFirstPicturesAreTheOnesFfprobeAndFfmpegGive) {
     ASSERT_TRUE(found.time.has_value());
     EXPECT_NEAR(*found.time, ffmpeg.time, 1e-6);
     EXPECT_DOUBLE_EQ(found.tickRate, TicksOf(ffmpeg.tbn)) << ffmpeg.tbn;
+    // The same picture by the packets' times alone, where a clip's end looks for the next one
+    // (not answered where packets carry no decoding time, as in Matroska).
+    if (look.seek == look.from) {
+      const auto byPackets =
+          tools::FirstPictureTimeAtOrAfter(path, look.from, [] { return false; });
+      if (source.name == "h264 long gop.mp4") {
+        EXPECT_TRUE(byPackets.has_value());
+      }
+      if (byPackets) {
+        EXPECT_NEAR(*byPackets, ffmpeg.time, 1e-6);
+      }
+    }
   }
   // Indexed containers with clean H.264 are the everyday case: answered here, not by ffmpeg.
   if (source.name == "h264 long gop.mp4") {
