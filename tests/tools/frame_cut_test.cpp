@@ -444,13 +444,13 @@ struct CopyWay {
   bool oneBlock;  // one clip over the whole mark, as the job's only clip
 };
 const CopyWay kCopyWays[] = {
-    {"key-frame cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe", false,
+    {"key-frame cut", "-ovc copy -oac copy -of lavf -cut keyframe", false,
      false, false},
-    {"key-frame cut of one block", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe",
+    {"key-frame cut of one block", "-ovc copy -oac copy -of lavf -cut keyframe",
      false, false, true},
-    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true,
+    {"exact cut", "-ovc copy -oac copy -of lavf -cut exact", false, true,
      false},
-    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false, false},
+    {"every 1 MB", "-ovc copy -oac copy -of lavf", true, false, false},
 };
 
 }  // namespace
