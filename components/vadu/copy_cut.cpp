@@ -804,7 +804,18 @@ struct Writer {
   std::unordered_map<int, int> subtitleMap;
   BsfPtr annexB;                          // H.264/HEVC packets in start-code form
   const AVCodecParameters* videoPar = nullptr;  // as the copied packets are
+  // AVI keeps no showing times: each picture takes the next slot of the frame rate, and the
+  // muxer fills a skipped decoding time with an empty slot, a picture held one frame longer
+  // that shifts every picture after it. Its pictures are written one slot after another.
+  std::int64_t slot = 0;  // one frame in the video's time base; 0: times are kept
 };
+
+// The decoding time of the next picture written after one at `lastDts`, from its own.
+std::int64_t NextDts(const Writer& w, std::int64_t dts, std::int64_t lastDts) {
+  if (lastDts == std::numeric_limits<std::int64_t>::min()) return dts;
+  if (w.slot > 0) return lastDts + w.slot;
+  return std::max(dts, lastDts + 1);
+}
 
 // What a copy keeps besides the pictures and the sound: the file's and the video's tags, the
 // video's side data (its rotation), subtitles and attachments where the container takes them,
@@ -929,6 +940,12 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   }
   ov->sample_aspect_ratio = iv->sample_aspect_ratio;
   w.video = ov->index;
+  if (muxer == "avi") {
+    const AVRational rate = iv->avg_frame_rate.num > 0 ? iv->avg_frame_rate : iv->r_frame_rate;
+    w.slot = rate.num > 0 && rate.den > 0
+                 ? std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), iv->time_base))
+                 : 1;
+  }
   for (int a : source.audio) {
     const AVStream* ia = source.input->streams[a];
     if (avformat_query_codec(raw->oformat, ia->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0)
@@ -1075,8 +1092,11 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   if (!OpenSource(request.input, source, error)) return fail(error);
   const AVStream* vs = source.input->streams[source.video];
   const AVRational base = source.videoBase;
+  // The first tick at or after the time: in a time base as coarse as AVI's (one frame), the
+  // nearest tick may be the picture before the bound.
   const auto toPts = [&](double seconds) {
-    return source.origin + static_cast<std::int64_t>(std::llround(seconds * base.den / base.num));
+    return source.origin +
+           static_cast<std::int64_t>(std::ceil(seconds * base.den / base.num - 1e-6));
   };
   const std::int64_t startPts = toPts(request.startSeconds - kBoundaryTolerance);
   const std::int64_t endPts = toPts(request.startSeconds + request.lengthSeconds - kBoundaryTolerance);
@@ -1233,7 +1253,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       }
       pkt->pts -= offset;
       pkt->dts -= offset;
-      if (pkt->dts <= lastDts) pkt->dts = lastDts + 1;
+      pkt->dts = NextDts(w, pkt->dts, lastDts);
       if (pkt->dts > pkt->pts) {
         av_packet_unref(pkt.get());
         return fail("the copied video's timestamps cannot be joined to the encoded start");
@@ -1302,7 +1322,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     const std::int64_t next = i + 1 < tail.size() ? tail[i + 1]->pts : plan.endPts;
     p->duration = next - p->pts;
     p->pts -= offset;
-    p->dts = std::max(p->pts - delay, lastDts + 1);
+    p->dts = NextDts(w, p->pts - delay, lastDts);
     lastDts = p->dts;
     if (!WriteVideo(w, p, base, error)) return fail(error);
   }

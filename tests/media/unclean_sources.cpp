@@ -90,6 +90,9 @@ std::vector<UncleanSource> UncleanSources() {
       Plain("mpeg2 open groups.mpg", {"-c:v", "mpeg2video", "-g", "15", "-bf", "2", "-q:v", "4",
                                       "-pix_fmt", "yuv420p", "-c:a", "mp2", "-b:a", "128k", "-ar",
                                       "48000", "-f", "vob"}),
+      Plain("mpeg4 open groups.avi", {"-c:v", "mpeg4", "-g", "30", "-bf", "2", "-q:v", "4",
+                                      "-tag:v", "XVID", "-pix_fmt", "yuv420p", "-c:a",
+                                      "libmp3lame", "-b:a", "96k"}),
   };
 }
 
