@@ -4,6 +4,7 @@
 #include "av_compat.h"
 #include "av_owners.h"
 #include "cut_point.h"
+#include "packed_pictures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,7 +51,12 @@ struct Source {
   std::vector<int> attachments;  // fonts and covers of Matroska files
   AVRational videoBase{1, 1};
   std::int64_t origin = 0;  // the file's first timestamp, in the video's time base
+  std::unique_ptr<UnpackedReader> unpacked;  // AVI's packed B-frames, read one a packet
 };
+
+int ReadPacket(Source& source, AVPacket* pkt) {
+  return source.unpacked ? source.unpacked->Read(pkt) : av_read_frame(source.input.get(), pkt);
+}
 
 bool OpenSource(const std::string& path, Source& source, std::string& error) {
   AVFormatContext* raw = nullptr;
@@ -88,6 +94,10 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
     error = "the input's only picture is a cover image";
     return false;
   }
+  if (UnpackedReader::Needed(raw, source.video)) {
+    source.unpacked = std::make_unique<UnpackedReader>();
+    if (!source.unpacked->Open(raw, source.video, error)) return false;
+  }
   source.videoBase = v->time_base;
   source.origin = raw->start_time == AV_NOPTS_VALUE
                       ? 0
@@ -100,7 +110,7 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
 // Reading goes on from the key frame at or before `ts` (the video's time base), or from the
 // file's start. False when the demuxer can go to neither: reading on from where it stands
 // would cut the wrong pictures.
-[[nodiscard]] bool SeekTo(Source& source, std::int64_t ts) {
+[[nodiscard]] bool SeekInput(Source& source, std::int64_t ts) {
   AVFormatContext* in = source.input.get();
   if (ts > source.origin && av_seek_frame(in, source.video, ts, AVSEEK_FLAG_BACKWARD) >= 0)
     return true;
@@ -129,6 +139,13 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
     if (av_seek_frame(in, s->index, start, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   }
   return false;
+}
+
+// The same, and packed pictures read before the seek are dropped.
+[[nodiscard]] bool SeekTo(Source& source, std::int64_t ts) {
+  if (!SeekInput(source, ts)) return false;
+  if (source.unpacked) source.unpacked->Reset();
+  return true;
 }
 
 constexpr char kCannotSeek[] = "cannot go back in the input to read the clip's pictures";
@@ -218,7 +235,7 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
   };
   for (;;) {
     if (cancelled()) return false;
-    const int rc = av_read_frame(source.input.get(), pkt.get());
+    const int rc = ReadPacket(source, pkt.get());
     if (rc == AVERROR_EOF) {
       index.reachedEnd = true;
       break;
@@ -650,7 +667,7 @@ Outcome Reencode(Source& source, const Index& index, std::size_t from, std::size
     };
     while (next <= feedEnd) {
       if (cancelled()) return Outcome::kCancelled;
-      const int rc = av_read_frame(source.input.get(), pkt.get());
+      const int rc = ReadPacket(source, pkt.get());
       if (rc < 0) break;
       // Pictures an edit list hides are decoded too: those after them refer to them.
       if (pkt->stream_index != source.video) {
@@ -903,7 +920,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   w.out.reset(raw);
   const AVStream* iv = source.input->streams[source.video];
   const AVCodecID codec = iv->codecpar->codec_id;
-  w.videoPar = iv->codecpar;
+  w.videoPar = source.unpacked ? source.unpacked->Parameters() : iv->codecpar;
   if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
     const AVBitStreamFilter* f =
         av_bsf_get_by_name(codec == AV_CODEC_ID_H264 ? "h264_mp4toannexb" : "hevc_mp4toannexb");
@@ -1210,7 +1227,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       result.cancelled = true;
       return fail("cancelled");
     }
-    const int rc = av_read_frame(source.input.get(), pkt.get());
+    const int rc = ReadPacket(source, pkt.get());
     if (rc == AVERROR_EOF) break;
     if (rc < 0) return fail("cannot read the input: " + AvError(rc));
     const int si = pkt->stream_index;

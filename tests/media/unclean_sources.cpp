@@ -93,6 +93,10 @@ std::vector<UncleanSource> UncleanSources() {
       Plain("mpeg4 open groups.avi", {"-c:v", "mpeg4", "-g", "30", "-bf", "2", "-q:v", "4",
                                       "-tag:v", "XVID", "-pix_fmt", "yuv420p", "-c:a",
                                       "libmp3lame", "-b:a", "96k"}),
+      // Xvid in AVI packs each P picture and the B picture shown before it into one packet.
+      Plain("xvid packed b-frames.avi", {"-c:v", "libxvid", "-g", "30", "-bf", "2", "-q:v", "4",
+                                         "-pix_fmt", "yuv420p", "-c:a", "libmp3lame", "-b:a",
+                                         "96k"}),
   };
 }
 

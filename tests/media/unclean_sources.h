@@ -24,7 +24,7 @@ struct UncleanSource {
 // H.264 and HEVC P pictures flagged as key frames, H.264 recovery-point I pictures and HEVC
 // CRA pictures that open groups, and an MP4 whose edit list hides its first pictures: noisy
 // and finely coded, so that a megabyte holds about a second of it. MPEG-2 in a program stream
-// and MPEG-4 Part 2 in AVI with open groups, as they come.
+// and MPEG-4 Part 2 in AVI with open groups, and Xvid's packed B-frames, as they come.
 std::vector<UncleanSource> UncleanSources();
 
 // Writes the source to `path`; `scratch` is a folder for the intermediate file.
