@@ -54,11 +54,12 @@ UncleanSource Made(const char* name, std::vector<std::string> video, int flagEve
 
 // A source as it comes, without noise: its small pictures share the container's packets, as
 // in everyday MPEG files, where most pictures carry no time of their own.
-UncleanSource Plain(const char* name, std::vector<std::string> codecs) {
+UncleanSource Plain(const char* name, std::vector<std::string> codecs, bool exactCut = true) {
   UncleanSource s;
   s.source.name = name;
   s.source.codecArgs = std::move(codecs);
   s.source.seconds = 6.0;
+  s.exactCut = exactCut;
   return s;
 }
 
@@ -97,6 +98,11 @@ std::vector<UncleanSource> UncleanSources() {
       Plain("xvid packed b-frames.avi", {"-c:v", "libxvid", "-g", "30", "-bf", "2", "-q:v", "4",
                                          "-pix_fmt", "yuv420p", "-c:a", "libmp3lame", "-b:a",
                                          "96k"}),
+      // Clean key frames, but cut only at them.
+      Plain("mpeg1 closed groups.mpg",
+            {"-c:v", "mpeg1video", "-g", "15", "-bf", "2", "-flags", "+cgop", "-sc_threshold",
+             "1000000000", "-q:v", "4", "-c:a", "mp2", "-b:a", "128k", "-ar", "48000"},
+            false),
   };
 }
 
