@@ -84,6 +84,9 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
   int rc = avformat_open_input(&raw, name.c_str(), nullptr, nullptr);
   if (rc < 0) return fail("it does not open (" + AvError(rc) + ")");
   InputPtr input(raw);
+  // A program stream times only the first of the pictures that share a packet, and AVI times
+  // none: the picture's end is that of the last picture, not of the last one given a time.
+  raw->flags |= AVFMT_FLAG_GENPTS;
   if ((rc = avformat_find_stream_info(raw, nullptr)) < 0)
     return fail("its streams cannot be read (" + AvError(rc) + ")");
   const int video = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);

@@ -4,6 +4,7 @@
 #include "av_compat.h"
 #include "av_owners.h"
 #include "cut_point.h"
+#include "packed_pictures.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,7 +51,12 @@ struct Source {
   std::vector<int> attachments;  // fonts and covers of Matroska files
   AVRational videoBase{1, 1};
   std::int64_t origin = 0;  // the file's first timestamp, in the video's time base
+  std::unique_ptr<UnpackedReader> unpacked;  // AVI's packed B-frames, read one a packet
 };
+
+int ReadPacket(Source& source, AVPacket* pkt) {
+  return source.unpacked ? source.unpacked->Read(pkt) : av_read_frame(source.input.get(), pkt);
+}
 
 bool OpenSource(const std::string& path, Source& source, std::string& error) {
   AVFormatContext* raw = nullptr;
@@ -88,6 +94,10 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
     error = "the input's only picture is a cover image";
     return false;
   }
+  if (UnpackedReader::Needed(raw, source.video)) {
+    source.unpacked = std::make_unique<UnpackedReader>();
+    if (!source.unpacked->Open(raw, source.video, error)) return false;
+  }
   source.videoBase = v->time_base;
   source.origin = raw->start_time == AV_NOPTS_VALUE
                       ? 0
@@ -100,7 +110,7 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
 // Reading goes on from the key frame at or before `ts` (the video's time base), or from the
 // file's start. False when the demuxer can go to neither: reading on from where it stands
 // would cut the wrong pictures.
-[[nodiscard]] bool SeekTo(Source& source, std::int64_t ts) {
+[[nodiscard]] bool SeekInput(Source& source, std::int64_t ts) {
   AVFormatContext* in = source.input.get();
   if (ts > source.origin && av_seek_frame(in, source.video, ts, AVSEEK_FLAG_BACKWARD) >= 0)
     return true;
@@ -129,6 +139,13 @@ bool OpenSource(const std::string& path, Source& source, std::string& error) {
     if (av_seek_frame(in, s->index, start, AVSEEK_FLAG_BACKWARD) >= 0) return true;
   }
   return false;
+}
+
+// The same, and packed pictures read before the seek are dropped.
+[[nodiscard]] bool SeekTo(Source& source, std::int64_t ts) {
+  if (!SeekInput(source, ts)) return false;
+  if (source.unpacked) source.unpacked->Reset();
+  return true;
 }
 
 constexpr char kCannotSeek[] = "cannot go back in the input to read the clip's pictures";
@@ -218,7 +235,7 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
   };
   for (;;) {
     if (cancelled()) return false;
-    const int rc = av_read_frame(source.input.get(), pkt.get());
+    const int rc = ReadPacket(source, pkt.get());
     if (rc == AVERROR_EOF) {
       index.reachedEnd = true;
       break;
@@ -650,7 +667,7 @@ Outcome Reencode(Source& source, const Index& index, std::size_t from, std::size
     };
     while (next <= feedEnd) {
       if (cancelled()) return Outcome::kCancelled;
-      const int rc = av_read_frame(source.input.get(), pkt.get());
+      const int rc = ReadPacket(source, pkt.get());
       if (rc < 0) break;
       // Pictures an edit list hides are decoded too: those after them refer to them.
       if (pkt->stream_index != source.video) {
@@ -804,7 +821,18 @@ struct Writer {
   std::unordered_map<int, int> subtitleMap;
   BsfPtr annexB;                          // H.264/HEVC packets in start-code form
   const AVCodecParameters* videoPar = nullptr;  // as the copied packets are
+  // AVI keeps no showing times: each picture takes the next slot of the frame rate, and the
+  // muxer fills a skipped decoding time with an empty slot, a picture held one frame longer
+  // that shifts every picture after it. Its pictures are written one slot after another.
+  std::int64_t slot = 0;  // one frame in the video's time base; 0: times are kept
 };
+
+// The decoding time of the next picture written after one at `lastDts`, from its own.
+std::int64_t NextDts(const Writer& w, std::int64_t dts, std::int64_t lastDts) {
+  if (lastDts == std::numeric_limits<std::int64_t>::min()) return dts;
+  if (w.slot > 0) return lastDts + w.slot;
+  return std::max(dts, lastDts + 1);
+}
 
 // What a copy keeps besides the pictures and the sound: the file's and the video's tags, the
 // video's side data (its rotation), subtitles and attachments where the container takes them,
@@ -892,7 +920,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   w.out.reset(raw);
   const AVStream* iv = source.input->streams[source.video];
   const AVCodecID codec = iv->codecpar->codec_id;
-  w.videoPar = iv->codecpar;
+  w.videoPar = source.unpacked ? source.unpacked->Parameters() : iv->codecpar;
   if (codec == AV_CODEC_ID_H264 || codec == AV_CODEC_ID_HEVC) {
     const AVBitStreamFilter* f =
         av_bsf_get_by_name(codec == AV_CODEC_ID_H264 ? "h264_mp4toannexb" : "hevc_mp4toannexb");
@@ -929,6 +957,12 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   }
   ov->sample_aspect_ratio = iv->sample_aspect_ratio;
   w.video = ov->index;
+  if (muxer == "avi") {
+    const AVRational rate = iv->avg_frame_rate.num > 0 ? iv->avg_frame_rate : iv->r_frame_rate;
+    w.slot = rate.num > 0 && rate.den > 0
+                 ? std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), iv->time_base))
+                 : 1;
+  }
   for (int a : source.audio) {
     const AVStream* ia = source.input->streams[a];
     if (avformat_query_codec(raw->oformat, ia->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0)
@@ -1075,8 +1109,11 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   if (!OpenSource(request.input, source, error)) return fail(error);
   const AVStream* vs = source.input->streams[source.video];
   const AVRational base = source.videoBase;
+  // The first tick at or after the time: in a time base as coarse as AVI's (one frame), the
+  // nearest tick may be the picture before the bound.
   const auto toPts = [&](double seconds) {
-    return source.origin + static_cast<std::int64_t>(std::llround(seconds * base.den / base.num));
+    return source.origin +
+           static_cast<std::int64_t>(std::ceil(seconds * base.den / base.num - 1e-6));
   };
   const std::int64_t startPts = toPts(request.startSeconds - kBoundaryTolerance);
   const std::int64_t endPts = toPts(request.startSeconds + request.lengthSeconds - kBoundaryTolerance);
@@ -1190,7 +1227,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       result.cancelled = true;
       return fail("cancelled");
     }
-    const int rc = av_read_frame(source.input.get(), pkt.get());
+    const int rc = ReadPacket(source, pkt.get());
     if (rc == AVERROR_EOF) break;
     if (rc < 0) return fail("cannot read the input: " + AvError(rc));
     const int si = pkt->stream_index;
@@ -1233,7 +1270,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       }
       pkt->pts -= offset;
       pkt->dts -= offset;
-      if (pkt->dts <= lastDts) pkt->dts = lastDts + 1;
+      pkt->dts = NextDts(w, pkt->dts, lastDts);
       if (pkt->dts > pkt->pts) {
         av_packet_unref(pkt.get());
         return fail("the copied video's timestamps cannot be joined to the encoded start");
@@ -1302,7 +1339,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     const std::int64_t next = i + 1 < tail.size() ? tail[i + 1]->pts : plan.endPts;
     p->duration = next - p->pts;
     p->pts -= offset;
-    p->dts = std::max(p->pts - delay, lastDts + 1);
+    p->dts = NextDts(w, p->pts - delay, lastDts);
     lastDts = p->dts;
     if (!WriteVideo(w, p, base, error)) return fail(error);
   }

@@ -52,6 +52,17 @@ UncleanSource Made(const char* name, std::vector<std::string> video, int flagEve
   return s;
 }
 
+// A source as it comes, without noise: its small pictures share the container's packets, as
+// in everyday MPEG files, where most pictures carry no time of their own.
+UncleanSource Plain(const char* name, std::vector<std::string> codecs, bool exactCut = true) {
+  UncleanSource s;
+  s.source.name = name;
+  s.source.codecArgs = std::move(codecs);
+  s.source.seconds = 6.0;
+  s.exactCut = exactCut;
+  return s;
+}
+
 }  // namespace
 
 std::vector<UncleanSource> UncleanSources() {
@@ -76,6 +87,22 @@ std::vector<UncleanSource> UncleanSources() {
             "-x265-params", "keyint=25:min-keyint=25:scenecut=0:bframes=3:log-level=error"}),
       // A phone's trimmed video: its first shown picture lies 1.3 s after its first key frame.
       Made("h264 edit list.mp4", h264, 0, 1.3),
+      // Open groups: the B pictures shown before each I picture lean on the group before.
+      Plain("mpeg2 open groups.mpg", {"-c:v", "mpeg2video", "-g", "15", "-bf", "2", "-q:v", "4",
+                                      "-pix_fmt", "yuv420p", "-c:a", "mp2", "-b:a", "128k", "-ar",
+                                      "48000", "-f", "vob"}),
+      Plain("mpeg4 open groups.avi", {"-c:v", "mpeg4", "-g", "30", "-bf", "2", "-q:v", "4",
+                                      "-tag:v", "XVID", "-pix_fmt", "yuv420p", "-c:a",
+                                      "libmp3lame", "-b:a", "96k"}),
+      // Xvid in AVI packs each P picture and the B picture shown before it into one packet.
+      Plain("xvid packed b-frames.avi", {"-c:v", "libxvid", "-g", "30", "-bf", "2", "-q:v", "4",
+                                         "-pix_fmt", "yuv420p", "-c:a", "libmp3lame", "-b:a",
+                                         "96k"}),
+      // Clean key frames, but cut only at them.
+      Plain("mpeg1 closed groups.mpg",
+            {"-c:v", "mpeg1video", "-g", "15", "-bf", "2", "-flags", "+cgop", "-sc_threshold",
+             "1000000000", "-q:v", "4", "-c:a", "mp2", "-b:a", "128k", "-ar", "48000"},
+            false),
   };
 }
 

@@ -19,11 +19,15 @@ struct UncleanSource {
   // Above 0: the file is ffmpeg's stream copy of the made source from this second, so the
   // pictures from the key frame before it to it are kept but hidden behind an edit list.
   double hideBefore = 0.0;
+  // Its codec is one an exact cut encodes again at the seams (MPEG-1 is not).
+  bool exactCut = true;
 };
 
 // H.264 and HEVC P pictures flagged as key frames, H.264 recovery-point I pictures and HEVC
-// CRA pictures that open groups, and an MP4 whose edit list hides its first pictures. Every
-// source is noisy and finely coded, so that a megabyte holds about a second of it.
+// CRA pictures that open groups, and an MP4 whose edit list hides its first pictures: noisy
+// and finely coded, so that a megabyte holds about a second of it. MPEG-2 in a program stream
+// and MPEG-4 Part 2 in AVI with open groups, Xvid's packed B-frames and MPEG-1 with closed
+// groups, as they come.
 std::vector<UncleanSource> UncleanSources();
 
 // Writes the source to `path`; `scratch` is a folder for the intermediate file.

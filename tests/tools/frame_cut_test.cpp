@@ -492,8 +492,8 @@ TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
   }
 }
 
-// Sources whose flagged key frames do not all decode on their own (unclean_sources.h), copied
-// by every way of cutting a copy. Every clip the tool makes decodes without a complaint and the
+// Sources whose flagged key frames do not all decode on their own, and everyday MPEG and AVI
+// files (unclean_sources.h), copied by every way of cutting a copy into their own container. Every clip the tool makes decodes without a complaint and the
 // clips follow one another frame after frame; a clip the tool cannot make is refused with a
 // reason and leaves no file. A key-frame copy starts on a picture that decodes on its own, so
 // its clips may begin after the mark and end after the range.
@@ -505,13 +505,13 @@ struct CopyWay {
   bool oneBlock;  // one clip over the whole mark, as the job's only clip
 };
 const CopyWay kCopyWays[] = {
-    {"key-frame cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe", false,
+    {"key-frame cut", "-ovc copy -oac copy -of lavf -cut keyframe", false,
      false, false},
-    {"key-frame cut of one block", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut keyframe",
+    {"key-frame cut of one block", "-ovc copy -oac copy -of lavf -cut keyframe",
      false, false, true},
-    {"exact cut", "-ovc copy -oac copy -of lavf -lavfopts format=mp4 -cut exact", false, true,
+    {"exact cut", "-ovc copy -oac copy -of lavf -cut exact", false, true,
      false},
-    {"every 1 MB", "-ovc copy -oac copy -of lavf -lavfopts format=mp4", true, false, false},
+    {"every 1 MB", "-ovc copy -oac copy -of lavf", true, false, false},
 };
 
 }  // namespace
@@ -560,9 +560,11 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
     const auto judge = [&](const VaduRun& run, const std::string& output, int clip) {
       summaries += "  clip " + std::to_string(clip) + ": ";
       if (run.resultCode != kToolDone) {
-        // Said why on the log's last line, and nothing left behind.
+        // Said why on the log's last line, and nothing left behind. Said before the clip was
+        // written: a clip that fails the tool's own check was cut wrongly.
         EXPECT_EQ(run.resultCode, kToolFailed) << run.log;
         EXPECT_FALSE(std::filesystem::exists(output)) << run.log;
+        EXPECT_EQ(run.log.find("is no whole clip"), std::string::npos) << run.log;
         summaries += "refused\n" + run.log;
         refused = true;
         return false;
@@ -620,6 +622,12 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
         EXPECT_EQ(clip.foreign + clip.decodeErrors + clip.repeated + clip.missing, 0)
             << clip.Summary();
       }
+      continue;
+    }
+    if (way.exact && !unclean.exactCut) {
+      // Said so, with the way that can split it.
+      EXPECT_TRUE(refused);
+      EXPECT_NE(summaries.find("the key-frame cut can split this video"), std::string::npos);
       continue;
     }
     ASSERT_FALSE(reports.empty());
