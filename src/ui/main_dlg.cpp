@@ -334,6 +334,8 @@ void MainDlg::VideoOpened() {
   outputPanel_->MatchDiscAspectToSource();
 }
 
+void MainDlg::FrameShown(int position, double seconds) { timeline_->ShowFrame(position, seconds); }
+
 void MainDlg::PlacePlayer() {
   // The player's picture covers the video area, wherever the layout has put it; the player
   // keeps the picture's shape inside it.

@@ -89,6 +89,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void SetTimelineSelection(int start, int end) override;
   void SetUpTimelineScale() override;
   void VideoOpened() override;
+  void FrameShown(int position, double seconds) override;
 
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);

@@ -210,8 +210,8 @@ TEST_F(DesktopWindowTest, KeysPlayStepSeekAndMark) {
     EXPECT_NEAR(window->State().m_dMarkStart, m.start, 0.001) << m.key;
     EXPECT_NEAR(window->State().m_dMarkEnd, m.end, 0.001) << m.key;
   }
-  // The marks come from the thumb as the mark buttons take them, a hair under each time; the
-  // label rounds them as the job counts them.
+  // The marks are the frames the thumb stands for, as the mark buttons take them; the label
+  // rounds them as the job counts them.
   EXPECT_EQ(Text(control::kRangeLabel), "00:00:10.0 <--------> 00:01:30.0 = 00:01:20.0");
 
   Key(Qt::Key_F11);
@@ -282,6 +282,70 @@ TEST_F(DesktopWindowTest, MarksFromKeysAndButtonsAgreeAndFollowANewVideo) {
   Key(Qt::Key_O);
   EXPECT_EQ(window->State().m_dMarkStart, 0.0);
   EXPECT_NEAR(window->State().m_dMarkEnd, 30.0, 0.001);
+}
+
+TEST_F(DesktopWindowTest, MarksTakeTheTimeOfTheFrameShown) {
+  OpenVideo();
+  // The player's reports, as it posts them: the position, then the picture's own time.
+  const auto show = [this](double seconds) {
+    PlayerBridge& bridge = window->Bridge();
+    bridge.OnPlayerNotify(kPlayerNotifyPosition, std::llround(seconds * 100));
+    bridge.OnPlayerNotify(kPlayerNotifyShownFrame, std::llround(seconds * 1e6));
+    QApplication::processEvents();
+  };
+  auto* startField = Control<ui::TimeField>(ui::id::kMarkStartField);
+  auto* endField = Control<ui::TimeField>(ui::id::kMarkEndField);
+
+  struct Case {
+    const char* name;
+    double shown;  // the picture the player reports; < 0: none since the thumb moved
+    int thumb;     // where the thumb is then
+    std::function<void()> mark;
+    double start, end;
+    const char* field;  // what the marked field shows
+  };
+  const Case cases[] = {
+      // A source whose frames lie off the timeline's positions: the thumb stands at 6236,
+      // the frame at 62.356.
+      {"key I", 62.356, 6236, [this] { Key(Qt::Key_I); }, 62.356, 100.0, "00:01:02.356"},
+      {"key ]", 80.116, 8012, [this] { Key(Qt::Key_BracketRight); }, 62.356, 80.116,
+       "00:01:20.116"},
+      {"button", 30.036, 3004, [this] { Click(ui::id::kMarkStart); }, 30.036, 80.116,
+       "00:00:30.036"},
+      // Moved since the last report (70.13 s): the frame a seek there shows, on the video's
+      // rate.
+      {"moved", -1, 7013, [this] { Click(ui::id::kMarkEnd); }, 30.036, 70.16, "00:01:10.160"},
+  };
+  for (const Case& c : cases) {
+    if (c.shown >= 0) show(c.shown);
+    window->SetTimelinePosition(c.thumb);
+    c.mark();
+    EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, c.start) << c.name;
+    EXPECT_DOUBLE_EQ(window->State().m_dMarkEnd, c.end) << c.name;
+    const bool start = c.name == std::string("key I") || c.name == std::string("button");
+    EXPECT_EQ((start ? startField : endField)->text().toStdString(), c.field) << c.name;
+  }
+  // The plan counts from the same times.
+  Control<QAbstractButton>(control::kModeOneBlock)->click();
+  EXPECT_EQ(Text(ui::id::kJobSummaryLabel).rfind("1 clip of 00:00:40.1", 0), 0u)
+      << Text(ui::id::kJobSummaryLabel);
+
+  // A typed time is sought; the picture that seek shows is the mark.
+  startField->setFocus();
+  startField->selectAll();
+  QTest::keyClicks(startField, "00:00:12.340");
+  QTest::keyClick(startField, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, 12.34);
+  show(12.36);
+  EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, 12.36);
+  EXPECT_EQ(startField->text().toStdString(), "00:00:12.360");
+  // Only the seek's own picture: a report from elsewhere leaves a typed mark alone.
+  startField->selectAll();
+  QTest::keyClicks(startField, "00:00:20.000");
+  QTest::keyClick(startField, Qt::Key_Return);
+  show(55.0);
+  EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, 20.0);
 }
 
 TEST_F(DesktopWindowTest, KeysDoNothingWithoutAVideo) {
