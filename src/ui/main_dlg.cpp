@@ -375,6 +375,8 @@ void MainDlg::ToggleFullScreen() {
 
 void MainDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  const bool compact = height() < DluY(kWindowHeightDlu);
+  if (compact != compact_) UseCompactSpacing(compact);
   PlacePlayer();
 }
 

@@ -143,6 +143,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void ConnectHandlers();
   void InitialiseFromSettings();
   void PlacePlayer();
+  // Tighter rows, margins and toolbar for a window shorter than its default height, so every
+  // control keeps its full size down to the smallest window.
+  void UseCompactSpacing(bool compact);
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
@@ -238,6 +241,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   QGroupBox* splitModeGroup_ = nullptr;
   QGroupBox* progressGroup_ = nullptr;
   QRadioButton* modeButtons_[4] = {};
+  bool compact_ = false;
 
   // Members the other parts of the window share.
   int m_nPlayStateAtSeek = 0;

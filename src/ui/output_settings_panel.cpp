@@ -54,9 +54,8 @@ OutputSettingsPanel::OutputSettingsPanel(AppSettings& settings, ProfileTable& pr
 void OutputSettingsPanel::CreateControls() {
   using namespace parts;
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(DluX(7), DluY(5), DluX(7), DluY(4));
   grid->setHorizontalSpacing(DluX(3));
-  grid->setVerticalSpacing(DluY(3));
+  SetCompact(false);
 
   m_cmbOutputFormat = DropDownList(control::kOutputFormatList);
   m_cmbVideoQuality = DropDownList(control::kVideoQualityList);
@@ -95,6 +94,12 @@ void OutputSettingsPanel::CreateControls() {
   grid->addWidget(advanced, 4, 3, Qt::AlignRight);
   grid->setColumnStretch(1, 85);
   grid->setColumnStretch(3, 69);
+}
+
+void OutputSettingsPanel::SetCompact(bool compact) {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  grid->setContentsMargins(DluX(7), DluY(compact ? 2 : 5), DluX(7), DluY(compact ? 2 : 4));
+  grid->setVerticalSpacing(DluY(compact ? 1 : 3));
 }
 
 void OutputSettingsPanel::ConnectHandlers() {

@@ -42,6 +42,8 @@ class OutputSettingsPanel : public QGroupBox {
   void ReadChoices(WindowChoices& choices) const;
   int VideoQualityEntry() const;
   int AudioQualityEntry() const;
+  // Less room between the rows, for a window too short for the usual spacing.
+  void SetCompact(bool compact);
   // The disc label takes the size list's place for disc image profiles.
   QLineEdit* DiscLabelField() const { return discLabelField_; }
 

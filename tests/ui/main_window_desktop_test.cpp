@@ -16,6 +16,8 @@
 #include "core/time_text.h"
 #include "run_program.h"
 #include "main_window_fixture.h"
+#include "ui/kit/num_spin_ctrl.h"
+#include "ui/output_settings_panel.h"
 #include "ui/time_field.h"
 #include "ui/video_area.h"
 
@@ -119,6 +121,61 @@ TEST_F(DesktopWindowTest, GrowsAndShrinksWithItsControlsInPlace) {
       EXPECT_GT(picture.height(), defaultPicture.height() * 3 / 2);
     } else {
       EXPECT_EQ(picture.size(), defaultPicture);
+    }
+  }
+}
+
+TEST_F(DesktopWindowTest, AtTheSmallestSizeEveryControlOfTheRightPanelShowsWhole) {
+  ResizeTo(window->minimumWidth(), window->minimumHeight());
+  ASSERT_EQ(window->size(), QSize(700, 563));
+  auto* panel = window->findChild<ui::OutputSettingsPanel*>();
+  ASSERT_NE(panel, nullptr);
+  QWidget* right = panel->parentWidget();
+  // The toolbar above it gives way too.
+  for (int id : {ui::id::kOpen, ui::id::kSplit, ui::id::kSettings, ui::id::kAbout,
+                 ui::id::kHome, ui::id::kHelp, ui::id::kExit}) {
+    EXPECT_TRUE(window->rect().contains(InWindow(Control(id)))) << id;
+  }
+  // The default profile shows every list; a disc image profile its label and TV standard.
+  for (const char* profile : {"generic-original", "disc-dvdimg"}) {
+    PickProfile(profile);
+    QApplication::processEvents();
+    for (QGroupBox* group : right->findChildren<QGroupBox*>()) {
+      std::vector<QWidget*> controls;
+      for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(window.get()) && !control->isWindow()) {
+          controls.push_back(control);
+        }
+      }
+      ASSERT_FALSE(controls.empty());
+      for (QWidget* control : controls) {
+        const std::string name = control->metaObject()->className() + std::string(" ") +
+                                 control->accessibleName().toStdString() + " " +
+                                 control->property("text").toString().toStdString() + " " +
+                                 profile;
+        EXPECT_TRUE(window->rect().contains(InWindow(control))) << name;
+        EXPECT_TRUE(group->rect().contains(control->geometry())) << name;
+        // Never squeezed below what it needs to show its text.
+        const QSize needs = control->minimumSizeHint().expandedTo(control->minimumSize());
+        if (control->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
+          EXPECT_GE(control->width(), needs.width()) << name;
+        }
+        EXPECT_GE(control->height(), needs.height()) << name;
+      }
+      // No two controls of a group on top of each other (the arrows sit on their field).
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+          if (qobject_cast<ui::CNumSpinCtrl*>(controls[i]) ||
+              qobject_cast<ui::CNumSpinCtrl*>(controls[j])) {
+            continue;
+          }
+          EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+              << controls[i]->metaObject()->className() << " "
+              << controls[i]->property("text").toString().toStdString() << " / "
+              << controls[j]->metaObject()->className() << " "
+              << controls[j]->property("text").toString().toStdString() << " " << profile;
+        }
+      }
     }
   }
 }
