@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -371,6 +372,15 @@ void MainDlg::ToggleFullScreen() {
   } else {
     showNormal();
   }
+}
+
+void MainDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QRect area(videoArea_->mapTo(this, QPoint(0, 0)), videoArea_->size());
+  if (event->button() == Qt::LeftButton && area.contains(event->position().toPoint())) {
+    ToggleFullScreen();
+    return;
+  }
+  QDialog::mouseDoubleClickEvent(event);
 }
 
 void MainDlg::resizeEvent(QResizeEvent* event) {

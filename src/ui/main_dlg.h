@@ -130,6 +130,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The player's picture lies over the video area as a widget of the window's own, which
+  // passes its double clicks on to the window.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   // Construction.

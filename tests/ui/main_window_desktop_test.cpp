@@ -280,6 +280,41 @@ TEST_F(DesktopWindowTest, KeysPlayStepSeekAndMark) {
   EXPECT_TRUE(Control(ui::id::kOpen)->isVisible());
 }
 
+TEST_F(DesktopWindowTest, ADoubleClickOnTheVideoTogglesFullScreen) {
+  OpenVideo();
+  // The player's picture: a widget of the window's own over the video area, as the player
+  // puts it there.
+  auto* picture = new QWidget(window.get());
+  picture->setGeometry(InWindow(Video()));
+  picture->show();
+  QApplication::processEvents();
+
+  struct Case {
+    const char* where;
+    std::function<QWidget*()> widget;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"the player's picture", [picture] { return picture; }, true},
+      {"the video area", [this] { return static_cast<QWidget*>(Video()); }, true},
+      {"the progress bar", [this] { return Control(control::kProgressBar); }, false},
+  };
+  for (const Case& c : cases) {
+    QWidget* target = c.widget();
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(window->isFullScreen(), c.toggles) << c.where;
+    EXPECT_EQ(Control(ui::id::kOpen)->isVisible(), !c.toggles) << c.where;
+    if (!window->isFullScreen()) continue;
+    // Once more: back to the window as it was.
+    picture->setGeometry(InWindow(Video()));
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isFullScreen()) << c.where;
+    EXPECT_TRUE(Control(ui::id::kOpen)->isVisible()) << c.where;
+  }
+}
+
 TEST_F(DesktopWindowTest, ShortcutsAreListedAndShownInTooltips) {
   std::vector<std::string> keys;
   for (const ui::WindowShortcut& s : ui::MainDlg::Shortcuts()) keys.push_back(s.keys);
