@@ -32,6 +32,8 @@ struct AppSettings {
   std::string ShutdownCommand;
   std::string DiscLabel = "MyDisc";
   std::string WindowGeometry;  // the main window's size, place and maximised state (base64)
+  // The profiles picked last (core/recent_formats.h); written only once there is one.
+  std::string RecentFormats;
   int SplitMode = 0;
   int SplitNum = 4;
   int SplitSec = 600;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "ui/kit/num_edit.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
+#include "ui/output_settings_panel.h"
 #include "ui_test_support.h"
 
 namespace quillet::testing {
@@ -110,7 +112,6 @@ class MainWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // With every profile shown, a profile's entry is its index.
   static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
     QElapsedTimer clock;
     clock.start();
@@ -118,7 +119,30 @@ class MainWindowTest : public ::testing::Test {
     return condition();
   }
 
-  void PickProfile(const char* shortname) { Pick(control::kOutputFormatList, ProfileIndex(shortname)); }
+  // The format list's entry of a profile (its first, under "Recently used" once picked).
+  int EntryOf(int profileIndex) {
+    return Control<QComboBox>(control::kOutputFormatList)
+        ->findData(profileIndex, ui::kFormatListProfileRole);
+  }
+  // The profile the format list's selection names; -1 for none.
+  int SelectedProfile() {
+    auto* formats = Control<QComboBox>(control::kOutputFormatList);
+    const int entry = formats->currentIndex();
+    return entry < 0 ? -1 : formats->itemData(entry, ui::kFormatListProfileRole).toInt();
+  }
+  // Entries that name a profile, each profile counted once.
+  int ProfileEntries() {
+    auto* formats = Control<QComboBox>(control::kOutputFormatList);
+    std::set<int> profiles;
+    for (int entry = 0; entry < formats->count(); ++entry) {
+      const int index = formats->itemData(entry, ui::kFormatListProfileRole).toInt();
+      if (index >= 0) profiles.insert(index);
+    }
+    return static_cast<int>(profiles.size());
+  }
+  void PickProfile(const char* shortname) {
+    Pick(control::kOutputFormatList, EntryOf(ProfileIndex(shortname)));
+  }
 
   // Opens `path` through the Open button and the file dialog.
   void OpenThroughDialog(const std::string& path) {
