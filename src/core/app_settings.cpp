@@ -2,6 +2,7 @@
 #include "core/app_settings.h"
 
 #include "core/format_text.h"
+#include "core/job_end_command.h"
 #include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/recent_formats.h"
@@ -140,6 +141,8 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       ini.ReadText(kMainSection, kShutdownCommandKey, defaults.ShutdownCommand, kFolderTextBytes);
   settings.RecentFormats =
       ini.ReadText(kMainSection, kRecentFormatsKey, defaults.RecentFormats, kRecentFormatsBytes);
+  settings.JobEndCommand =
+      ini.ReadText(kMainSection, kJobEndCommandKey, defaults.JobEndCommand, kFolderTextBytes);
 
   const ProfileChoice defaultChoice;
   for (int i = 0; i < settings.ProfileCount; ++i) {
@@ -170,6 +173,11 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
   if (!settings.RecentFormats.empty()) {
     ini.WriteText(kMainSection, kRecentFormatsKey,
                   CutText(settings.RecentFormats, kRecentFormatsBytes));
+  }
+  // Emptied in the settings dialog, it is emptied in the file too.
+  if (!settings.JobEndCommand.empty() || ini.HasKey(kMainSection, kJobEndCommandKey)) {
+    ini.WriteText(kMainSection, kJobEndCommandKey,
+                  CutText(settings.JobEndCommand, kFolderTextBytes));
   }
   for (int i = 0; i < settings.ProfileCount && i < kMaxProfiles; ++i) {
     const ProfileChoice* choice = table.ChoiceAt(i);

@@ -56,8 +56,13 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
+  notifier_ = ctx_.notifier ? ctx_.notifier
+                            : std::shared_ptr<JobEndNotifier>(
+                                  DesktopNotifier(FromStd(ctx_.product.productName)));
   jobs_.SetJobEndedHandler([this](bool completed) {
-    if (completed && settings_.ShutdownWhenDone != 0 && !quittingForSession_) OfferShutdown();
+    if (quittingForSession_) return;
+    TellJobEnded(completed);
+    if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
   });
 
   setFont(QFont("Arial", 9));

@@ -17,6 +17,7 @@
 #include "engine/splitter_state.h"
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
+#include "ui/job_end_notifier.h"
 #include "ui/output_settings_panel.h"
 #include "ui/timeline_panel.h"
 #include "player/player_bridge.h"
@@ -60,6 +61,8 @@ struct MainDlgContext {
   std::string tempFolder;        // ends in '/'
   std::string dataFolder{};      // help; empty: programFolder
   std::string settingsFolder{};  // the settings file; empty: programFolder
+  // Tells of a job's end while the window is not active; null: the desktop's notifications.
+  std::shared_ptr<JobEndNotifier> notifier{};
 };
 
 class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
@@ -174,6 +177,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnSettings();
   void OnOutputFolder();
   void OfferShutdown();
+  // The job's end for a user away from the window, and the user's own command after it.
+  void TellJobEnded(bool completed);
 
   // Keys and seeking.
   void CreateShortcuts();
@@ -258,6 +263,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   bool toldSettingsNotSaved_ = false;
   bool quittingForSession_ = false;
   std::string fileAfterJob_;  // handed over from outside while a job ran
+  std::shared_ptr<JobEndNotifier> notifier_;
 };
 
 }  // namespace quillet::ui

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,14 @@
 #include "ui_test_support.h"
 
 namespace quillet::testing {
+
+// Keeps the notifications the window sends instead of asking the session bus.
+struct RecordingNotifier : ui::JobEndNotifier {
+  void Notify(const QString& summary, const QString& body) override {
+    notices.push_back((summary + " | " + body).toStdString());
+  }
+  std::vector<std::string> notices;
+};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -72,7 +81,7 @@ class MainWindowTest : public ::testing::Test {
     window = std::make_unique<ui::MainDlg>(ui::MainDlgContext{
         settings, table, product, "Test Splitter",
         "quillet-window-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter),
-        module.path(), temp.path()});
+        module.path(), temp.path(), {}, {}, notifier});
     window->show();
     QApplication::processEvents();
   }
@@ -175,6 +184,7 @@ class MainWindowTest : public ::testing::Test {
   AppSettings settings;
   ProfileTable table;
   MessageBoxRecorder boxes;
+  std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
   std::unique_ptr<ui::MainDlg> window;
 };
 

@@ -427,6 +427,49 @@ TEST_F(MainWindowVideoTest, ADiscOfA25FpsVideoDefaultsToPalUnlessTheUserPicked) 
   EXPECT_EQ(tvType->currentText(), "NTSC");
 }
 
+TEST_F(MainWindowVideoTest, AJobsEndIsToldAwayFromTheWindowAndRunsTheUsersCommand) {
+  OpenVideo();
+  PickProfile("generic-original");
+  const std::string mark = temp.File("job-ended");
+  settings.JobEndCommand = "/usr/bin/touch " + mark;
+
+  // With the window in front, no notification; the command runs all the same.
+  QWidget elsewhere;
+  struct Case {
+    const char* name;
+    bool windowActive;
+  };
+  for (const Case c : {Case{"window active", true}, Case{"window in the background", false}}) {
+    std::filesystem::remove(mark);
+    notifier->notices.clear();
+    if (c.windowActive) {
+      window->activateWindow();
+      QApplication::setActiveWindow(window.get());
+    } else {
+      elsewhere.show();
+      QApplication::setActiveWindow(&elsewhere);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(window->isActiveWindow(), c.windowActive) << c.name;
+    Click(ui::id::kSplit);
+    if (c.windowActive) {
+      EXPECT_TRUE(notifier->notices.empty()) << c.name;
+    } else {
+      EXPECT_EQ(notifier->notices,
+                std::vector<std::string>{"Splitting finished | 1 clip made in " + out.path()})
+          << c.name;
+    }
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(mark); })) << c.name;
+  }
+
+  // A stopped job runs no command.
+  settings.JobEndCommand = "/usr/bin/touch " + temp.File("not-this-time");
+  WhenBusy([this] { Click(control::kStopButton); });
+  Click(ui::id::kSplit);
+  RunEventsFor(200);
+  EXPECT_FALSE(std::filesystem::exists(temp.File("not-this-time")));
+}
+
 TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
   OpenVideo();
   PickProfile("generic-original");
