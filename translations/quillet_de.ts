@@ -751,6 +751,26 @@ Die Clips befinden sich in %2</translation>
         <source>, about %1 MB each</source>
         <translation>, je etwa %1 MB</translation>
     </message>
+    <message>
+        <source>The job ended before all its clips were made.</source>
+        <translation>Der Auftrag endete, bevor alle seine Clips fertig waren.</translation>
+    </message>
+    <message>
+        <source>1 clip made in %1</source>
+        <translation>1 Clip in %1 erstellt</translation>
+    </message>
+    <message>
+        <source>%1 clips made in %2</source>
+        <translation>%1 Clips in %2 erstellt</translation>
+    </message>
+    <message>
+        <source>Splitting finished</source>
+        <translation>Teilen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Splitting stopped</source>
+        <translation>Teilen angehalten</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -814,6 +834,22 @@ Die Clips befinden sich in %2</translation>
         <source>Fail to get output format settings. </source>
         <translation>Die Einstellungen des Ausgabeformats können nicht gelesen werden. </translation>
     </message>
+    <message>
+        <source>Type to filter</source>
+        <translation>Zum Filtern tippen</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>Ausgabeformat</translation>
+    </message>
+    <message>
+        <source>Recently used</source>
+        <translation>Zuletzt verwendet</translation>
+    </message>
+    <message>
+        <source>Other formats</source>
+        <translation>Weitere Formate</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::SettingsDialog</name>
@@ -864,6 +900,22 @@ Die Clips befinden sich in %2</translation>
     <message>
         <source>Clips encoded at once:</source>
         <translation>Gleichzeitig kodierte Clips:</translation>
+    </message>
+    <message>
+        <source>For example: paplay /usr/share/sounds/done.oga</source>
+        <translation>Zum Beispiel: paplay /usr/share/sounds/done.oga</translation>
+    </message>
+    <message>
+        <source>Run when a job has made all its clips. Its words are split at blanks; no shell reads it.</source>
+        <translation>Läuft, wenn ein Auftrag alle seine Clips erstellt hat. Die Wörter werden an Leerzeichen getrennt; keine Shell liest sie.</translation>
+    </message>
+    <message>
+        <source>Command to run when the job is finished:</source>
+        <translation>Befehl nach Abschluss des Auftrags:</translation>
+    </message>
+    <message>
+        <source>Command to run when the job is finished</source>
+        <translation>Befehl nach Abschluss des Auftrags</translation>
     </message>
 </context>
 <context>

@@ -751,6 +751,26 @@ Les extraits se trouvent dans %2</translation>
         <source>, about %1 MB each</source>
         <translation>, environ %1 Mo chacun</translation>
     </message>
+    <message>
+        <source>The job ended before all its clips were made.</source>
+        <translation>La tâche s’est terminée avant que tous ses clips soient faits.</translation>
+    </message>
+    <message>
+        <source>1 clip made in %1</source>
+        <translation>1 clip créé dans %1</translation>
+    </message>
+    <message>
+        <source>%1 clips made in %2</source>
+        <translation>%1 clips créés dans %2</translation>
+    </message>
+    <message>
+        <source>Splitting finished</source>
+        <translation>Découpage terminé</translation>
+    </message>
+    <message>
+        <source>Splitting stopped</source>
+        <translation>Découpage arrêté</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -814,6 +834,22 @@ Les extraits se trouvent dans %2</translation>
         <source>Fail to get output format settings. </source>
         <translation>Impossible de lire les paramètres du format de sortie. </translation>
     </message>
+    <message>
+        <source>Type to filter</source>
+        <translation>Tapez pour filtrer</translation>
+    </message>
+    <message>
+        <source>Output format</source>
+        <translation>Format de sortie</translation>
+    </message>
+    <message>
+        <source>Recently used</source>
+        <translation>Utilisés récemment</translation>
+    </message>
+    <message>
+        <source>Other formats</source>
+        <translation>Autres formats</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::SettingsDialog</name>
@@ -864,6 +900,22 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Clips encoded at once:</source>
         <translation>Extraits encodés simultanément&#xa0;:</translation>
+    </message>
+    <message>
+        <source>For example: paplay /usr/share/sounds/done.oga</source>
+        <translation>Par exemple : paplay /usr/share/sounds/done.oga</translation>
+    </message>
+    <message>
+        <source>Run when a job has made all its clips. Its words are split at blanks; no shell reads it.</source>
+        <translation>Lancée quand une tâche a fait tous ses clips. Ses mots sont séparés aux espaces ; aucun shell ne la lit.</translation>
+    </message>
+    <message>
+        <source>Command to run when the job is finished:</source>
+        <translation>Commande à lancer à la fin de la tâche :</translation>
+    </message>
+    <message>
+        <source>Command to run when the job is finished</source>
+        <translation>Commande à lancer à la fin de la tâche</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,7 @@
 #include "clip_check.h"
 #include "clip_duration.h"
 #include "protocol/decode_script_reader.h"
+#include "protocol/progress_kind.h"
 #include "protocol/progress_poster.h"
 #include "container_filler.h"
 #include "copy_cut.h"
@@ -476,6 +477,13 @@ class ClipEncoder {
         if (stopAtBytes > 0) fraction = now.outBytes / static_cast<double>(stopAtBytes);
         if (length > 0.0) fraction = std::max(fraction, now.outSeconds / length);
         progress_.ReportClipFraction(std::min(fraction, progressCap_));
+        // A clip of a size runs over what is left of the range until the size is reached:
+        // how much of that it has covered tells the window how far the job is.
+        if (stopAtBytes > 0 && length > 0.0) {
+          const double covered = std::clamp(now.outSeconds / length, 0.0, 1.0);
+          session_.PostProgress(kProgressRangeCovered,
+                                std::llround(covered * static_cast<double>(kClipProgressFull)));
+        }
         // Under -copyts ffmpeg counts that time from the first time it reported, not from 0:
         // the written clip is read instead.
         if (line == "progress=end") finishedSeconds_ = cutAt >= 0.0 ? 0.0 : now.outSeconds;

@@ -144,6 +144,10 @@ void PlayerSession::Run() {
         break;
       case MPV_EVENT_PLAYBACK_RESTART:
         if (ready_) {
+          // While it seeks mpv gives the seek's target as its time; the picture it came to
+          // has its own, which the notice of it may bring only after this report.
+          double shown = 0;
+          if (mpv_get_property(mpv_, "time-pos", MPV_FORMAT_DOUBLE, &shown) >= 0) timePos_ = shown;
           OnSeekDone();
         } else if (fileLoaded_) {
           OnFirstRestart();
@@ -394,6 +398,8 @@ void PlayerSession::ReportIfDue() {
   }
   const double fraction = std::clamp(timePos_ / duration_, 0.0, 1.0);
   Post(kPlayerNotifyPosition, std::llround(fraction * kTimelineScale));
+  // The picture's own time: a mark set here lands on this frame, not on the position's.
+  Post(kPlayerNotifyShownFrame, std::llround(timePos_ * 1e6));
   reportedTimePos_ = timePos_;
   reportedAt_ = now;
 }

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/app_settings.h"
 
-
 #include "core/format_text.h"
+#include "core/job_end_command.h"
 #include "core/paths.h"
 #include "core/profile_database.h"
+#include "core/recent_formats.h"
 #include "core/whole_number.h"
 #include "platform/folders.h"
 #include "platform/ini_document.h"
@@ -30,6 +31,8 @@ constexpr int kAnyLow = -2147483647 - 1;
 // The window's saved geometry is some 70 bytes, in base64 under a hundred characters.
 constexpr int kWindowGeometryBytes = 512;
 constexpr int kAnyHigh = 2147483647;
+// Five short names of profiles and their commas.
+constexpr std::size_t kRecentFormatsBytes = 512;
 
 const MainKey kMainKeys[] = {
     {"OutputFolder", &AppSettings::OutputFolder, kFolderTextBytes, nullptr, 0, 0},
@@ -136,6 +139,10 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
 
   settings.ShutdownCommand =
       ini.ReadText(kMainSection, kShutdownCommandKey, defaults.ShutdownCommand, kFolderTextBytes);
+  settings.RecentFormats =
+      ini.ReadText(kMainSection, kRecentFormatsKey, defaults.RecentFormats, kRecentFormatsBytes);
+  settings.JobEndCommand =
+      ini.ReadText(kMainSection, kJobEndCommandKey, defaults.JobEndCommand, kFolderTextBytes);
 
   const ProfileChoice defaultChoice;
   for (int i = 0; i < settings.ProfileCount; ++i) {
@@ -161,6 +168,16 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
 
   for (const MainKey& k : kMainKeys) {
     ini.WriteText(kMainSection, k.key, k.text ? settings.*k.text : IntText(settings.*k.number));
+  }
+  // Until a profile is picked, the file stays as earlier versions wrote it.
+  if (!settings.RecentFormats.empty()) {
+    ini.WriteText(kMainSection, kRecentFormatsKey,
+                  CutText(settings.RecentFormats, kRecentFormatsBytes));
+  }
+  // Emptied in the settings dialog, it is emptied in the file too.
+  if (!settings.JobEndCommand.empty() || ini.HasKey(kMainSection, kJobEndCommandKey)) {
+    ini.WriteText(kMainSection, kJobEndCommandKey,
+                  CutText(settings.JobEndCommand, kFolderTextBytes));
   }
   for (int i = 0; i < settings.ProfileCount && i < kMaxProfiles; ++i) {
     const ProfileChoice* choice = table.ChoiceAt(i);

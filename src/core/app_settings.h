@@ -32,6 +32,10 @@ struct AppSettings {
   std::string ShutdownCommand;
   std::string DiscLabel = "MyDisc";
   std::string WindowGeometry;  // the main window's size, place and maximised state (base64)
+  // The profiles picked last (core/recent_formats.h); written only once there is one.
+  std::string RecentFormats;
+  // Run when a job has made all its clips (core/job_end_command.h); written only once set.
+  std::string JobEndCommand;
   int SplitMode = 0;
   int SplitNum = 4;
   int SplitSec = 600;

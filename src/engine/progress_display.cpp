@@ -32,6 +32,7 @@ void ProgressDisplay::SetBusy(bool on, int clipCount, bool discStep) {
     phase_ = JobPhase::kEncoding;
     clipsRunning_ = 1;
     shareFloor_ = 0.0;
+    rangeShare_ = 0.0;
     discStepTotal_ = 0;
     encoded_.assign(static_cast<std::size_t>(clipCount_), 0);
     imaged_.assign(static_cast<std::size_t>(clipCount_), 0);
@@ -56,6 +57,7 @@ void ProgressDisplay::ClipFinished(int clipIndex) {
 
 void ProgressDisplay::SetJobShareFloor(double fraction) {
   shareFloor_ = std::clamp(fraction, 0.0, 1.0);
+  rangeShare_ = shareFloor_;
 }
 
 int ProgressDisplay::JobPosition() const {
@@ -67,7 +69,8 @@ int ProgressDisplay::JobPosition() const {
     for (int v : imaged_) sum += v;
     total *= 2;
   }
-  const double share = std::max(shareFloor_, static_cast<double>(sum) / static_cast<double>(total));
+  const double share = std::max({shareFloor_, rangeShare_,
+                                 static_cast<double>(sum) / static_cast<double>(total)});
   return static_cast<int>(std::clamp(share, 0.0, 1.0) * kProgressRange);
 }
 
@@ -84,6 +87,13 @@ int ProgressDisplay::OnClipProgress(int clipIndex, const std::string& path, std:
 }
 
 int ProgressDisplay::OnToolProgress(std::uint32_t kind, std::int64_t value) {
+  if (kind == kProgressRangeCovered) {
+    // Clips of N MB count up to 99; the range they cover is what tells how far the job is.
+    // Shown with the next report of the clip's own progress.
+    const double covered = static_cast<double>(Clamp(value, 0, kProgressRange)) / kProgressRange;
+    rangeShare_ = std::max(rangeShare_, shareFloor_ + (1.0 - shareFloor_) * covered);
+    return 0;
+  }
   const std::uint32_t now = tick_();
   if (clipIndex_ >= 0 && clipIndex_ < static_cast<int>(encoded_.size())) {
     const std::size_t i = static_cast<std::size_t>(clipIndex_);

@@ -34,7 +34,9 @@ class ProgressDisplay {
   void SetDiscStepTotal(std::uint32_t megabytes) { discStepTotal_ = megabytes; }
   // A clip that has ended counts as whole in the job's share.
   void ClipFinished(int clipIndex);
-  // Where the job's share stands when the clip count is only a bound (clips of N MB).
+  // Where the job's share stands when the clip count is only a bound (clips of N MB): the
+  // share of the marked range the finished clips cover. The running clip's reports of the
+  // range it covers (kProgressRangeCovered) move the share on from there.
   void SetJobShareFloor(double fraction);
   void SetClipsRunning(int count) { clipsRunning_ = count; }
 
@@ -66,6 +68,7 @@ class ProgressDisplay {
   bool discStep_ = false;
   std::uint32_t discStepTotal_ = 0;
   double shareFloor_ = 0.0;
+  double rangeShare_ = 0.0;  // the floor and the running clip's part of the rest
   // Each clip's progress in its current phase, 0..10000, for the whole job's share.
   std::vector<int> encoded_;
   std::vector<int> imaged_;

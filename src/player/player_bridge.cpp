@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "core/format_text.h"
@@ -275,6 +276,14 @@ int PlayerBridge::OnPlayerNotify(std::uint32_t wParam, std::int64_t lParam) {
     ctx_.playerWindow.SetTimelinePosition(static_cast<int>(lParam));
     const double seconds = static_cast<double>(lParam) * params_.duration * 0.0001;
     ctx_.playerWindow.SetControlText(control::kPositionLabel, FormatTimeText(seconds));
+  } else if (wParam == kPlayerNotifyShownFrame) {
+    const double duration = params_.duration;
+    if (!(duration > 0) || lParam < 0) return 0;
+    const double seconds = static_cast<double>(lParam) / 1e6;
+    // The position as the player rounds it for its own report.
+    const auto position = static_cast<int>(std::clamp<long long>(
+        std::llround(seconds / duration * kTimelineScale), 0, kTimelineScale));
+    ctx_.playerWindow.FrameShown(position, seconds);
   } else if (wParam == kPlayerNotifyReady) {
     SplitterState& state = ctx_.state;
     state.m_dDuration = params_.duration;

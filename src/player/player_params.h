@@ -29,6 +29,8 @@ inline constexpr std::int32_t kPlayerClose = 9;
 // WM_PLAYER_NOTIFY wParam values.
 inline constexpr std::uint32_t kPlayerNotifyPosition = 0;  // lParam 0..10000
 inline constexpr std::uint32_t kPlayerNotifyReady = 2;
+// lParam: the time of the picture shown, in microseconds; posted after a position report.
+inline constexpr std::uint32_t kPlayerNotifyShownFrame = 4;
 
 inline constexpr std::int32_t kTimelineScale = 10000;  // the whole video
 inline constexpr std::int32_t kNoDoneHandle = -1;

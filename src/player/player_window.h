@@ -43,6 +43,9 @@ class PlayerWindow {
   virtual void SetUpTimelineScale() = 0;
   // A video has opened; its size is in the shared state.
   virtual void VideoOpened() {}
+  // The player shows the picture of `seconds`, whose nearest timeline position is
+  // `position`.
+  virtual void FrameShown(int /*position*/, double /*seconds*/) {}
 };
 
 }  // namespace quillet

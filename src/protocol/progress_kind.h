@@ -11,6 +11,9 @@ enum ProgressKind : std::uint32_t {
   kProgressCreatingDvd = 2,    // DVD tool: percent
   kProgressScanningMpeg = 3,   // VCD tool: percent
   kProgressCreatingBinCue = 4, // VCD tool: percent
+  // Encoder, for a clip of N MB: how much of what was left of the marked range the clip has
+  // covered so far, in hundredths of a percent. Its size, not this, is the clip's progress.
+  kProgressRangeCovered = 5,
 };
 
 // The encoder's value for a whole clip.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,8 +57,13 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), state_, settings_,
                                                          m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
+  notifier_ = ctx_.notifier ? ctx_.notifier
+                            : std::shared_ptr<JobEndNotifier>(
+                                  DesktopNotifier(FromStd(ctx_.product.productName)));
   jobs_.SetJobEndedHandler([this](bool completed) {
-    if (completed && settings_.ShutdownWhenDone != 0 && !quittingForSession_) OfferShutdown();
+    if (quittingForSession_) return;
+    TellJobEnded(completed);
+    if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
   });
 
   setFont(QFont("Arial", 9));
@@ -342,6 +348,8 @@ void MainDlg::VideoOpened() {
   outputPanel_->MatchDiscAspectToSource();
 }
 
+void MainDlg::FrameShown(int position, double seconds) { timeline_->ShowFrame(position, seconds); }
+
 void MainDlg::PlacePlayer() {
   // The player's picture covers the video area, wherever the layout has put it; the player
   // keeps the picture's shape inside it.
@@ -379,8 +387,19 @@ void MainDlg::ToggleFullScreen() {
   }
 }
 
+void MainDlg::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QRect area(videoArea_->mapTo(this, QPoint(0, 0)), videoArea_->size());
+  if (event->button() == Qt::LeftButton && area.contains(event->position().toPoint())) {
+    ToggleFullScreen();
+    return;
+  }
+  QDialog::mouseDoubleClickEvent(event);
+}
+
 void MainDlg::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  const bool compact = height() < DluY(kWindowHeightDlu);
+  if (compact != compact_) UseCompactSpacing(compact);
   PlacePlayer();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/splitter_state.h"
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
+#include "ui/job_end_notifier.h"
 #include "ui/output_settings_panel.h"
 #include "ui/timeline_panel.h"
 #include "player/player_bridge.h"
@@ -60,6 +61,8 @@ struct MainDlgContext {
   std::string tempFolder;        // ends in '/'
   std::string dataFolder{};      // help; empty: programFolder
   std::string settingsFolder{};  // the settings file; empty: programFolder
+  // Tells of a job's end while the window is not active; null: the desktop's notifications.
+  std::shared_ptr<JobEndNotifier> notifier{};
 };
 
 class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
@@ -89,6 +92,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void SetTimelineSelection(int start, int end) override;
   void SetUpTimelineScale() override;
   void VideoOpened() override;
+  void FrameShown(int position, double seconds) override;
 
   // Opens a video as the Open button and a drop do after their own steps.
   void LoadVideo(const std::string& path);
@@ -129,6 +133,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The player's picture lies over the video area as a widget of the window's own, which
+  // passes its double clicks on to the window.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
   // Construction.
@@ -142,6 +149,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void ConnectHandlers();
   void InitialiseFromSettings();
   void PlacePlayer();
+  // Tighter rows, margins and toolbar for a window shorter than its default height, so every
+  // control keeps its full size down to the smallest window.
+  void UseCompactSpacing(bool compact);
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
@@ -167,6 +177,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnSettings();
   void OnOutputFolder();
   void OfferShutdown();
+  // The job's end for a user away from the window, and the user's own command after it.
+  void TellJobEnded(bool completed);
 
   // Keys and seeking.
   void CreateShortcuts();
@@ -237,6 +249,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   QGroupBox* splitModeGroup_ = nullptr;
   QGroupBox* progressGroup_ = nullptr;
   QRadioButton* modeButtons_[4] = {};
+  bool compact_ = false;
 
   // Members the other parts of the window share.
   int m_nPlayStateAtSeek = 0;
@@ -250,6 +263,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   bool toldSettingsNotSaved_ = false;
   bool quittingForSession_ = false;
   std::string fileAfterJob_;  // handed over from outside while a job ran
+  std::shared_ptr<JobEndNotifier> notifier_;
 };
 
 }  // namespace quillet::ui

@@ -2,6 +2,7 @@
 // The main window's commands: open, split, stop, leave, help, homepage, About, Settings and
 // the output folder, with the rule that keeps the user out while a job runs.
 #include <QApplication>
+#include <cstdio>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -26,6 +27,7 @@
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
 #include "ui/qt_text.h"
+#include "core/job_end_command.h"
 #include "core/shutdown_command.h"
 
 namespace quillet::ui {
@@ -117,6 +119,21 @@ void MainDlg::OfferShutdown() {
     countdown->raise();
     countdown->activateWindow();
   });
+}
+
+void MainDlg::TellJobEnded(bool completed) {
+  // Before the box that waits for the user: the notice reaches one who is elsewhere.
+  if (!isActiveWindow()) {
+    const QString folder = FromStd(state_.m_strOutputFolder);
+    const QString body = !completed       ? tr("The job ended before all its clips were made.")
+                         : clipsMade_ == 1 ? tr("1 clip made in %1").arg(folder)
+                                           : tr("%1 clips made in %2").arg(clipsMade_).arg(folder);
+    notifier_->Notify(completed ? tr("Splitting finished") : tr("Splitting stopped"), body);
+  }
+  if (completed && !RunJobEndCommand(settings_)) {
+    std::fprintf(stderr, "%s: the command to run after a job could not be started: %s\n",
+                 ctx_.displayName.c_str(), settings_.JobEndCommand.c_str());
+  }
 }
 
 void MainDlg::OnStopSplitting() { jobs_.Stop(); }

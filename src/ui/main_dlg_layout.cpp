@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
@@ -50,6 +51,21 @@ QLineEdit* ReadOnlyField(int id) {
   return field;
 }
 
+// A column of the design's width that gives way, in a narrow window, down to what its
+// controls need; it never grows past the design's width, the video takes the rest.
+class DesignWidthColumn : public QWidget {
+ public:
+  explicit DesignWidthColumn(int width) : width_(width) {
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+  }
+  QSize sizeHint() const override {
+    return QSize(std::max(width_, minimumSizeHint().width()), QWidget::sizeHint().height());
+  }
+
+ private:
+  int width_;
+};
+
 void Tight(QLayout* layout) {
   layout->setContentsMargins(0, 0, 0, 0);
 }
@@ -59,8 +75,7 @@ void Tight(QLayout* layout) {
 void MainDlg::CreateControls() {
   setMinimumSize(DluX(400), DluY(300));
   auto* root = new QVBoxLayout(this);
-  root->setContentsMargins(DluX(7), DluY(2), DluX(7), DluY(4));
-  root->setSpacing(DluY(2));
+  root->setContentsMargins(DluX(7), 0, DluX(7), 0);
   CreateToolbar();
   root->addWidget(toolbar_);
 
@@ -69,12 +84,9 @@ void MainDlg::CreateControls() {
   CreateVideoArea();
   middle->addWidget(videoColumn_, 1);
 
-  rightColumn_ = new QWidget;
-  rightColumn_->setMinimumWidth(DluX(kRightColumnDlu));
-  rightColumn_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  rightColumn_ = new DesignWidthColumn(DluX(kRightColumnDlu));
   auto* right = new QVBoxLayout(rightColumn_);
   Tight(right);
-  right->setSpacing(DluY(4));
   CreateFilesGroup();
   right->addWidget(filesGroup_);
   CreateSplitModeGroup();
@@ -88,6 +100,7 @@ void MainDlg::CreateControls() {
 
   CreateProgressGroup();
   root->addWidget(progressGroup_);
+  UseCompactSpacing(false);
   resize(DluX(kWindowWidthDlu), DluY(kWindowHeightDlu));
 }
 
@@ -95,9 +108,12 @@ void MainDlg::CreateToolbar() {
   toolbar_ = new QWidget;
   auto* column = new QVBoxLayout(toolbar_);
   Tight(column);
-  column->setSpacing(DluY(2));
   auto* row = new QHBoxLayout;
-  row->setSpacing(DluX(16));
+  // The gaps between the buttons give way in a narrow window; the buttons keep their size.
+  row->setSpacing(0);
+  auto gap = [row](int units) {
+    row->addSpacerItem(new QSpacerItem(DluX(units), 0, QSizePolicy::Preferred));
+  };
   auto toolbarButton = [](int id, const QString& caption) {
     auto* button = Sized(new IconButton, id, 42, 40);
     button->setText(caption);
@@ -110,20 +126,24 @@ void MainDlg::CreateToolbar() {
   m_btnHome = toolbarButton(id::kHome, tr("Ho&me"));
   m_btnHelp = toolbarButton(id::kHelp, tr("&Help"));
   m_btnExit = toolbarButton(id::kExit, tr("E&xit"));
-  auto nearby = [](QHBoxLayout* layout, QWidget* widget) {
-    layout->addSpacing(DluX(8) - layout->spacing());
-    layout->addWidget(widget);
-  };
   row->addWidget(m_btnOpen);
+  gap(16);
   row->addWidget(m_btnSplit);
-  nearby(row, EtchedLine(true));
-  nearby(row, m_btnSettings);
+  gap(8);
+  row->addWidget(EtchedLine(true));
+  gap(8);
+  row->addWidget(m_btnSettings);
   row->addStretch(70);
+  gap(16);
   row->addWidget(m_btnAbout);
+  gap(16);
   row->addWidget(m_btnHome);
+  gap(16);
   row->addWidget(m_btnHelp);
-  nearby(row, EtchedLine(true));
-  nearby(row, m_btnExit);
+  gap(8);
+  row->addWidget(EtchedLine(true));
+  gap(8);
+  row->addWidget(m_btnExit);
   row->addStretch(73);
   column->addLayout(row);
   column->addWidget(EtchedLine(false));
@@ -146,9 +166,8 @@ void MainDlg::CreateVideoArea() {
 void MainDlg::CreateFilesGroup() {
   filesGroup_ = new QGroupBox;
   auto* grid = new QGridLayout(filesGroup_);
-  grid->setContentsMargins(DluX(10), DluY(6), DluX(3), DluY(5));
+  grid->setContentsMargins(DluX(10), 0, DluX(3), 0);
   grid->setHorizontalSpacing(DluX(2));
-  grid->setVerticalSpacing(DluY(2));
   sourceField_ = ReadOnlyField(control::kSourceField);
   m_btnBrowseSource = Sized(new IconButton, id::kBrowseSource, 18, 16);
   // The output folder can be typed or pasted as well as picked.
@@ -175,8 +194,7 @@ void MainDlg::CreateFilesGroup() {
 void MainDlg::CreateSplitModeGroup() {
   splitModeGroup_ = new QGroupBox(tr("Splitting Mode"));
   auto* rows = new QVBoxLayout(splitModeGroup_);
-  rows->setContentsMargins(DluX(12), DluY(5), DluX(7), DluY(4));
-  rows->setSpacing(DluY(4));
+  rows->setContentsMargins(DluX(12), 0, DluX(7), 0);
   struct ModeRow {
     int id;
     const char* text;
@@ -235,9 +253,8 @@ void MainDlg::CreateSplitModeGroup() {
 void MainDlg::CreateProgressGroup() {
   progressGroup_ = new QGroupBox(tr("Progress"));
   auto* grid = new QGridLayout(progressGroup_);
-  grid->setContentsMargins(DluX(6), DluY(5), DluX(5), DluY(3));
+  grid->setContentsMargins(DluX(6), 0, DluX(5), 0);
   grid->setHorizontalSpacing(DluX(3));
-  grid->setVerticalSpacing(DluY(2));
   m_progress = Named(new QProgressBar, control::kProgressBar);
   m_progress->setFixedHeight(DluY(14));
   m_progress->setTextVisible(false);

@@ -2,15 +2,23 @@
 #include "ui/output_settings_panel.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStandardItemModel>
+#include <QStringListModel>
 
 #include "core/format_text.h"
+#include "core/maker_groups.h"
+#include "core/recent_formats.h"
 #include "ui/dialogs/advanced_settings_dialog.h"
 #include "ui/dialogs/custom_resolution_dialog.h"
 #include "ui/dialogs/format_visibility_dialog.h"
@@ -34,6 +42,19 @@ inline constexpr char kCustomPrefix[] = "Custom";
 inline constexpr int kProfilesWithoutVisibilityEntry = 6;
 
 bool IsShown(const ProfileChoice* choice) { return choice != nullptr && choice->showprofile == 1; }
+
+constexpr int kProfileRole = kFormatListProfileRole;
+constexpr int kHeadingEntry = -1;
+constexpr int kVisibilityEntry = -2;
+
+// A profile's name or short name, however its fixed field ends.
+std::string ProfileText(const OutputProfile* profile, bool shortName) {
+  if (profile == nullptr) return {};
+  const char* text = shortName ? profile->profile_shortname : profile->name;
+  const std::size_t size =
+      shortName ? sizeof profile->profile_shortname : sizeof profile->name;
+  return std::string(text, ::strnlen(text, size));
+}
 
 // The database's own text of the entry, not the translated one the user reads.
 bool BeginsWithCustom(const QComboBox* box, int index) {
@@ -59,11 +80,26 @@ OutputSettingsPanel::OutputSettingsPanel(AppSettings& settings, ProfileTable& pr
 void OutputSettingsPanel::CreateControls() {
   using namespace parts;
   auto* grid = new QGridLayout(this);
-  grid->setContentsMargins(DluX(7), DluY(5), DluX(7), DluY(4));
   grid->setHorizontalSpacing(DluX(3));
-  grid->setVerticalSpacing(DluY(3));
+  SetCompact(false);
 
   m_cmbOutputFormat = DropDownList(control::kOutputFormatList);
+  // Typing filters the profiles: the completer offers every one whose name has the text.
+  m_cmbOutputFormat->setEditable(true);
+  m_cmbOutputFormat->setInsertPolicy(QComboBox::NoInsert);
+  m_cmbOutputFormat->lineEdit()->setPlaceholderText(tr("Type to filter"));
+  m_cmbOutputFormat->lineEdit()->setAccessibleName(tr("Output format"));
+  filterNames_ = new QStringListModel(this);
+  auto* filter = new QCompleter(filterNames_, this);
+  filter->setCaseSensitivity(Qt::CaseInsensitive);
+  filter->setFilterMode(Qt::MatchContains);
+  filter->setCompletionMode(QCompleter::PopupCompletion);
+  filter->setMaxVisibleItems(15);
+  m_cmbOutputFormat->lineEdit()->setCompleter(filter);
+  connect(filter, qOverload<const QString&>(&QCompleter::activated), this,
+          &OutputSettingsPanel::OnFilterChosen);
+  connect(m_cmbOutputFormat->lineEdit(), &QLineEdit::editingFinished, this,
+          &OutputSettingsPanel::ShowSelectedName);
   m_cmbVideoQuality = DropDownList(control::kVideoQualityList);
   sizeLabel_ = StaticText(tr("Width/Height:"), id::kSizeLabel);
   m_cmbVideoSize = DropDownList(control::kVideoSizeList);
@@ -100,6 +136,12 @@ void OutputSettingsPanel::CreateControls() {
   grid->addWidget(advanced, 4, 3, Qt::AlignRight);
   grid->setColumnStretch(1, 85);
   grid->setColumnStretch(3, 69);
+}
+
+void OutputSettingsPanel::SetCompact(bool compact) {
+  auto* grid = static_cast<QGridLayout*>(layout());
+  grid->setContentsMargins(DluX(7), DluY(compact ? 2 : 5), DluX(7), DluY(compact ? 2 : 4));
+  grid->setVerticalSpacing(DluY(compact ? 1 : 3));
 }
 
 void OutputSettingsPanel::ConnectHandlers() {
@@ -141,42 +183,123 @@ bool OutputSettingsPanel::HasVisibilityEntry() const {
 }
 
 void OutputSettingsPanel::FillFormatList() {
-  m_cmbOutputFormat->clear();
-  int shown = 0;
-  for (int i = 0; i < settings_.ProfileCount; ++i) {
-    if (!IsShown(profiles_.ChoiceAt(i))) continue;
-    const OutputProfile* profile = profiles_.ProfileAt(i);
-    m_cmbOutputFormat->addItem(profile != nullptr ? QString::fromUtf8(profile->name) : QString());
-    ++shown;
-  }
+  ListFormats();
   emit formatListFilled();
+  m_nLastFormat = settings_.OutputFormat;
+  ApplyProfileOptions();
+  emit formatSelectionChanged();
+}
+
+void OutputSettingsPanel::ListFormats() {
+  // Rebuilt from code: no entry of it is the user's pick.
+  const QSignalBlocker quiet(m_cmbOutputFormat);
+  m_cmbOutputFormat->clear();
+  auto* model = static_cast<QStandardItemModel*>(m_cmbOutputFormat->model());
+  QFont headingFont = m_cmbOutputFormat->font();
+  headingFont.setBold(true);
+  const auto addHeading = [&](const QString& text) {
+    auto* item = new QStandardItem(text);
+    item->setFlags(Qt::NoItemFlags);
+    item->setFont(headingFont);
+    item->setData(kHeadingEntry, kProfileRole);
+    model->appendRow(item);
+  };
+  const auto addProfile = [&](int index) {
+    auto* item = new QStandardItem(FromStd(ProfileText(profiles_.ProfileAt(index), false)));
+    item->setData(index, kProfileRole);
+    model->appendRow(item);
+  };
+  const int count = std::min(settings_.ProfileCount, kMaxProfiles);
+  std::vector<int> shown;
+  for (int i = 0; i < count; ++i) {
+    if (IsShown(profiles_.ChoiceAt(i)) && profiles_.ProfileAt(i) != nullptr) shown.push_back(i);
+  }
+
+  std::vector<int> recent;
+  for (const std::string& name : RecentFormatNames(settings_.RecentFormats)) {
+    for (const int i : shown) {
+      if (ProfileText(profiles_.ProfileAt(i), true) == name) recent.push_back(i);
+    }
+  }
+  if (!recent.empty()) {
+    addHeading(tr("Recently used"));
+    for (const int i : recent) addProfile(i);
+  }
+  // Every shown profile under the first group whose prefix its short name has, as the
+  // visibility dialog groups them; the few in none come last.
+  std::vector<bool> listed(static_cast<std::size_t>(count), false);
+  const auto addGroup = [&](const QString& heading, const char* prefix) {
+    bool headed = false;
+    for (const int i : shown) {
+      if (listed[i]) continue;
+      if (prefix != nullptr &&
+          ProfileText(profiles_.ProfileAt(i), true).find(prefix) == std::string::npos) {
+        continue;
+      }
+      if (!headed) addHeading(heading);
+      headed = true;
+      listed[i] = true;
+      addProfile(i);
+    }
+  };
+  for (const MakerGroup& group : kMakerGroups) {
+    addGroup(QString::fromUtf8(group.shownName), group.prefix);
+  }
+  addGroup(tr("Other formats"), nullptr);
 
   // The current profile's entry, or the nearest shown one before it when it is hidden.
   const int current = settings_.OutputFormat;
-  int hiddenUpToCurrent = 0;
-  for (int i = 0; i <= current && i < settings_.ProfileCount; ++i) {
-    if (!IsShown(profiles_.ChoiceAt(i))) ++hiddenUpToCurrent;
+  int selected = -1;
+  for (const int i : shown) {
+    if (i <= current) selected = i;
   }
-  const int entry = current - hiddenUpToCurrent;
-  m_cmbOutputFormat->setCurrentIndex(current >= 0 && entry >= 0 && entry < shown ? entry : -1);
-  m_nLastFormat = settings_.OutputFormat;
+  // An index past the database names no profile at all.
+  m_cmbOutputFormat->setCurrentIndex(current >= 0 && current < count ? EntryOf(selected) : -1);
 
   if (HasVisibilityEntry()) {
-    m_cmbOutputFormat->addItem(shown == settings_.ProfileCount ? tr(kHideFormatsEntry)
-                                                               : tr(kMoreFormatsEntry));
+    m_cmbOutputFormat->addItem(static_cast<int>(shown.size()) == settings_.ProfileCount
+                                   ? tr(kHideFormatsEntry)
+                                   : tr(kMoreFormatsEntry));
+    m_cmbOutputFormat->setItemData(m_cmbOutputFormat->count() - 1, kVisibilityEntry,
+                                   kProfileRole);
   }
-  ApplyProfileOptions();
+  // What the user types filters the profiles by name.
+  QStringList names;
+  for (const int i : shown) names << FromStd(ProfileText(profiles_.ProfileAt(i), false));
+  names.removeDuplicates();
+  filterNames_->setStringList(names);
+  ShowSelectedName();
+}
+
+int OutputSettingsPanel::EntryOf(int profileIndex) const {
+  if (profileIndex < 0) return -1;
+  return m_cmbOutputFormat->findData(profileIndex, kProfileRole);
+}
+
+void OutputSettingsPanel::ShowSelectedName() {
+  // The field shows the selected profile, not a half-typed filter.
+  const int entry = m_cmbOutputFormat->currentIndex();
+  m_cmbOutputFormat->lineEdit()->setText(entry >= 0 ? m_cmbOutputFormat->itemText(entry)
+                                                    : QString());
+}
+
+void OutputSettingsPanel::OnFilterChosen(const QString& name) {
+  for (int entry = 0; entry < m_cmbOutputFormat->count(); ++entry) {
+    if (m_cmbOutputFormat->itemData(entry, kProfileRole).toInt() >= 0 &&
+        m_cmbOutputFormat->itemText(entry) == name) {
+      m_cmbOutputFormat->setCurrentIndex(entry);
+      OnOutputFormatChange();
+      return;
+    }
+  }
+  ShowSelectedName();
 }
 
 int OutputSettingsPanel::ProfileIndexFromSelection() const {
   const int selected = m_cmbOutputFormat->currentIndex();
-  int count = 0;
-  for (int i = 0; i < settings_.ProfileCount; ++i) {
-    if (!IsShown(profiles_.ChoiceAt(i))) continue;
-    if (count == selected) return i;
-    ++count;
-  }
-  return settings_.ProfileCount;
+  const int index =
+      selected < 0 ? -1 : m_cmbOutputFormat->itemData(selected, kProfileRole).toInt();
+  return index >= 0 ? index : settings_.ProfileCount;
 }
 
 void OutputSettingsPanel::ApplyProfileOptions() {
@@ -262,7 +385,14 @@ void OutputSettingsPanel::ShowCustomSizeEntry(int width, int height) {
 
 void OutputSettingsPanel::OnOutputFormatChange() {
   emit choicesNeeded();
-  if (HasVisibilityEntry() && m_cmbOutputFormat->currentIndex() == m_cmbOutputFormat->count() - 1) {
+  const int entry = m_cmbOutputFormat->currentIndex();
+  const int picked = entry >= 0 ? m_cmbOutputFormat->itemData(entry, kProfileRole).toInt() : -1;
+  if (picked == kHeadingEntry) {
+    // A heading names a group; it is no profile (a typed group name lands here).
+    m_cmbOutputFormat->setCurrentIndex(EntryOf(m_nLastFormat));
+    return;
+  }
+  if (picked == kVisibilityEntry) {
     FormatVisibilityDialog dialog(settings_, profiles_, displayName_, window());
     const bool accepted = dialog.exec() == QDialog::Accepted;
     settings_.OutputFormat =
@@ -272,6 +402,14 @@ void OutputSettingsPanel::OnOutputFormatChange() {
   }
   ApplyProfileOptions();
   m_nLastFormat = settings_.OutputFormat;
+  // The pick goes to the top of the list, under "Recently used".
+  const OutputProfile* profile = profiles_.ProfileAt(settings_.OutputFormat);
+  if (profile == nullptr) return;
+  const std::string recent =
+      WithRecentFormat(settings_.RecentFormats, ProfileText(profile, true));
+  if (recent == settings_.RecentFormats) return;
+  settings_.RecentFormats = recent;
+  ListFormats();
 }
 
 void OutputSettingsPanel::OnVideoSizeChange() {

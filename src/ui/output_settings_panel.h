@@ -16,8 +16,13 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QStringListModel;
 
 namespace quillet::ui {
+
+// The format list's entries carry this: a profile's index in the database, -1 for a group's
+// heading, -2 for the visibility entry.
+inline constexpr int kFormatListProfileRole = Qt::UserRole + 1;
 
 class OutputSettingsPanel : public QGroupBox {
   Q_OBJECT
@@ -42,6 +47,8 @@ class OutputSettingsPanel : public QGroupBox {
   void ReadChoices(WindowChoices& choices) const;
   int VideoQualityEntry() const;
   int AudioQualityEntry() const;
+  // Less room between the rows, for a window too short for the usual spacing.
+  void SetCompact(bool compact);
   // The disc label takes the size list's place for disc image profiles.
   QLineEdit* DiscLabelField() const { return discLabelField_; }
 
@@ -61,6 +68,13 @@ class OutputSettingsPanel : public QGroupBox {
 
  private:
   void MatchDiscStandardToSource();
+  // The shown profiles under their groups' headings, the recently used ones first, then the
+  // visibility entry; selects the current profile without announcing it.
+  void ListFormats();
+  // The list entry of a profile; -1 when it has none.
+  int EntryOf(int profileIndex) const;
+  void ShowSelectedName();
+  void OnFilterChosen(const QString& name);
   void CreateControls();
   void ConnectHandlers();
   void ApplyProfileOptions();
@@ -77,6 +91,7 @@ class OutputSettingsPanel : public QGroupBox {
   std::string displayName_;
 
   QComboBox* m_cmbOutputFormat = nullptr;
+  QStringListModel* filterNames_ = nullptr;  // the shown profiles' names, for the filter
   QComboBox* m_cmbVideoQuality = nullptr;
   QLabel* sizeLabel_ = nullptr;  // 1072
   QComboBox* m_cmbVideoSize = nullptr;

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/format_text.h"
+#include "core/frame_grid.h"
 #include "core/time_text.h"
 #include "player/player_bridge.h"
 #include "player/player_params.h"
@@ -28,10 +29,6 @@ namespace {
 using namespace parts;
 
 const QColor kTimeLabelColour(20, 20, 255);
-
-// The mark buttons scale the thumb position with this factor in single precision, so the
-// right end gives a hair less than the duration.
-constexpr float kScaleStep = 0.0001f;
 
 int SelectionPoint(double seconds, double duration) {
   const double point = (1.0 / duration) * seconds * kTimelineScale;
@@ -201,6 +198,9 @@ void TimelinePanel::ConnectHandlers() {
 }
 
 void TimelinePanel::SetVideo(const TimelineVideo& video) {
+  // Told as a video opens: the last picture reported is not one of it.
+  shownFrame_ = {};
+  typedMark_.pending = false;
   video_ = video;
   ShowMarkFields();
 }
@@ -212,9 +212,35 @@ void TimelinePanel::AdoptMarks(const MarkedRange& marks) {
   ShowMarkFields();
 }
 
-double TimelinePanel::ThumbSeconds() const {
-  return static_cast<double>(slider_->sliderPosition()) * static_cast<double>(kScaleStep) *
-         video_.duration;
+double TimelinePanel::ThumbFrameSeconds() const {
+  const int thumb = slider_->sliderPosition();
+  // The player's word on the picture it shows beats any guess from the thumb, which stands
+  // only for the nearest of the timeline's positions.
+  if (shownFrame_.position == thumb) return shownFrame_.seconds;
+  return FrameAtPosition(thumb, kTimelineScale, video_.duration, video_.frameRate);
+}
+
+void TimelinePanel::ShowFrame(int position, double seconds) {
+  shownFrame_ = {position, seconds};
+  if (!typedMark_.pending) return;
+  typedMark_.pending = false;
+  // Only the picture of the typed time's own seek: a report already on its way from
+  // elsewhere in the video is not it.
+  const double frame = video_.frameRate > 0 ? 1.0 / video_.frameRate : 0.04;
+  if (!Markable() || std::abs(seconds - typedMark_.seconds) > frame + 0.01) return;
+  double& mark = typedMark_.start ? marks_.start : marks_.end;
+  if (mark == seconds) return;
+  mark = seconds;
+  // A frame's start moves the mark by less than a frame: the order the typed time left
+  // stands, unless the two now meet.
+  if (marks_.start >= marks_.end) {
+    if (typedMark_.start) {
+      marks_.end = video_.duration;
+    } else {
+      marks_.start = 0;
+    }
+  }
+  ShowMarkedRange();
 }
 
 void TimelinePanel::ShowMarkedRange() {
@@ -240,20 +266,23 @@ void TimelinePanel::ShowMarkFields() {
 
 void TimelinePanel::MarkStartAtThumb() {
   if (!Markable()) return;
-  marks_.start = ThumbSeconds();
+  typedMark_.pending = false;
+  marks_.start = ThumbFrameSeconds();
   if (marks_.start >= marks_.end) marks_.end = video_.duration;
   ShowMarkedRange();
 }
 
 void TimelinePanel::MarkEndAtThumb() {
   if (!Markable()) return;
-  marks_.end = ThumbSeconds();
+  typedMark_.pending = false;
+  marks_.end = ThumbFrameSeconds();
   if (marks_.end <= marks_.start) marks_.start = 0;
   ShowMarkedRange();
 }
 
 void TimelinePanel::ClearMarks() {
   if (!Markable()) return;
+  typedMark_.pending = false;
   marks_ = {0.0, video_.duration};
   // The whole scale, also for a video that reported no length.
   SetSelection(0, kTimelineScale);
@@ -277,8 +306,10 @@ void TimelinePanel::TypeMark(bool start, double seconds) {
     if (marks_.end <= marks_.start) marks_.start = 0;
   }
   ShowMarkedRange();
-  // The picture shows the frame the mark now stands on.
+  // The picture shows the frame the mark now stands on; once the player says which frame
+  // that is, the mark takes its time.
   if (duration > 0) {
+    typedMark_ = {true, start, seconds};
     emit seekRequested(static_cast<int>(std::lround(seconds / duration * kTimelineScale)));
   }
 }

@@ -52,6 +52,11 @@ class TimelinePanel : public QWidget {
   void ClearMarks();
   void TypeMark(bool start, double seconds);
 
+  // The player shows the frame of `seconds`, whose nearest position is `position`. A mark
+  // set at that position takes the frame's time; a typed mark waiting for its seek's picture
+  // moves onto it.
+  void ShowFrame(int position, double seconds);
+
   // The slider; a position is 0..kTimelineScale over the whole video.
   int Thumb() const;
   // Moves the thumb without a seek: the player reports where it is.
@@ -81,7 +86,8 @@ class TimelinePanel : public QWidget {
   void SetUpButtons(const IconLibrary* icons);
   void ConnectHandlers();
   bool Markable() const { return video_.open && !locked_; }
-  double ThumbSeconds() const;
+  // The time of the frame shown at the thumb.
+  double ThumbFrameSeconds() const;
   void ShowMarkedRange();
   void ShowMarkFields();
   void OnSliderMoved(int position);
@@ -90,6 +96,17 @@ class TimelinePanel : public QWidget {
   TimelineVideo video_;
   bool locked_ = false;
   MarkedRange marks_;
+  // The last picture the player reported; position -1: none.
+  struct ShownFrame {
+    int position = -1;
+    double seconds = 0.0;
+  } shownFrame_;
+  // A typed mark (start or end) whose seek's picture has not been reported yet.
+  struct TypedMark {
+    bool pending = false;
+    bool start = true;
+    double seconds = 0.0;
+  } typedMark_;
   // The thumb position of the last drag report acted on.
   int lastDragPosition_ = 0;
 

@@ -32,7 +32,8 @@ inline QLabel* StaticText(const QString& text, int id = 0) {
 inline QComboBox* DropDownList(int id) {
   auto* box = Named(new QComboBox, id);
   box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  box->setMinimumContentsLength(6);
+  // A few letters and the arrow: the lists give way to the window before the labels do.
+  box->setMinimumContentsLength(4);
   box->setMaxVisibleItems(20);
   box->setFixedHeight(DluY(12) + 2);
   return box;

@@ -94,6 +94,8 @@ TEST_F(SettingsTest, SaveAndLoadRoundTripKeepingForeignLines) {
   settings.Volume = 16;
   settings.DVDChapter = 0;
   settings.psp_id = -5;
+  settings.RecentFormats = "generic-mp4,apple-ipod";
+  settings.JobEndCommand = "/usr/bin/paplay /usr/share/sounds/done.oga";
   table.ChoiceAt(1)->video_tvtype = 1;
   table.ChoiceAt(2)->custom_width = 400;
   table.ChoiceAt(2)->showprofile = 0;
@@ -109,6 +111,8 @@ TEST_F(SettingsTest, SaveAndLoadRoundTripKeepingForeignLines) {
   EXPECT_EQ(reloaded.OutputFolder, settings.OutputFolder);
   EXPECT_EQ(reloaded.AddFilesInitDir, settings.AddFilesInitDir);
   EXPECT_EQ(reloaded.DiscLabel, "Holiday 2026");
+  EXPECT_EQ(reloaded.RecentFormats, "generic-mp4,apple-ipod");
+  EXPECT_EQ(reloaded.JobEndCommand, settings.JobEndCommand);
   EXPECT_EQ(reloaded.OutputFormat, 2);
   EXPECT_EQ(reloaded.SplitMode, 3);
   EXPECT_EQ(reloaded.SplitNum, 12);

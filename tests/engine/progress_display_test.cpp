@@ -130,6 +130,39 @@ TEST_F(ProgressDisplayTest, WholeJobShareAndTimeLeft) {
   }
 }
 
+TEST_F(ProgressDisplayTest, ClipsOfASizeFollowTheRangeTheyCover) {
+  // 99 clips at most: each clip's own progress is a hundredth of the job, the range is not.
+  struct Case {
+    const char* name;
+    double floor;        // the range the finished clips cover
+    std::int64_t covered;  // of the rest, by the running clip
+    int jobPosition;
+  } cases[] = {
+      {"first clip, a tenth of the range", 0.0, 1000, 1000},
+      {"second clip, half of the rest", 0.4, 5000, 7000},
+      {"nothing reported yet", 0.4, -1, 4000},
+  };
+  for (const auto& c : cases) {
+    now = 1000;
+    display.SetBusy(true, 99);
+    display.SetClip(0, "/out/c");
+    display.SetJobShareFloor(c.floor);
+    if (c.covered >= 0) display.OnToolProgress(kProgressRangeCovered, c.covered);
+    now += 10000;
+    display.OnToolProgress(kProgressEncoding, 9000);
+    ASSERT_FALSE(reporter.reports.empty());
+    const JobProgress& p = reporter.reports.back();
+    EXPECT_EQ(p.jobPosition, c.jobPosition) << c.name;
+    EXPECT_NEAR(p.remainingSeconds, 10.0 * (10000 - c.jobPosition) / c.jobPosition, 1e-6)
+        << c.name;
+  }
+  // A report of the range is no report of the clip: nothing is shown for it.
+  const std::size_t shown = reporter.reports.size();
+  now += 10000;
+  display.OnToolProgress(kProgressRangeCovered, 8000);
+  EXPECT_EQ(reporter.reports.size(), shown);
+}
+
 TEST_F(ProgressDisplayTest, TimeLeftIsUnknownBeforeAnythingIsDone) {
   StartJob();
   now += 200;

@@ -355,14 +355,21 @@ TEST(PlayerNotifyTest, ReportsMoveTheTimelineAndFillTheLabels) {
     const char* position;  // label 1006, "" untouched
     const char* length;    // label 1007
     const char* range;     // label 1025
+    const char* frame;     // the shown frame told to the window, "" none
   } cases[] = {
-      {100.0, kPlayerNotifyPosition, 5000, 5000, "00:00:50.0", "", ""},
-      {100.0, kPlayerNotifyPosition, 10000, 10000, "00:01:40.0", "", ""},
-      {90.26, kPlayerNotifyPosition, 10000, 10000, "00:01:30.2", "", ""},
+      {100.0, kPlayerNotifyPosition, 5000, 5000, "00:00:50.0", "", "", ""},
+      {100.0, kPlayerNotifyPosition, 10000, 10000, "00:01:40.0", "", "", ""},
+      {90.26, kPlayerNotifyPosition, 10000, 10000, "00:01:30.2", "", "", ""},
       {90.26, kPlayerNotifyReady, 0, 0, "", "00:01:30.2",
-       "00:00:00.0 <--------> 00:01:30.2 = 00:01:30.2"},
-      {90.26, 1, 5000, -1, "", "", ""},
-      {90.26, 3, 5000, -1, "", "", ""},
+       "00:00:00.0 <--------> 00:01:30.2 = 00:01:30.2", ""},
+      {90.26, 1, 5000, -1, "", "", "", ""},
+      {90.26, 3, 5000, -1, "", "", "", ""},
+      // The picture's time goes to the window with the position the player rounds it to;
+      // the thumb and the labels wait for the position report.
+      {623.5, kPlayerNotifyShownFrame, 62'350'000, -1, "", "", "", "frame 1000 62.350000"},
+      {100.0, kPlayerNotifyShownFrame, 62'356'000, -1, "", "", "", "frame 6236 62.356000"},
+      {100.0, kPlayerNotifyShownFrame, 100'040'000, -1, "", "", "", "frame 10000 100.040000"},
+      {0.0, kPlayerNotifyShownFrame, 1'000'000, -1, "", "", "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.wParam << " " << c.lParam);
@@ -379,6 +386,11 @@ TEST(PlayerNotifyTest, ReportsMoveTheTimelineAndFillTheLabels) {
     EXPECT_EQ(h.window.Text(control::kPositionLabel), c.position);
     EXPECT_EQ(h.window.Text(control::kDurationLabel), c.length);
     EXPECT_EQ(h.window.Text(control::kRangeLabel), c.range);
+    std::string frame;
+    for (const std::string& line : h.window.timeline) {
+      if (line.rfind("frame ", 0) == 0) frame = line;
+    }
+    EXPECT_EQ(frame, c.frame);
     if (c.wParam == kPlayerNotifyReady) {
       EXPECT_EQ(h.state.m_dDuration, c.duration);
       EXPECT_EQ(h.state.m_dMarkStart, 0);

@@ -50,6 +50,9 @@ class FakePlayerWindow : public PlayerWindow {
     timeline.push_back("selection " + std::to_string(start) + " " + std::to_string(end));
   }
   void SetUpTimelineScale() override { timeline.push_back("scale"); }
+  void FrameShown(int position, double seconds) override {
+    timeline.push_back("frame " + std::to_string(position) + " " + std::to_string(seconds));
+  }
 
   bool Shown(int controlId) const {
     auto it = shownControls.find(controlId);

@@ -108,6 +108,18 @@ class Component {
     return seen;
   }
 
+  // The next position report and the shown frame's time that follows it; false when none
+  // comes or the position goes without its frame.
+  bool NextShownFrame(std::int64_t& position, double& seconds) {
+    position = NextPosition();
+    PostedMessage record;
+    if (position < 0 || !NextReport(record) || record.wParam != kPlayerNotifyShownFrame) {
+      return false;
+    }
+    seconds = static_cast<double>(record.lParam) / 1e6;
+    return true;
+  }
+
   PlayerParams params{};
 
  private:
@@ -206,6 +218,34 @@ TEST_F(ComponentTest, EndOfVideoPausesThereAndPlayStartsOver) {
   const std::vector<std::int64_t> again = player.PositionsUntilNear(500, 500);
   ASSERT_FALSE(again.empty());
   EXPECT_LE(again.back(), 1000);
+  player.Send(kPlayerClose);
+  EXPECT_TRUE(player.WaitDone());
+}
+
+TEST_F(ComponentTest, EveryPositionComesWithTheTimeOfThePictureShown) {
+  const std::string& video = TestMedia::Get().video;
+  const double frame = 1.0 / TestMedia::Get().facts.frameRate;
+  Component player;
+  ASSERT_TRUE(player.Loaded());
+  OpenAndWaitReady(player, video, TestMedia::Get().facts.duration);
+  const double duration = player.params.duration;
+
+  // Between two frames of the timeline's positions: the report names a frame, not the seek.
+  player.params.seekPos = 5013;
+  player.Send(kPlayerSeek);
+  std::int64_t position = -1;
+  double seconds = -1;
+  ASSERT_TRUE(player.NextShownFrame(position, seconds));
+  const double onFrame = seconds / frame;
+  EXPECT_NEAR(onFrame, std::round(onFrame), 1e-3) << seconds;
+  EXPECT_NEAR(seconds, 0.5013 * duration, frame);
+  EXPECT_EQ(position, std::llround(seconds / duration * kTimelineScale));
+
+  // A step shows the next frame, one frame's time later.
+  player.Send(kPlayerFrameForward);
+  double next = -1;
+  ASSERT_TRUE(player.NextShownFrame(position, next));
+  EXPECT_NEAR(next - seconds, frame, 1e-3);
   player.Send(kPlayerClose);
   EXPECT_TRUE(player.WaitDone());
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "child_process.h"
 #include "engine/command_line.h"
 #include "engine/message_pump.h"
+#include "protocol/progress_kind.h"
 #include "protocol/shared_map.h"
 #include "protocol/status_block.h"
 #include "media_probe.h"
@@ -231,13 +233,26 @@ class Window {
   MessagePipe pipe_;
 };
 
-void ExpectProgressUpToTheEnd(const Outcome& run) {
-  ASSERT_FALSE(run.progress.empty());
-  for (std::uint32_t kind : run.kinds) EXPECT_EQ(kind, 0u);
-  for (std::size_t i = 1; i < run.progress.size(); ++i)
-    EXPECT_LE(run.progress[i - 1], run.progress[i]);
-  EXPECT_GE(run.progress.front(), 0);
-  EXPECT_EQ(run.progress.back(), 10000);
+// The reports of one kind, in order.
+std::vector<std::int64_t> ReportsOf(const Outcome& run, std::uint32_t kind) {
+  std::vector<std::int64_t> values;
+  for (std::size_t i = 0; i < run.kinds.size(); ++i) {
+    if (run.kinds[i] == kind) values.push_back(run.progress[i]);
+  }
+  return values;
+}
+
+// The clip's progress rises to the end; besides it, only a size run says how much of the
+// range it covered.
+void ExpectProgressUpToTheEnd(const Outcome& run, bool sizeRun = false) {
+  for (std::uint32_t kind : run.kinds) {
+    EXPECT_TRUE(kind == kProgressEncoding || (sizeRun && kind == kProgressRangeCovered)) << kind;
+  }
+  const std::vector<std::int64_t> progress = ReportsOf(run, kProgressEncoding);
+  ASSERT_FALSE(progress.empty());
+  for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_LE(progress[i - 1], progress[i]);
+  EXPECT_GE(progress.front(), 0);
+  EXPECT_EQ(progress.back(), 10000);
 }
 
 TEST(VaduRunTest, ReEncodedClipsHoldWhatTheTemplateAsks) {
@@ -471,10 +486,17 @@ TEST(VaduRunTest, SizeLimitedClipsFollowTheRange) {
     std::snprintf(timeWindow, sizeof timeWindow, "-ss %.1f -endpos 1mb", c.rangePosition);
     const Outcome run = window.Run(CommandLine(window.Name(), input, timeWindow, vcd, output));
     ASSERT_EQ(run.resultCode, kToolDone) << run.log;
-    ExpectProgressUpToTheEnd(run);
+    ExpectProgressUpToTheEnd(run, true);
     const auto size = std::filesystem::file_size(output);
     EXPECT_LE(size, kLimit);
     const double duration = ProbeMedia(output).Duration();
+    // The share of the range left that the clip covered (each piece of a run that takes a
+    // second one counts from its start): at most the clip's own.
+    const std::vector<std::int64_t> covered = ReportsOf(run, kProgressRangeCovered);
+    ASSERT_FALSE(covered.empty());
+    for (const std::int64_t value : covered) EXPECT_TRUE(value >= 0 && value <= 10000) << value;
+    EXPECT_NEAR(*std::max_element(covered.begin(), covered.end()) / 10000.0,
+                duration / (c.rangeLength - c.rangePosition), 0.1);
     if (c.fillsTheLimit) {
       EXPECT_GE(size + 1024, kLimit);
       EXPECT_LT(duration, c.rangeLength - c.rangePosition);

@@ -16,6 +16,8 @@
 #include "core/time_text.h"
 #include "run_program.h"
 #include "main_window_fixture.h"
+#include "ui/kit/num_spin_ctrl.h"
+#include "ui/output_settings_panel.h"
 #include "ui/time_field.h"
 #include "ui/video_area.h"
 
@@ -123,6 +125,61 @@ TEST_F(DesktopWindowTest, GrowsAndShrinksWithItsControlsInPlace) {
   }
 }
 
+TEST_F(DesktopWindowTest, AtTheSmallestSizeEveryControlOfTheRightPanelShowsWhole) {
+  ResizeTo(window->minimumWidth(), window->minimumHeight());
+  ASSERT_EQ(window->size(), QSize(700, 563));
+  auto* panel = window->findChild<ui::OutputSettingsPanel*>();
+  ASSERT_NE(panel, nullptr);
+  QWidget* right = panel->parentWidget();
+  // The toolbar above it gives way too.
+  for (int id : {ui::id::kOpen, ui::id::kSplit, ui::id::kSettings, ui::id::kAbout,
+                 ui::id::kHome, ui::id::kHelp, ui::id::kExit}) {
+    EXPECT_TRUE(window->rect().contains(InWindow(Control(id)))) << id;
+  }
+  // The default profile shows every list; a disc image profile its label and TV standard.
+  for (const char* profile : {"generic-original", "disc-dvdimg"}) {
+    PickProfile(profile);
+    QApplication::processEvents();
+    for (QGroupBox* group : right->findChildren<QGroupBox*>()) {
+      std::vector<QWidget*> controls;
+      for (QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(window.get()) && !control->isWindow()) {
+          controls.push_back(control);
+        }
+      }
+      ASSERT_FALSE(controls.empty());
+      for (QWidget* control : controls) {
+        const std::string name = control->metaObject()->className() + std::string(" ") +
+                                 control->accessibleName().toStdString() + " " +
+                                 control->property("text").toString().toStdString() + " " +
+                                 profile;
+        EXPECT_TRUE(window->rect().contains(InWindow(control))) << name;
+        EXPECT_TRUE(group->rect().contains(control->geometry())) << name;
+        // Never squeezed below what it needs to show its text.
+        const QSize needs = control->minimumSizeHint().expandedTo(control->minimumSize());
+        if (control->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored) {
+          EXPECT_GE(control->width(), needs.width()) << name;
+        }
+        EXPECT_GE(control->height(), needs.height()) << name;
+      }
+      // No two controls of a group on top of each other (the arrows sit on their field).
+      for (std::size_t i = 0; i < controls.size(); ++i) {
+        for (std::size_t j = i + 1; j < controls.size(); ++j) {
+          if (qobject_cast<ui::CNumSpinCtrl*>(controls[i]) ||
+              qobject_cast<ui::CNumSpinCtrl*>(controls[j])) {
+            continue;
+          }
+          EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+              << controls[i]->metaObject()->className() << " "
+              << controls[i]->property("text").toString().toStdString() << " / "
+              << controls[j]->metaObject()->className() << " "
+              << controls[j]->property("text").toString().toStdString() << " " << profile;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(DesktopWindowTest, ThePlayersPictureFollowsTheVideoArea) {
   OpenVideo();
   ResizeTo(1600, 1000);
@@ -210,8 +267,8 @@ TEST_F(DesktopWindowTest, KeysPlayStepSeekAndMark) {
     EXPECT_NEAR(window->State().m_dMarkStart, m.start, 0.001) << m.key;
     EXPECT_NEAR(window->State().m_dMarkEnd, m.end, 0.001) << m.key;
   }
-  // The marks come from the thumb as the mark buttons take them, a hair under each time; the
-  // label rounds them as the job counts them.
+  // The marks are the frames the thumb stands for, as the mark buttons take them; the label
+  // rounds them as the job counts them.
   EXPECT_EQ(Text(control::kRangeLabel), "00:00:10.0 <--------> 00:01:30.0 = 00:01:20.0");
 
   Key(Qt::Key_F11);
@@ -221,6 +278,41 @@ TEST_F(DesktopWindowTest, KeysPlayStepSeekAndMark) {
   Key(Qt::Key_Escape);
   EXPECT_FALSE(window->isFullScreen());
   EXPECT_TRUE(Control(ui::id::kOpen)->isVisible());
+}
+
+TEST_F(DesktopWindowTest, ADoubleClickOnTheVideoTogglesFullScreen) {
+  OpenVideo();
+  // The player's picture: a widget of the window's own over the video area, as the player
+  // puts it there.
+  auto* picture = new QWidget(window.get());
+  picture->setGeometry(InWindow(Video()));
+  picture->show();
+  QApplication::processEvents();
+
+  struct Case {
+    const char* where;
+    std::function<QWidget*()> widget;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"the player's picture", [picture] { return picture; }, true},
+      {"the video area", [this] { return static_cast<QWidget*>(Video()); }, true},
+      {"the progress bar", [this] { return Control(control::kProgressBar); }, false},
+  };
+  for (const Case& c : cases) {
+    QWidget* target = c.widget();
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(window->isFullScreen(), c.toggles) << c.where;
+    EXPECT_EQ(Control(ui::id::kOpen)->isVisible(), !c.toggles) << c.where;
+    if (!window->isFullScreen()) continue;
+    // Once more: back to the window as it was.
+    picture->setGeometry(InWindow(Video()));
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    QApplication::processEvents();
+    EXPECT_FALSE(window->isFullScreen()) << c.where;
+    EXPECT_TRUE(Control(ui::id::kOpen)->isVisible()) << c.where;
+  }
 }
 
 TEST_F(DesktopWindowTest, ShortcutsAreListedAndShownInTooltips) {
@@ -282,6 +374,70 @@ TEST_F(DesktopWindowTest, MarksFromKeysAndButtonsAgreeAndFollowANewVideo) {
   Key(Qt::Key_O);
   EXPECT_EQ(window->State().m_dMarkStart, 0.0);
   EXPECT_NEAR(window->State().m_dMarkEnd, 30.0, 0.001);
+}
+
+TEST_F(DesktopWindowTest, MarksTakeTheTimeOfTheFrameShown) {
+  OpenVideo();
+  // The player's reports, as it posts them: the position, then the picture's own time.
+  const auto show = [this](double seconds) {
+    PlayerBridge& bridge = window->Bridge();
+    bridge.OnPlayerNotify(kPlayerNotifyPosition, std::llround(seconds * 100));
+    bridge.OnPlayerNotify(kPlayerNotifyShownFrame, std::llround(seconds * 1e6));
+    QApplication::processEvents();
+  };
+  auto* startField = Control<ui::TimeField>(ui::id::kMarkStartField);
+  auto* endField = Control<ui::TimeField>(ui::id::kMarkEndField);
+
+  struct Case {
+    const char* name;
+    double shown;  // the picture the player reports; < 0: none since the thumb moved
+    int thumb;     // where the thumb is then
+    std::function<void()> mark;
+    double start, end;
+    const char* field;  // what the marked field shows
+  };
+  const Case cases[] = {
+      // A source whose frames lie off the timeline's positions: the thumb stands at 6236,
+      // the frame at 62.356.
+      {"key I", 62.356, 6236, [this] { Key(Qt::Key_I); }, 62.356, 100.0, "00:01:02.356"},
+      {"key ]", 80.116, 8012, [this] { Key(Qt::Key_BracketRight); }, 62.356, 80.116,
+       "00:01:20.116"},
+      {"button", 30.036, 3004, [this] { Click(ui::id::kMarkStart); }, 30.036, 80.116,
+       "00:00:30.036"},
+      // Moved since the last report (70.13 s): the frame a seek there shows, on the video's
+      // rate.
+      {"moved", -1, 7013, [this] { Click(ui::id::kMarkEnd); }, 30.036, 70.16, "00:01:10.160"},
+  };
+  for (const Case& c : cases) {
+    if (c.shown >= 0) show(c.shown);
+    window->SetTimelinePosition(c.thumb);
+    c.mark();
+    EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, c.start) << c.name;
+    EXPECT_DOUBLE_EQ(window->State().m_dMarkEnd, c.end) << c.name;
+    const bool start = c.name == std::string("key I") || c.name == std::string("button");
+    EXPECT_EQ((start ? startField : endField)->text().toStdString(), c.field) << c.name;
+  }
+  // The plan counts from the same times.
+  Control<QAbstractButton>(control::kModeOneBlock)->click();
+  EXPECT_EQ(Text(ui::id::kJobSummaryLabel).rfind("1 clip of 00:00:40.1", 0), 0u)
+      << Text(ui::id::kJobSummaryLabel);
+
+  // A typed time is sought; the picture that seek shows is the mark.
+  startField->setFocus();
+  startField->selectAll();
+  QTest::keyClicks(startField, "00:00:12.340");
+  QTest::keyClick(startField, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, 12.34);
+  show(12.36);
+  EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, 12.36);
+  EXPECT_EQ(startField->text().toStdString(), "00:00:12.360");
+  // Only the seek's own picture: a report from elsewhere leaves a typed mark alone.
+  startField->selectAll();
+  QTest::keyClicks(startField, "00:00:20.000");
+  QTest::keyClick(startField, Qt::Key_Return);
+  show(55.0);
+  EXPECT_DOUBLE_EQ(window->State().m_dMarkStart, 20.0);
 }
 
 TEST_F(DesktopWindowTest, KeysDoNothingWithoutAVideo) {

@@ -16,7 +16,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,9 +31,18 @@
 #include "ui/kit/num_edit.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
+#include "ui/output_settings_panel.h"
 #include "ui_test_support.h"
 
 namespace quillet::testing {
+
+// Keeps the notifications the window sends instead of asking the session bus.
+struct RecordingNotifier : ui::JobEndNotifier {
+  void Notify(const QString& summary, const QString& body) override {
+    notices.push_back((summary + " | " + body).toStdString());
+  }
+  std::vector<std::string> notices;
+};
 
 class MainWindowTest : public ::testing::Test {
  protected:
@@ -70,7 +81,7 @@ class MainWindowTest : public ::testing::Test {
     window = std::make_unique<ui::MainDlg>(ui::MainDlgContext{
         settings, table, product, "Test Splitter",
         "quillet-window-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter),
-        module.path(), temp.path()});
+        module.path(), temp.path(), {}, {}, notifier});
     window->show();
     QApplication::processEvents();
   }
@@ -110,7 +121,6 @@ class MainWindowTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  // With every profile shown, a profile's entry is its index.
   static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
     QElapsedTimer clock;
     clock.start();
@@ -118,7 +128,30 @@ class MainWindowTest : public ::testing::Test {
     return condition();
   }
 
-  void PickProfile(const char* shortname) { Pick(control::kOutputFormatList, ProfileIndex(shortname)); }
+  // The format list's entry of a profile (its first, under "Recently used" once picked).
+  int EntryOf(int profileIndex) {
+    return Control<QComboBox>(control::kOutputFormatList)
+        ->findData(profileIndex, ui::kFormatListProfileRole);
+  }
+  // The profile the format list's selection names; -1 for none.
+  int SelectedProfile() {
+    auto* formats = Control<QComboBox>(control::kOutputFormatList);
+    const int entry = formats->currentIndex();
+    return entry < 0 ? -1 : formats->itemData(entry, ui::kFormatListProfileRole).toInt();
+  }
+  // Entries that name a profile, each profile counted once.
+  int ProfileEntries() {
+    auto* formats = Control<QComboBox>(control::kOutputFormatList);
+    std::set<int> profiles;
+    for (int entry = 0; entry < formats->count(); ++entry) {
+      const int index = formats->itemData(entry, ui::kFormatListProfileRole).toInt();
+      if (index >= 0) profiles.insert(index);
+    }
+    return static_cast<int>(profiles.size());
+  }
+  void PickProfile(const char* shortname) {
+    Pick(control::kOutputFormatList, EntryOf(ProfileIndex(shortname)));
+  }
 
   // Opens `path` through the Open button and the file dialog.
   void OpenThroughDialog(const std::string& path) {
@@ -151,6 +184,7 @@ class MainWindowTest : public ::testing::Test {
   AppSettings settings;
   ProfileTable table;
   MessageBoxRecorder boxes;
+  std::shared_ptr<RecordingNotifier> notifier = std::make_shared<RecordingNotifier>();
   std::unique_ptr<ui::MainDlg> window;
 };
 

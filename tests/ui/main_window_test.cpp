@@ -2,11 +2,13 @@
 // The main window without a video: its controls, the output settings panel, the commands
 // that do not need a video, and what it leaves in the settings file.
 #include <QAccessible>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -97,9 +99,9 @@ TEST_F(MainWindowTest, StartsWithTheLayoutTextsAndTooltipsOfAFreshRun) {
 
   // The shipped database has more than six profiles, all shown on a fresh run.
   auto* formats = Control<QComboBox>(control::kOutputFormatList);
-  ASSERT_EQ(formats->count(), settings.ProfileCount + 1);
+  EXPECT_EQ(ProfileEntries(), settings.ProfileCount);
   EXPECT_EQ(formats->itemText(formats->count() - 1), "Hide Output Formats...");
-  EXPECT_EQ(formats->currentIndex(), 0);
+  EXPECT_EQ(SelectedProfile(), 0);
   EXPECT_EQ(Text(ui::id::kFrameRateLabel), "Frame Rate:");
 }
 
@@ -232,6 +234,86 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
   EXPECT_EQ(sizes->currentIndex(), 1);
 }
 
+TEST_F(MainWindowTest, TheFormatListHasGroupHeadingsAFilterAndTheRecentProfilesFirst) {
+  auto* formats = Control<QComboBox>(control::kOutputFormatList);
+  const auto isHeading = [formats](int entry) {
+    return formats->itemData(entry, ui::kFormatListProfileRole).toInt() == -1;
+  };
+  // Every group under its heading, which cannot be picked; the modern formats have theirs.
+  std::vector<std::string> headings;
+  for (int entry = 0; entry < formats->count(); ++entry) {
+    if (!isHeading(entry)) continue;
+    headings.push_back(formats->itemText(entry).toStdString());
+    EXPECT_FALSE(formats->model()->flags(formats->model()->index(entry, 0)) &
+                 (Qt::ItemIsSelectable | Qt::ItemIsEnabled))
+        << headings.back();
+  }
+  ASSERT_FALSE(headings.empty());
+  EXPECT_EQ(headings.front(), "Generic");
+  EXPECT_NE(std::find(headings.begin(), headings.end(), "Modern formats"), headings.end());
+  const int modern = EntryOf(ProfileIndex("modern-hevc-mp4"));
+  int heading = modern;
+  while (heading > 0 && !isHeading(heading)) --heading;
+  EXPECT_EQ(formats->itemText(heading).toStdString(), "Modern formats");
+
+  // Typed letters offer the profiles whose names have them, wherever they are.
+  QLineEdit* typed = formats->lineEdit();
+  ASSERT_NE(typed, nullptr);
+  typed->setFocus();
+  typed->clear();
+  QTest::keyClicks(typed, "ipod");
+  QCompleter* filter = typed->completer();
+  ASSERT_NE(filter, nullptr);
+  ASSERT_GT(filter->completionCount(), 1);
+  for (int row = 0; row < filter->completionCount(); ++row) {
+    filter->setCurrentRow(row);
+    EXPECT_TRUE(filter->currentCompletion().contains("iPod", Qt::CaseInsensitive))
+        << filter->currentCompletion().toStdString();
+  }
+  filter->setCurrentRow(0);
+  const QString chosen = filter->currentCompletion();
+  emit filter->activated(chosen);
+  QApplication::processEvents();
+  EXPECT_EQ(formats->currentText(), chosen);
+  const int ipod = SelectedProfile();
+  ASSERT_GE(ipod, 0);
+  EXPECT_EQ(settings.OutputFormat, ipod);
+  EXPECT_EQ(QString::fromUtf8(table.ProfileAt(ipod)->name), chosen);
+
+  // A group's name typed is no profile: the selection stays.
+  typed->selectAll();
+  QTest::keyClicks(typed, "Generic");
+  QTest::keyClick(typed, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(SelectedProfile(), ipod);
+  EXPECT_EQ(settings.OutputFormat, ipod);
+
+  // The profiles picked last come first, newest on top, and stay for the next start; the
+  // stored profile is still the database's index.
+  PickProfile("generic-mpeg2");
+  EXPECT_EQ(formats->itemText(0).toStdString(), "Recently used");
+  EXPECT_EQ(formats->itemData(1, ui::kFormatListProfileRole).toInt(),
+            ProfileIndex("generic-mpeg2"));
+  EXPECT_EQ(formats->itemData(2, ui::kFormatListProfileRole).toInt(), ipod);
+  EXPECT_TRUE(isHeading(3));
+  EXPECT_EQ(SelectedProfile(), ProfileIndex("generic-mpeg2"));
+  EXPECT_EQ(ProfileEntries(), settings.ProfileCount);
+  Click(ui::id::kExit);
+  const std::string saved = window->SettingsPath();
+  EXPECT_EQ(platform::IniReadText(saved, "main", "RecentFormats", "", 512),
+            std::string("generic-mpeg2,") + table.ProfileAt(ipod)->profile_shortname);
+  EXPECT_EQ(platform::IniReadInt(saved, "main", "OutputFormat", -1),
+            ProfileIndex("generic-mpeg2"));
+  window.reset();
+  LoadFreshSettings();
+  OpenWindow();
+  formats = Control<QComboBox>(control::kOutputFormatList);
+  EXPECT_EQ(formats->itemText(0).toStdString(), "Recently used");
+  EXPECT_EQ(formats->itemData(1, ui::kFormatListProfileRole).toInt(),
+            ProfileIndex("generic-mpeg2"));
+  EXPECT_EQ(SelectedProfile(), ProfileIndex("generic-mpeg2"));
+}
+
 TEST_F(MainWindowTest, HidingAProfileChangesTheVisibilityEntry) {
   auto* formats = Control<QComboBox>(control::kOutputFormatList);
   PickProfile("generic-avi");
@@ -245,11 +327,11 @@ TEST_F(MainWindowTest, HidingAProfileChangesTheVisibilityEntry) {
   Pick(control::kOutputFormatList, formats->count() - 1);
 
   EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-avi"))->showprofile, 0);
-  EXPECT_EQ(formats->count(), settings.ProfileCount);  // one hidden, one visibility entry
+  EXPECT_EQ(ProfileEntries(), settings.ProfileCount - 1);
   EXPECT_EQ(formats->itemText(formats->count() - 1), "More Output Formats...");
   // The hidden profile was current: the first shown one took its place.
   EXPECT_EQ(settings.OutputFormat, 0);
-  EXPECT_EQ(formats->currentIndex(), 0);
+  EXPECT_EQ(SelectedProfile(), 0);
 }
 
 TEST_F(MainWindowTest, AHiddenCurrentProfileGivesWayToTheShownOneBeforeIt) {
@@ -257,7 +339,7 @@ TEST_F(MainWindowTest, AHiddenCurrentProfileGivesWayToTheShownOneBeforeIt) {
   settings.OutputFormat = 3;
   table.ChoiceAt(3)->showprofile = 0;
   OpenWindow();
-  EXPECT_EQ(Control<QComboBox>(control::kOutputFormatList)->currentIndex(), 2);
+  EXPECT_EQ(SelectedProfile(), 2);
   EXPECT_EQ(settings.OutputFormat, 2);
 
   // With no shown profile before it, nothing is selected and no profile is current.
@@ -298,8 +380,7 @@ TEST_F(MainWindowTest, ExitStoresTheChoicesAndAReopenedWindowShowsThem) {
   EXPECT_TRUE(Control<QRadioButton>(control::kModeSeconds)->isChecked());
   EXPECT_EQ(Control<ui::CNumEdit>(control::kSecondsField)->Value(), 30);
   EXPECT_EQ(Control<ui::CNumEdit>(control::kClipsField)->Value(), 7);
-  EXPECT_EQ(Control<QComboBox>(control::kOutputFormatList)->currentIndex(),
-            ProfileIndex("generic-mpeg2"));
+  EXPECT_EQ(SelectedProfile(), ProfileIndex("generic-mpeg2"));
   EXPECT_EQ(Control<QComboBox>(control::kVideoQualityList)->currentIndex(), 1);
   EXPECT_EQ(Text(ui::id::kOutputField), out.path());
 }

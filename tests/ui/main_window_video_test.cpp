@@ -85,15 +85,15 @@ TEST_F(MainWindowVideoTest, MarksFollowTheThumbAndKeepTheRangeInOrder) {
     int selectionStart;
     int selectionEnd;
   };
-  // The thumb's seconds are scaled in single precision, so 5000 of 10000 on a 4 s video is a
-  // hair under 2 s; the label rounds it to 00:00:02.0, as the split counts it.
+  // A mark is the start of the frame the thumb stands for: 5000 of 10000 on a 4 s video of
+  // 25 frames a second is the frame at 2 s.
   const Step steps[] = {
-      {ui::id::kMarkStart, 5000, "00:00:02.0 <--------> 00:00:04.0 = 00:00:02.0", 4999, 10000},
-      {ui::id::kMarkEnd, 7500, "00:00:02.0 <--------> 00:00:03.0 = 00:00:01.0", 4999, 7499},
+      {ui::id::kMarkStart, 5000, "00:00:02.0 <--------> 00:00:04.0 = 00:00:02.0", 5000, 10000},
+      {ui::id::kMarkEnd, 7500, "00:00:02.0 <--------> 00:00:03.0 = 00:00:01.0", 5000, 7500},
       // A start at or after the end moves the end to the end of the video.
-      {ui::id::kMarkStart, 9000, "00:00:03.6 <--------> 00:00:04.0 = 00:00:00.4", 8999, 10000},
+      {ui::id::kMarkStart, 9000, "00:00:03.6 <--------> 00:00:04.0 = 00:00:00.4", 9000, 10000},
       // An end at or before the start moves the start to the beginning.
-      {ui::id::kMarkEnd, 2500, "00:00:00.0 <--------> 00:00:01.0 = 00:00:01.0", 0, 2499},
+      {ui::id::kMarkEnd, 2500, "00:00:00.0 <--------> 00:00:01.0 = 00:00:01.0", 0, 2500},
       {ui::id::kClearMark, 2500, "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0", 0, 10000},
       // An end at the left end with the start there too leaves an empty range.
       {ui::id::kMarkEnd, 0, "00:00:00.0 <--------> 00:00:00.0 = 00:00:00.0", 0, 0},
@@ -425,6 +425,49 @@ TEST_F(MainWindowVideoTest, ADiscOfA25FpsVideoDefaultsToPalUnlessTheUserPicked) 
   Pick(control::kTvTypeList, tvType->findText("NTSC"));
   OpenVideo();
   EXPECT_EQ(tvType->currentText(), "NTSC");
+}
+
+TEST_F(MainWindowVideoTest, AJobsEndIsToldAwayFromTheWindowAndRunsTheUsersCommand) {
+  OpenVideo();
+  PickProfile("generic-original");
+  const std::string mark = temp.File("job-ended");
+  settings.JobEndCommand = "/usr/bin/touch " + mark;
+
+  // With the window in front, no notification; the command runs all the same.
+  QWidget elsewhere;
+  struct Case {
+    const char* name;
+    bool windowActive;
+  };
+  for (const Case c : {Case{"window active", true}, Case{"window in the background", false}}) {
+    std::filesystem::remove(mark);
+    notifier->notices.clear();
+    if (c.windowActive) {
+      window->activateWindow();
+      QApplication::setActiveWindow(window.get());
+    } else {
+      elsewhere.show();
+      QApplication::setActiveWindow(&elsewhere);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(window->isActiveWindow(), c.windowActive) << c.name;
+    Click(ui::id::kSplit);
+    if (c.windowActive) {
+      EXPECT_TRUE(notifier->notices.empty()) << c.name;
+    } else {
+      EXPECT_EQ(notifier->notices,
+                std::vector<std::string>{"Splitting finished | 1 clip made in " + out.path()})
+          << c.name;
+    }
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(mark); })) << c.name;
+  }
+
+  // A stopped job runs no command.
+  settings.JobEndCommand = "/usr/bin/touch " + temp.File("not-this-time");
+  WhenBusy([this] { Click(control::kStopButton); });
+  Click(ui::id::kSplit);
+  RunEventsFor(200);
+  EXPECT_FALSE(std::filesystem::exists(temp.File("not-this-time")));
 }
 
 TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {

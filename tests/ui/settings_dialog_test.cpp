@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 
@@ -20,11 +21,13 @@ struct Controls {
         cpu(FindControl<QComboBox>(&dialog, kCpuUsageListId)),
         shutdown(FindControl<QCheckBox>(&dialog, kShutdownWhenDoneId)),
         parallel(FindControl<QSpinBox>(&dialog, kParallelClipsId)),
+        command(FindControl<QLineEdit>(&dialog, kJobEndCommandId)),
         buttons(dialog.findChild<QDialogButtonBox*>()) {}
   QComboBox* engine;
   QComboBox* cpu;
   QCheckBox* shutdown;
   QSpinBox* parallel;
+  QLineEdit* command;
   QDialogButtonBox* buttons;
 };
 
@@ -32,7 +35,7 @@ TEST(SettingsDialogTest, FreshSettingsShowTheFirstEntriesAndTheBoxClear) {
   AppSettings settings;
   SettingsDialog dialog(settings);
   Controls c(dialog);
-  ASSERT_TRUE(c.engine && c.cpu && c.shutdown && c.parallel && c.buttons);
+  ASSERT_TRUE(c.engine && c.cpu && c.shutdown && c.parallel && c.command && c.buttons);
   EXPECT_EQ(dialog.windowTitle(), "Settings");
   ASSERT_EQ(c.engine->count(), 3);
   EXPECT_EQ(c.engine->itemText(1), "Build-in Decoder");
@@ -47,6 +50,7 @@ TEST(SettingsDialogTest, FreshSettingsShowTheFirstEntriesAndTheBoxClear) {
   EXPECT_FALSE(c.shutdown->isChecked());
   EXPECT_EQ(c.parallel->value(), 0);
   EXPECT_TRUE(c.parallel->text().startsWith("As many as processor cores"));
+  EXPECT_EQ(c.command->text(), "");
 }
 
 TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
@@ -58,8 +62,10 @@ TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
     c.cpu->setCurrentIndex(1);
     c.shutdown->click();
     c.parallel->setValue(3);
+    c.command->setText("  /usr/bin/paplay /usr/share/sounds/done.oga ");
     c.buttons->button(QDialogButtonBox::Ok)->click();
   }
+  EXPECT_EQ(settings.JobEndCommand, "/usr/bin/paplay /usr/share/sounds/done.oga");
   EXPECT_EQ(settings.DecodeEngine, 2);
   EXPECT_EQ(settings.CPUUsage, 1);
   EXPECT_EQ(settings.ShutdownWhenDone, 1);
@@ -70,6 +76,8 @@ TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
   EXPECT_EQ(c.engine->currentIndex(), 2);  // reopening shows what was stored
   EXPECT_EQ(c.cpu->currentIndex(), 1);
   EXPECT_TRUE(c.shutdown->isChecked());
+  EXPECT_EQ(c.command->text(), "/usr/bin/paplay /usr/share/sounds/done.oga");
+  c.command->clear();
   c.engine->setCurrentIndex(0);
   c.cpu->setCurrentIndex(2);
   c.shutdown->click();
@@ -77,6 +85,7 @@ TEST(SettingsDialogTest, OkStoresTheChoicesAndCancelLeavesThem) {
   EXPECT_EQ(settings.DecodeEngine, 2);
   EXPECT_EQ(settings.CPUUsage, 1);
   EXPECT_EQ(settings.ShutdownWhenDone, 1);
+  EXPECT_EQ(settings.JobEndCommand, "/usr/bin/paplay /usr/share/sounds/done.oga");
 }
 
 }  // namespace

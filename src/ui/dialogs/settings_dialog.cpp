@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QThread>
 #include <QVBoxLayout>
@@ -42,6 +43,18 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
       new QCheckBox(tr("Automatically shut down the computer when the job is finished."), this);
   SetControlId(shutdownWhenDone_, kShutdownWhenDoneId);
 
+  // Words split at blanks and started without a shell, as the shutdown command is.
+  jobEndCommand_ = new QLineEdit(this);
+  SetControlId(jobEndCommand_, kJobEndCommandId);
+  jobEndCommand_->setText(QString::fromStdString(settings_.JobEndCommand));
+  jobEndCommand_->setPlaceholderText(tr("For example: paplay /usr/share/sounds/done.oga"));
+  jobEndCommand_->setToolTip(
+      tr("Run when a job has made all its clips. Its words are split at blanks; no shell "
+         "reads it."));
+  auto* commandLabel = new QLabel(tr("Command to run when the job is finished:"), this);
+  commandLabel->setBuddy(jobEndCommand_);
+  jobEndCommand_->setAccessibleName(tr("Command to run when the job is finished"));
+
   // A stored number that names no entry leaves the list without a selection.
   decodeEngine_->setCurrentIndex(settings_.DecodeEngine < decodeEngine_->count()
                                      ? settings_.DecodeEngine : -1);
@@ -64,6 +77,8 @@ SettingsDialog::SettingsDialog(AppSettings& settings, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addSpacing(6);
+  layout->addWidget(commandLabel);
+  layout->addWidget(jobEndCommand_);
   layout->addWidget(shutdownWhenDone_);
   layout->addStretch(1);
   layout->addWidget(buttons);
@@ -75,6 +90,7 @@ void SettingsDialog::accept() {
   settings_.CPUUsage = cpuUsage_->currentIndex();
   settings_.ParallelClips = parallelClips_->value();
   settings_.ShutdownWhenDone = shutdownWhenDone_->isChecked() ? 1 : 0;
+  settings_.JobEndCommand = jobEndCommand_->text().trimmed().toStdString();
   QDialog::accept();
 }
 

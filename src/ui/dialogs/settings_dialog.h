@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program-wide choices: how a video is decoded, how much processor time the tools take,
-// and whether the computer shuts down when a job has finished. Changes reach AppSettings on
+// and what happens when a job has finished (a command of the user's, a shutdown). Changes reach AppSettings on
 // OK only; the settings file is written later by the main window.
 #include <QDialog>
 
 #include "core/app_settings.h"
 
 class QCheckBox;
+class QLineEdit;
 class QComboBox;
 class QSpinBox;
 
@@ -17,6 +18,7 @@ inline constexpr int kDecodeEngineListId = 1059;
 inline constexpr int kCpuUsageListId = 1060;
 inline constexpr int kShutdownWhenDoneId = 1063;
 inline constexpr int kParallelClipsId = 1067;
+inline constexpr int kJobEndCommandId = 1070;
 
 class SettingsDialog : public QDialog {
   Q_OBJECT
@@ -32,6 +34,7 @@ class SettingsDialog : public QDialog {
   QComboBox* cpuUsage_ = nullptr;
   QSpinBox* parallelClips_ = nullptr;
   QCheckBox* shutdownWhenDone_ = nullptr;
+  QLineEdit* jobEndCommand_ = nullptr;
 };
 
 }  // namespace quillet::ui
