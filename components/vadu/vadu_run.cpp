@@ -469,7 +469,17 @@ class ClipEncoder {
     finishedSeconds_ = 0.0;
     const auto onProgress = [&](std::string_view line) {
       if (line.rfind("out_time_us=", 0) == 0) {
-        if (const auto us = NumberAfter(line, "out_time_us=")) now.outSeconds = *us / 1e6;
+        // Under -copyts the time ffmpeg reports is no measure of what it wrote; the pictures
+        // written at the output's rate are.
+        const bool byFrames = cutAt >= 0.0 && OutputRate() > 0.0;
+        if (const auto us = NumberAfter(line, "out_time_us="); us && !byFrames) {
+          now.outSeconds = *us / 1e6;
+        }
+      } else if (line.rfind("frame=", 0) == 0) {
+        if (const auto frames = NumberAfter(line, "frame="); frames && cutAt >= 0.0 &&
+                                                             OutputRate() > 0.0) {
+          now.outSeconds = *frames / OutputRate();
+        }
       } else if (line.rfind("total_size=", 0) == 0) {
         if (const auto bytes = NumberAfter(line, "total_size=")) now.outBytes = *bytes;
       } else if (line.rfind("progress=", 0) == 0) {
