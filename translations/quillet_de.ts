@@ -771,6 +771,66 @@ Die Clips befinden sich in %2</translation>
         <source>Splitting stopped</source>
         <translation>Teilen angehalten</translation>
     </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>Abspielen oder anhalten</translation>
+    </message>
+    <message>
+        <source>Mark start point</source>
+        <translation>Anfang markieren</translation>
+    </message>
+    <message>
+        <source>Mark end point</source>
+        <translation>Ende markieren</translation>
+    </message>
+    <message>
+        <source>One frame back</source>
+        <translation>Ein Bild zurück</translation>
+    </message>
+    <message>
+        <source>One frame on</source>
+        <translation>Ein Bild weiter</translation>
+    </message>
+    <message>
+        <source>One second back</source>
+        <translation>Eine Sekunde zurück</translation>
+    </message>
+    <message>
+        <source>One second on</source>
+        <translation>Eine Sekunde weiter</translation>
+    </message>
+    <message>
+        <source>Ten seconds back</source>
+        <translation>Zehn Sekunden zurück</translation>
+    </message>
+    <message>
+        <source>Ten seconds on</source>
+        <translation>Zehn Sekunden weiter</translation>
+    </message>
+    <message>
+        <source>To the start</source>
+        <translation>Zum Anfang</translation>
+    </message>
+    <message>
+        <source>To the end</source>
+        <translation>Zum Ende</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Vollbild</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>Vollbild verlassen</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>Diese Tastenliste</translation>
+    </message>
+    <message>
+        <source>F1; Ctrl+/ lists the keys</source>
+        <translation>F1; Strg+/ zeigt die Tasten</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -916,6 +976,25 @@ Die Clips befinden sich in %2</translation>
     <message>
         <source>Command to run when the job is finished</source>
         <translation>Befehl nach Abschluss des Auftrags</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::ShortcutSheet</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Taste</translation>
+    </message>
+    <message>
+        <source>What it does</source>
+        <translation>Wirkung</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>Tastenkürzel</translation>
     </message>
 </context>
 <context>

@@ -771,6 +771,66 @@ Les extraits se trouvent dans %2</translation>
         <source>Splitting stopped</source>
         <translation>Découpage arrêté</translation>
     </message>
+    <message>
+        <source>Play or pause</source>
+        <translation>Lecture ou pause</translation>
+    </message>
+    <message>
+        <source>Mark start point</source>
+        <translation>Marquer le début</translation>
+    </message>
+    <message>
+        <source>Mark end point</source>
+        <translation>Marquer la fin</translation>
+    </message>
+    <message>
+        <source>One frame back</source>
+        <translation>Une image en arrière</translation>
+    </message>
+    <message>
+        <source>One frame on</source>
+        <translation>Une image en avant</translation>
+    </message>
+    <message>
+        <source>One second back</source>
+        <translation>Une seconde en arrière</translation>
+    </message>
+    <message>
+        <source>One second on</source>
+        <translation>Une seconde en avant</translation>
+    </message>
+    <message>
+        <source>Ten seconds back</source>
+        <translation>Dix secondes en arrière</translation>
+    </message>
+    <message>
+        <source>Ten seconds on</source>
+        <translation>Dix secondes en avant</translation>
+    </message>
+    <message>
+        <source>To the start</source>
+        <translation>Au début</translation>
+    </message>
+    <message>
+        <source>To the end</source>
+        <translation>À la fin</translation>
+    </message>
+    <message>
+        <source>Full screen</source>
+        <translation>Plein écran</translation>
+    </message>
+    <message>
+        <source>Leave full screen</source>
+        <translation>Quitter le plein écran</translation>
+    </message>
+    <message>
+        <source>This list of keys</source>
+        <translation>Cette liste des touches</translation>
+    </message>
+    <message>
+        <source>F1; Ctrl+/ lists the keys</source>
+        <translation>F1 ; Ctrl+/ liste les touches</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -916,6 +976,25 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Command to run when the job is finished</source>
         <translation>Commande à lancer à la fin de la tâche</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::ShortcutSheet</name>
+    <message>
+        <source>Keyboard Shortcuts</source>
+        <translation>Raccourcis clavier</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Touche</translation>
+    </message>
+    <message>
+        <source>What it does</source>
+        <translation>Effet</translation>
+    </message>
+    <message>
+        <source>Keyboard shortcuts</source>
+        <translation>Raccourcis clavier</translation>
     </message>
 </context>
 <context>

@@ -172,6 +172,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnStopSplitting();
   void OnExit();
   void OnHelp();
+  // Every key of the window and what it does, on a sheet of its own (Ctrl+/).
+  void ShowShortcutSheet();
   void OnHome();
   void OnAbout();
   void OnSettings();

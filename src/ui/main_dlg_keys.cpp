@@ -9,6 +9,7 @@
 #include "core/time_text.h"
 #include "ui/kit/control_id.h"
 #include "ui/main_dlg.h"
+#include "ui/shortcut_sheet.h"
 #include "ui/main_window_ids.h"
 #include "ui/video_area.h"
 
@@ -16,24 +17,25 @@ namespace quillet::ui {
 
 const std::vector<WindowShortcut>& MainDlg::Shortcuts() {
   static const std::vector<WindowShortcut> shortcuts = {
-      {"Space", "Play or pause", &MainDlg::TogglePlay},
-      {"I", "Mark start point", [](MainDlg& w) { w.timeline_->MarkStartAtThumb(); }},
-      {"[", "Mark start point", [](MainDlg& w) { w.timeline_->MarkStartAtThumb(); }},
-      {"O", "Mark end point", [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
-      {"]", "Mark end point", [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
-      {"Left", "One frame back", [](MainDlg& w) { w.StepFrame(false); }},
-      {"Right", "One frame on", [](MainDlg& w) { w.StepFrame(true); }},
-      {"Shift+Left", "One second back", [](MainDlg& w) { w.SeekBy(-1.0); }},
-      {"Shift+Right", "One second on", [](MainDlg& w) { w.SeekBy(1.0); }},
-      {"Ctrl+Left", "Ten seconds back", [](MainDlg& w) { w.SeekBy(-10.0); }},
-      {"Ctrl+Right", "Ten seconds on", [](MainDlg& w) { w.SeekBy(10.0); }},
-      {"Home", "To the start", [](MainDlg& w) { w.SeekToPosition(0); }},
-      {"End", "To the end", [](MainDlg& w) { w.SeekToPosition(kTimelineScale); }},
-      {"F11", "Full screen", &MainDlg::ToggleFullScreen},
-      {"Esc", "Leave full screen",
+      {"Space", QT_TR_NOOP("Play or pause"), &MainDlg::TogglePlay},
+      {"I", QT_TR_NOOP("Mark start point"), [](MainDlg& w) { w.timeline_->MarkStartAtThumb(); }},
+      {"[", QT_TR_NOOP("Mark start point"), [](MainDlg& w) { w.timeline_->MarkStartAtThumb(); }},
+      {"O", QT_TR_NOOP("Mark end point"), [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
+      {"]", QT_TR_NOOP("Mark end point"), [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
+      {"Left", QT_TR_NOOP("One frame back"), [](MainDlg& w) { w.StepFrame(false); }},
+      {"Right", QT_TR_NOOP("One frame on"), [](MainDlg& w) { w.StepFrame(true); }},
+      {"Shift+Left", QT_TR_NOOP("One second back"), [](MainDlg& w) { w.SeekBy(-1.0); }},
+      {"Shift+Right", QT_TR_NOOP("One second on"), [](MainDlg& w) { w.SeekBy(1.0); }},
+      {"Ctrl+Left", QT_TR_NOOP("Ten seconds back"), [](MainDlg& w) { w.SeekBy(-10.0); }},
+      {"Ctrl+Right", QT_TR_NOOP("Ten seconds on"), [](MainDlg& w) { w.SeekBy(10.0); }},
+      {"Home", QT_TR_NOOP("To the start"), [](MainDlg& w) { w.SeekToPosition(0); }},
+      {"End", QT_TR_NOOP("To the end"), [](MainDlg& w) { w.SeekToPosition(kTimelineScale); }},
+      {"F11", QT_TR_NOOP("Full screen"), &MainDlg::ToggleFullScreen},
+      {"Esc", QT_TR_NOOP("Leave full screen"),
        [](MainDlg& w) {
          if (w.isFullScreen()) w.ToggleFullScreen();
        }},
+      {"Ctrl+/", QT_TR_NOOP("This list of keys"), &MainDlg::ShowShortcutSheet},
   };
   return shortcuts;
 }
@@ -53,7 +55,18 @@ void MainDlg::CreateShortcuts() {
   tip(control::kPauseButton, QT_TR_NOOP("Space"));
   tip(id::kMarkStart, QT_TR_NOOP("I or ["));
   tip(id::kMarkEnd, QT_TR_NOOP("O or ]"));
+  tip(id::kHelp, QT_TR_NOOP("F1; Ctrl+/ lists the keys"));
   videoArea_->setToolTip(tr("Double-click: full screen (F11)"));
+}
+
+void MainDlg::ShowShortcutSheet() {
+  std::vector<std::pair<QString, QString>> keys;
+  for (const WindowShortcut& entry : Shortcuts()) {
+    keys.emplace_back(QString::fromLatin1(entry.keys), tr(entry.what));
+  }
+  keys.emplace_back(QStringLiteral("F1"), tr("Help"));
+  ShortcutSheet sheet(keys, this);
+  sheet.exec();
 }
 
 void MainDlg::ConnectTimeline() {

@@ -4,6 +4,7 @@
 // typed times seek and mark. The player here is a recording stand-in.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTableWidget>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -332,6 +333,26 @@ TEST_F(DesktopWindowTest, ShortcutsAreListedAndShownInTooltips) {
       {ui::id::kMarkEnd, "Mark End Point (O or ])"},
   };
   for (const auto& t : tips) EXPECT_EQ(Control(t.id)->toolTip().toStdString(), t.tip);
+
+  // Ctrl+/ lists every key on a sheet of its own, F1 among them.
+  std::vector<std::string> listed;
+  bool opened = false;
+  WhenModalOpens([&](QDialog* dialog) {
+    opened = true;
+    auto* table = dialog->findChild<QTableWidget*>("shortcutTable");
+    ASSERT_NE(table, nullptr);
+    for (int row = 0; row < table->rowCount(); ++row) {
+      listed.push_back(table->item(row, 0)->text().toStdString());
+      EXPECT_FALSE(table->item(row, 1)->text().isEmpty()) << row;
+    }
+    dialog->reject();
+  });
+  Key(Qt::Key_Slash, Qt::ControlModifier);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(listed.size(), keys.size() + 1);
+  for (const char* key : {"Space", "Shift+Left", "Ctrl+Right", "F11", "F1"}) {
+    EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << key;
+  }
 }
 
 TEST_F(DesktopWindowTest, MarksFromKeysAndButtonsAgreeAndFollowANewVideo) {
