@@ -184,6 +184,18 @@ class QuilletSplitTest : public ::testing::Test {
 
   static std::string Video(int i) { return media_->File("v" + std::to_string(i) + ".mp4"); }
 
+  // A 4 s H.264 video whose every frame shows its number, for the frame verifier; empty
+  // (with a failure) when it cannot be made.
+  std::string NumberedVideo(const std::string& name) {
+    testing::NumberedSource numbered = testing::StandardSources().front();
+    numbered.name = name;
+    const std::string path = temp_.File(name);
+    std::string error;
+    if (testing::MakeNumberedSource(numbered, path, error)) return path;
+    ADD_FAILURE() << error;
+    return {};
+  }
+
   static inline TempFolder* media_ = nullptr;
   TempFolder temp_;
   std::string out_ = temp_.File("out/");
@@ -380,11 +392,8 @@ TEST_F(QuilletSplitTest, SplitAtScenesMakesAClipBetweenEachTwoChanges) {
 }
 
 TEST_F(QuilletSplitTest, SegmentsInAnyOrderMakeClipsOfExactlyTheirFrames) {
-  testing::NumberedSource numbered = testing::StandardSources().front();
-  numbered.name = "numbered.mp4";
-  const std::string source = temp_.File(numbered.name);
-  std::string error;
-  ASSERT_TRUE(testing::MakeNumberedSource(numbered, source, error)) << error;
+  const std::string source = NumberedVideo("numbered.mp4");
+  ASSERT_FALSE(source.empty());
 
   // Out of order, the second named, the first cut further into two clips: frames 50..74
   // (2.0-3.0 s) in clips of 13 and 12 frames, then frames 10..29 (0.4-1.2 s).
@@ -458,11 +467,8 @@ TEST_F(QuilletSplitTest, SegmentsInAnyOrderMakeClipsOfExactlyTheirFrames) {
 }
 
 TEST_F(QuilletSplitTest, AtChaptersMakesAClipPerChapterNamedAfterIt) {
-  testing::NumberedSource numbered = testing::StandardSources().front();
-  numbered.name = "plain.mp4";
-  const std::string plain = temp_.File(numbered.name);
-  std::string error;
-  ASSERT_TRUE(testing::MakeNumberedSource(numbered, plain, error)) << error;
+  const std::string plain = NumberedVideo("plain.mp4");
+  ASSERT_FALSE(plain.empty());
   // Chapters at 0, 1.2 and 2.6 s of the 4 s: frames 0..29, 30..64 and 65..99.
   const std::string chapters = temp_.Write(
       "chapters.txt",
