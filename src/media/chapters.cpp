@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/chapters.h"
 
+#include "media/av_owners.h"
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -11,13 +13,12 @@ extern "C" {
 namespace quillet::media {
 
 bool ReadChapters(const std::string& path, std::vector<Segment>& chapters, std::string& error) {
-  AVFormatContext* input = nullptr;
-  if (const int code = avformat_open_input(&input, path.c_str(), nullptr, nullptr); code < 0) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    error = std::string("cannot open it: ") + text;
+  AVFormatContext* opened = nullptr;
+  if (const int code = avformat_open_input(&opened, path.c_str(), nullptr, nullptr); code < 0) {
+    error = "cannot open it: " + AvError(code);
     return false;
   }
+  const InputPtr input(opened);
   const double offset =
       input->start_time != AV_NOPTS_VALUE ? input->start_time / double(AV_TIME_BASE) : 0.0;
   const double length = input->duration > 0 ? input->duration / double(AV_TIME_BASE) : 0.0;
@@ -38,7 +39,6 @@ bool ReadChapters(const std::string& path, std::vector<Segment>& chapters, std::
     }
     chapters.push_back(segment);
   }
-  avformat_close_input(&input);
   std::stable_sort(chapters.begin(), chapters.end(),
                    [](const Segment& a, const Segment& b) { return a.start < b.start; });
   for (std::size_t i = 0; i < chapters.size(); ++i) {

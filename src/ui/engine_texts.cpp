@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <vector>
+
 #include "ui/qt_text.h"
 
 namespace quillet::ui {
@@ -114,8 +116,8 @@ const QRegularExpression& Placeholder() {
   return placeholder;
 }
 
-// The text as a pattern: its words as they are, each placeholder a value.
-QRegularExpression PatternOf(const QString& english, bool wholeText) {
+// The whole text as a pattern: its words as they are, each placeholder a value.
+QRegularExpression PatternOf(const QString& english) {
   QString pattern;
   qsizetype at = 0;
   QRegularExpressionMatchIterator it = Placeholder().globalMatch(english);
@@ -128,7 +130,7 @@ QRegularExpression PatternOf(const QString& english, bool wholeText) {
     at = m.capturedEnd();
   }
   pattern += QRegularExpression::escape(english.mid(at));
-  return QRegularExpression(QStringLiteral("\\A") + pattern + (wholeText ? "\\z" : ""),
+  return QRegularExpression(QStringLiteral("\\A") + pattern + QStringLiteral("\\z"),
                             QRegularExpression::DotMatchesEverythingOption);
 }
 
@@ -164,19 +166,36 @@ QString Filled(const QString& translated, const QStringList& values) {
   return text;
 }
 
-// The translation of `text` when it is one of the engine's texts (its whole, or only its
-// start with `wholeText` false); `length` tells how much of `text` it took.
-bool Translate(const QString& text, bool wholeText, QString& translated, qsizetype& length) {
-  for (const char* english : kEngineTexts) {
-    const QString source = QString::fromUtf8(english);
-    const QString target = QCoreApplication::translate(kContext, english);
-    if (target == source) continue;  // no translation loaded, or the same words
-    const QRegularExpressionMatch m = PatternOf(source, wholeText).match(text);
+// An engine text with its patterns, made once: messages come with every progress report.
+struct EngineTextEntry {
+  const char* english;
+  QString source;
+  bool hasValues;
+  QRegularExpression whole;
+};
+
+const std::vector<EngineTextEntry>& Entries() {
+  static const std::vector<EngineTextEntry> entries = [] {
+    std::vector<EngineTextEntry> made;
+    for (const char* english : kEngineTexts) {
+      const QString source = QString::fromUtf8(english);
+      made.push_back({english, source, source.contains(Placeholder()), PatternOf(source)});
+    }
+    return made;
+  }();
+  return entries;
+}
+
+// The translation of `text` when it is one of the engine's texts, whole.
+bool Translate(const QString& text, QString& translated) {
+  for (const EngineTextEntry& entry : Entries()) {
+    const QString target = QCoreApplication::translate(kContext, entry.english);
+    if (target == entry.source) continue;  // no translation loaded, or the same words
+    const QRegularExpressionMatch m = entry.whole.match(text);
     if (!m.hasMatch()) continue;
     QStringList values;
     for (int i = 1; i <= m.lastCapturedIndex(); ++i) values << m.captured(i);
     translated = Filled(target, values);
-    length = m.capturedLength();
     return true;
   }
   return false;
@@ -187,23 +206,20 @@ bool Translate(const QString& text, bool wholeText, QString& translated, qsizety
 std::string EngineText(const std::string& text) {
   const QString shown = FromStd(text);
   QString translated;
-  qsizetype length = 0;
-  if (Translate(shown, true, translated, length)) return ToStd(translated);
+  if (Translate(shown, translated)) return ToStd(translated);
   // A known beginning (one without values, so that it cannot swallow the rest), then the
   // lines after it one by one.
   QString result;
   QString rest = shown;
-  for (const char* english : kEngineTexts) {
-    const QString source = QString::fromUtf8(english);
-    if (source.contains(Placeholder()) || !shown.startsWith(source)) continue;
-    const QString target = QCoreApplication::translate(kContext, english);
-    result = target;
-    rest = shown.mid(source.size());
+  for (const EngineTextEntry& entry : Entries()) {
+    if (entry.hasValues || !shown.startsWith(entry.source)) continue;
+    result = QCoreApplication::translate(kContext, entry.english);
+    rest = shown.mid(entry.source.size());
     break;
   }
   QStringList lines = rest.split('\n');
   for (QString& line : lines) {
-    if (Translate(line, true, translated, length)) line = translated;
+    if (Translate(line, translated)) line = translated;
   }
   result += lines.join('\n');
   return ToStd(result);

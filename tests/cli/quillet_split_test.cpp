@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -183,6 +184,41 @@ class QuilletSplitTest : public ::testing::Test {
   }
 
   static std::string Video(int i) { return media_->File("v" + std::to_string(i) + ".mp4"); }
+
+  // 30 s of 320x240 video: re-encoded at the first quality entry, long enough to be caught
+  // while its clip is written.
+  std::string SlowVideo() {
+    const std::string slow = temp_.File("slow.mp4");
+    const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                  "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264",
+                                  "-preset", "ultrafast", "-pix_fmt", "yuv420p", slow});
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    return slow;
+  }
+
+  // Runs quillet-split with `args` and calls `atWork` on every poll once the encoder has
+  // reported progress (the clip is being written) until it returns true. The exit status and
+  // the standard output.
+  std::pair<int, std::string> SplitInterrupted(const std::vector<std::string>& args,
+                                               const std::function<bool(tools::ChildProcess&)>& atWork) {
+    std::vector<std::string> argv = {QUILLET_RUNTIME_DIR "quillet-split"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    tools::ChildProcess child;
+    std::string error;
+    if (!child.Start(argv, Environment(), error)) {
+      ADD_FAILURE() << error;
+      return {-1, {}};
+    }
+    std::string out;
+    bool done = false;
+    while (child.Poll(100, [&](tools::ChildProcess::Stream s, std::string_view line) {
+      if (s == tools::ChildProcess::kStdout) out.append(line).append("\n");
+    })) {
+      if (!done && out.find("\"type\":\"progress\"") != std::string::npos) done = atWork(child);
+    }
+    EXPECT_TRUE(done) << "never caught at work";
+    return {child.Wait(), out};
+  }
 
   // A 4 s H.264 video whose every frame shows its number, for the frame verifier; empty
   // (with a failure) when it cannot be made.
@@ -569,31 +605,14 @@ TEST_F(QuilletSplitTest, AMegabyteLimitTooSmallIsRefusedBeforeAnyEncode) {
 }
 
 TEST_F(QuilletSplitTest, CtrlCStopsAndRemovesThePartialClip) {
-  // Re-encoding at a real size with a slow preset: long enough to be stopped mid-clip.
-  const std::string slow = temp_.File("slow.mp4");
-  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264",
-                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", slow});
-  ASSERT_EQ(made.exitStatus, 0) << made.err;
-  tools::ChildProcess child;
-  std::string error;
-  ASSERT_TRUE(child.Start({QUILLET_RUNTIME_DIR "quillet-split", "--profile", "generic-mp4-h264",
-                           "--set", "video-quality=0", "--json", "-o", out_, slow},
-                          Environment(), error))
-      << error;
-  std::string out;
-  bool signalled = false;
-  while (child.Poll(100, [&](tools::ChildProcess::Stream s, std::string_view line) {
-    if (s == tools::ChildProcess::kStdout) out.append(line).append("\n");
-  })) {
-    // Stopped once the encoder reports: the clip is being written.
-    if (!signalled && out.find("\"type\":\"progress\"") != std::string::npos) {
-      child.Signal(SIGINT);
-      signalled = true;
-    }
-  }
-  EXPECT_TRUE(signalled);
-  EXPECT_EQ(child.Wait(), 2);
+  const auto [status, out] = SplitInterrupted(
+      {"--profile", "generic-mp4-h264", "--set", "video-quality=0", "--json", "-o", out_,
+       SlowVideo()},
+      [](tools::ChildProcess& child) {
+        child.Signal(SIGINT);
+        return true;
+      });
+  EXPECT_EQ(status, 2);
   EXPECT_TRUE(OutputFiles().empty()) << "the partial clip is removed";
   const auto summary = JsonLines(out, "summary");
   ASSERT_EQ(summary.size(), 1u);
@@ -615,30 +634,15 @@ pid_t ToolWritingInto(const std::string& folder) {
 }
 
 TEST_F(QuilletSplitTest, AToolKilledFromOutsideEndsWithTheRetryStatus) {
-  const std::string slow = temp_.File("slow.mp4");
-  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                                "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264",
-                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", slow});
-  ASSERT_EQ(made.exitStatus, 0) << made.err;
-  tools::ChildProcess child;
-  std::string error;
-  ASSERT_TRUE(child.Start({QUILLET_RUNTIME_DIR "quillet-split", "--profile", "generic-mp4-h264",
-                           "--set", "video-quality=0", "--jobs", "1", "--json", "-o", out_, slow},
-                          Environment(), error))
-      << error;
-  std::string out;
-  bool killed = false;
-  while (child.Poll(100, [&](tools::ChildProcess::Stream s, std::string_view line) {
-    if (s == tools::ChildProcess::kStdout) out.append(line).append("\n");
-  })) {
-    // As a memory or time limit does it: the tool at work, killed.
-    if (!killed && out.find("\"type\":\"progress\"") != std::string::npos) {
-      const pid_t tool = ToolWritingInto(out_);
-      if (tool > 0) killed = ::kill(tool, SIGKILL) == 0;
-    }
-  }
-  ASSERT_TRUE(killed);
-  EXPECT_EQ(child.Wait(), 75);
+  // As a memory or time limit does it: the tool at work, killed.
+  const auto [status, out] = SplitInterrupted(
+      {"--profile", "generic-mp4-h264", "--set", "video-quality=0", "--jobs", "1", "--json", "-o",
+       out_, SlowVideo()},
+      [this](tools::ChildProcess&) {
+        const pid_t tool = ToolWritingInto(out_);
+        return tool > 0 && ::kill(tool, SIGKILL) == 0;
+      });
+  EXPECT_EQ(status, 75);
   const auto summary = JsonLines(out, "summary");
   ASSERT_EQ(summary.size(), 1u);
   EXPECT_EQ(summary[0].at("status"), "75");
