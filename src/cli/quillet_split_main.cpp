@@ -335,6 +335,13 @@ int main(int argc, char** argv) {
   int stopped = 0;
   int clips = 0;
   int temporary = 0;  // failures that another run may not meet
+  // The line that ends each FILE's report.
+  const auto emitFileLine = [&](const std::string& file, const std::string& outcome) {
+    if (!options.json) return;
+    reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) + "," +
+                  cli::JsonNameFields("file", file) + ",\"result\":\"" + outcome +
+                  "\",\"clips\":" + std::to_string(reporter.Clips().size()) + "}\n");
+  };
   for (const std::string& file : options.files) {
     reporter.SetFile(file);
     reporter.ClearFile();
@@ -393,11 +400,7 @@ int main(int argc, char** argv) {
                                           job.secondsValue, 1.0 / job.source.frameRate),
                                "", MessageButtons::kOk);
           ++failed;
-          if (options.json) {
-            reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) +
-                          "," + cli::JsonNameFields("file", file) +
-                          ",\"result\":\"failed\",\"clips\":0}\n");
-          }
+          emitFileLine(file, "failed");
           continue;
         }
         job.markStart = options.start.value_or(0.0);
@@ -421,11 +424,7 @@ int main(int argc, char** argv) {
               ++done;
               outcome = "done";
             }
-            if (options.json) {
-              reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) +
-                            "," + cli::JsonNameFields("file", file) + ",\"result\":\"" +
-                            outcome + "\",\"clips\":0}\n");
-            }
+            emitFileLine(file, outcome);
             continue;
           }
         }
@@ -445,11 +444,7 @@ int main(int argc, char** argv) {
           ++failed;
         }
         if (!usable || !options.exportCuts.empty()) {
-          if (options.json) {
-            reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) +
-                          "," + cli::JsonNameFields("file", file) + ",\"result\":\"" +
-                          outcome + "\",\"clips\":0}\n");
-          }
+          emitFileLine(file, outcome);
           continue;
         }
         clips += static_cast<int>(reporter.Clips().size());
@@ -465,12 +460,7 @@ int main(int argc, char** argv) {
         }
       }
     }
-    if (options.json) {
-      reporter.Emit("{\"type\":\"file\",\"schema\":" + std::to_string(kJsonSchema) + "," +
-                    cli::JsonNameFields("file", file) +
-                    ",\"result\":\"" + outcome + "\",\"clips\":" +
-                    std::to_string(reporter.Clips().size()) + "}\n");
-    }
+    emitFileLine(file, outcome);
   }
 
   if (reporter.OutputLost()) {
