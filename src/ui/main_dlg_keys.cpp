@@ -91,7 +91,7 @@ void MainDlg::ShowVideoOnTimeline() {
   // The player sets the marks of a video that opens in the shared state; the timeline shows
   // them with the video's facts.
   timeline_->SetVideo({!state_.m_strSourcePath.empty(), state_.m_dDuration,
-                       bridge_->Params().frameRate});
+                       bridge_->Params().frameRate, state_.m_strSourcePath});
   timeline_->AdoptMarks({state_.m_dMarkStart, state_.m_dMarkEnd});
 }
 

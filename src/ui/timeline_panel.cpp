@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/timeline_panel.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,10 @@
 #include "ui/kit/color_slider.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
+#include "media/strip_cache.h"
 #include "ui/main_window_ids.h"
+#include "ui/strip_loader.h"
+#include "ui/timeline_strip_view.h"
 #include "ui/qt_text.h"
 #include "ui/time_field.h"
 #include "ui/window_parts.h"
@@ -96,7 +100,17 @@ void TimelinePanel::CreateControls() {
   slider_ = Named(new ColorSlider, control::kTimeline);
   slider_->setTickPosition(QSlider::TicksAbove);
   slider_->setFixedHeight(DluY(29));
+  slider_->setToolTip(tr("Marks above the bar: the scale, a mark every tenth of the video.\n"
+                         "Orange marks below it: key frames, where a copied clip can start."));
   inside->addWidget(slider_);
+  strip_ = new TimelineStripView;
+  strip_->setObjectName("timelineStrip");
+  inside->addWidget(strip_);
+  stripLoader_ = new StripLoader(media::StripCacheFolder(), this);
+  connect(stripLoader_, &StripLoader::pictureReady, strip_, &TimelineStripView::SetPicture);
+  connect(stripLoader_, &StripLoader::soundReady, strip_,
+          [this](const std::vector<float>& peaks) { strip_->SetSoundPeaks(peaks); });
+  slider_->installEventFilter(this);
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(DluX(7));
@@ -201,8 +215,34 @@ void TimelinePanel::SetVideo(const TimelineVideo& video) {
   // Told as a video opens: the last picture reported is not one of it.
   shownFrame_ = {};
   typedMark_.pending = false;
+  const bool newVideo = video.path != video_.path || video.open != video_.open;
   video_ = video;
   ShowMarkFields();
+  if (!newVideo) return;
+  strip_->Clear(video.duration);
+  if (video.open && !video.path.empty()) {
+    stripLoader_->Start(video.path);
+  } else {
+    stripLoader_->Stop();
+  }
+}
+
+void TimelinePanel::ShowCutPoints(std::vector<double> seconds, int current) {
+  strip_->SetCutPoints(std::move(seconds), current);
+}
+
+bool TimelinePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == slider_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    AlignStrip();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TimelinePanel::AlignStrip() {
+  // Both sit in one column; the slider's ends are where the video's are.
+  const int offset = slider_->x() - strip_->x();
+  strip_->SetSpan(offset + slider_->XOfPosition(slider_->minimum()),
+                  offset + slider_->XOfPosition(slider_->maximum()));
 }
 
 void TimelinePanel::SetLocked(bool locked) { locked_ = locked; }
@@ -335,18 +375,19 @@ void TimelinePanel::SetUpScale() {
 }
 
 void TimelinePanel::ShowKeyFrameTicks(const std::vector<double>& seconds) {
-  // The scale's own ticks stay: one every 1000 and the extra one at 1.
-  slider_->ClearTicks();
-  slider_->AddTick(1);
+  std::vector<int> positions;
   const double duration = video_.duration;
-  if (!(duration > 0)) return;
-  int last = -1;
-  for (const double time : seconds) {
-    const int position = static_cast<int>(std::lround(time / duration * kTimelineScale));
-    if (position == last || position < 0 || position > kTimelineScale) continue;
-    slider_->AddTick(position);
-    last = position;
+  if (duration > 0) {
+    for (const double time : seconds) {
+      const int position = static_cast<int>(std::lround(time / duration * kTimelineScale));
+      if ((!positions.empty() && position == positions.back()) || position < 0 ||
+          position > kTimelineScale) {
+        continue;
+      }
+      positions.push_back(position);
+    }
   }
+  slider_->SetKeyFrameTicks(std::move(positions));
 }
 
 void TimelinePanel::OnSliderMoved(int position) {
