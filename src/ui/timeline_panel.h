@@ -12,6 +12,7 @@ namespace quillet::ui {
 
 class ColorLabel;
 class ColorSlider;
+class CutPointFinder;
 class StripLoader;
 class TimelineStripView;
 class IconButton;
@@ -73,6 +74,21 @@ class TimelinePanel : public QWidget {
   // Cut points found in the video, as markers on the strip under the bar.
   void ShowCutPoints(std::vector<double> seconds, int current = -1);
   TimelineStripView* Strip() const { return strip_; }
+  const std::vector<double>& CutPoints() const { return cutPoints_; }
+  CutPointFinder* Finder() const { return finder_; }
+
+  // The strip's menu: find points of one kind in the video (they replace those shown), stop
+  // the search, remove the point stepped to or all of them, and cut the split at them.
+  void FindCutPoints(int kind);  // media::CutPointKind
+  void StopFindingCutPoints();
+  // The nearest point after (or before) the frame shown becomes the current one, and the
+  // video goes there. False when there is none that way.
+  bool StepToCutPoint(bool forward);
+  void RemoveCurrentCutPoint();
+  void RemoveCutPoints();
+  // With "Split at the cut points" chosen, the times the split cuts at; else none.
+  std::vector<double> SplitPoints() const;
+  void SetSplitAtCutPoints(bool on);
 
  signals:
   // The user moved a mark.
@@ -102,6 +118,8 @@ class TimelinePanel : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
   // The strip's pictures line up with the slider's positions.
   void AlignStrip();
+  void ShowStripMenu(const QPoint& at);
+  void ShowFoundPoints();
 
   TimelineVideo video_;
   bool locked_ = false;
@@ -127,6 +145,11 @@ class TimelinePanel : public QWidget {
   ColorSlider* slider_ = nullptr;
   TimelineStripView* strip_ = nullptr;
   StripLoader* stripLoader_ = nullptr;
+  CutPointFinder* finder_ = nullptr;
+  QString findingWhat_;  // "Finding scene changes" while a search runs
+  std::vector<double> cutPoints_;
+  int currentCutPoint_ = -1;
+  bool splitAtCutPoints_ = false;
   IconButton* play_ = nullptr;
   IconButton* pause_ = nullptr;
   IconButton* stop_ = nullptr;

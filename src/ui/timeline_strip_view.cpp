@@ -63,6 +63,11 @@ void TimelineStripView::SetSpan(int left, int right) {
   update();
 }
 
+void TimelineStripView::SetStatusText(const QString& text) {
+  status_ = text;
+  update();
+}
+
 int TimelineStripView::PictureCount() const {
   return static_cast<int>(std::count_if(pictures_.begin(), pictures_.end(),
                                         [](const QImage& image) { return !image.isNull(); }));
@@ -152,6 +157,15 @@ void TimelineStripView::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(kCutPointColour, current ? 3.0 : 1.5));
     const double x = XOf(cutPoints_[i]);
     painter.drawLine(QPointF(x, 0), QPointF(x, soundBand.bottom()));
+  }
+
+  if (!status_.isEmpty()) {
+    const QRectF box = pictureBand.adjusted(4, kPicturesHeight / 4.0, -4, -kPicturesHeight / 4.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 170));
+    painter.drawRoundedRect(box, 3, 3);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, status_);
   }
 }
 

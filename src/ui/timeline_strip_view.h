@@ -27,6 +27,10 @@ class TimelineStripView : public QWidget {
   // Where the video's start and end are, in this widget's x, so the pictures line up with
   // the slider above.
   void SetSpan(int left, int right);
+  // A line over the pictures while something works on them ("Finding scene changes: 40%");
+  // empty: none.
+  void SetStatusText(const QString& text);
+  const QString& StatusText() const { return status_; }
 
   // What is shown, for the window's tests and its accessibility.
   int PictureCount() const;
@@ -48,6 +52,7 @@ class TimelineStripView : public QWidget {
   std::vector<float> peaks_;
   std::vector<double> cutPoints_;
   int current_ = -1;
+  QString status_;
   int left_ = 0;
   int right_ = -1;  // -1: the widget's right edge
 };

@@ -20,6 +20,8 @@
 #include "main_window_fixture.h"
 #include "ui/kit/num_spin_ctrl.h"
 #include "ui/output_settings_panel.h"
+#include "media/cut_points.h"
+#include "ui/cut_point_finder.h"
 #include "ui/strip_loader.h"
 #include "ui/timeline_panel.h"
 #include "ui/timeline_strip_view.h"
@@ -609,6 +611,45 @@ TEST_F(DesktopWindowTest, TheTimelineShowsPicturesSoundAndCutPoints) {
   panel->ShowCutPoints({1.0, 2.5}, 1);
   EXPECT_EQ(strip->CutPoints(), (std::vector<double>{1.0, 2.5}));
   EXPECT_EQ(strip->CurrentCutPoint(), 1);
+}
+
+TEST_F(DesktopWindowTest, FoundCutPointsAreMarkersToStepToAndToSplitAt) {
+  // A hard cut from a moving pattern to colour bars at 2.0 s.
+  const std::string video = temp.File("scenes.mp4");
+  const RunOutput made = RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i", "smptebars=s=160x120:r=25:d=2",
+       "-filter_complex", "[0][1]concat=n=2:v=1:a=0", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+       video});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  window->LoadVideo(video);
+  auto* panel = window->findChild<ui::TimelinePanel*>();
+  auto* strip = window->findChild<ui::TimelineStripView*>("timelineStrip");
+  ASSERT_TRUE(panel && strip);
+
+  QSignalSpy found(panel->Finder(), &ui::CutPointFinder::finished);
+  panel->FindCutPoints(static_cast<int>(media::CutPointKind::kScene));
+  EXPECT_TRUE(panel->Finder()->Busy());
+  ASSERT_TRUE(found.count() > 0 || found.wait(20000));
+  EXPECT_TRUE(strip->StatusText().isEmpty());
+  ASSERT_EQ(panel->CutPoints().size(), 1u);
+  EXPECT_NEAR(panel->CutPoints()[0], 2.0, 0.021);
+  EXPECT_EQ(strip->CutPoints(), panel->CutPoints());
+
+  // Stepping goes to the point and makes it the current one; there is none after it.
+  QSignalSpy seeks(panel, &ui::TimelinePanel::seekRequested);
+  EXPECT_TRUE(panel->StepToCutPoint(true));
+  EXPECT_EQ(strip->CurrentCutPoint(), 0);
+  ASSERT_EQ(seeks.count(), 1);
+  EXPECT_FALSE(panel->StepToCutPoint(false));  // the thumb has not moved: none before 0 s
+
+  // Split at them only when asked.
+  EXPECT_TRUE(panel->SplitPoints().empty());
+  panel->SetSplitAtCutPoints(true);
+  EXPECT_EQ(panel->SplitPoints(), panel->CutPoints());
+  panel->RemoveCurrentCutPoint();
+  EXPECT_TRUE(panel->CutPoints().empty());
+  EXPECT_TRUE(strip->CutPoints().empty());
 }
 
 }  // namespace
