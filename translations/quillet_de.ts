@@ -831,6 +831,18 @@ Die Clips befinden sich in %2</translation>
         <source>F1; Ctrl+/ lists the keys</source>
         <translation>F1; Strg+/ zeigt die Tasten</translation>
     </message>
+    <message>
+        <source>To the cut point before</source>
+        <translation>Zum Schnittpunkt davor</translation>
+    </message>
+    <message>
+        <source>To the next cut point</source>
+        <translation>Zum nächsten Schnittpunkt</translation>
+    </message>
+    <message>
+        <source>Remove the cut point stepped to</source>
+        <translation>Den angesprungenen Schnittpunkt entfernen</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -1069,6 +1081,71 @@ Die Clips befinden sich in %2</translation>
     <message>
         <source>Timeline</source>
         <translation>Zeitleiste</translation>
+    </message>
+    <message>
+        <source>Marks above the bar: the scale, a mark every tenth of the video.
+Orange marks below it: key frames, where a copied clip can start.</source>
+        <translation>Striche über dem Balken: die Skala, ein Strich je Zehntel des Videos.
+Orange Striche darunter: Schlüsselbilder, an denen ein kopierter Clip beginnen kann.</translation>
+    </message>
+    <message>
+        <source>%1: %2%</source>
+        <translation>%1: %2 %</translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <translation>, noch %1</translation>
+    </message>
+    <message>
+        <source>No cut points: %1</source>
+        <translation>Keine Schnittpunkte: %1</translation>
+    </message>
+    <message>
+        <source>Finding scene changes</source>
+        <translation>Szenenwechsel werden gesucht</translation>
+    </message>
+    <message>
+        <source>Finding black stretches</source>
+        <translation>Schwarze Stellen werden gesucht</translation>
+    </message>
+    <message>
+        <source>Finding silences</source>
+        <translation>Stille Stellen werden gesucht</translation>
+    </message>
+    <message>
+        <source>Find Scene Changes</source>
+        <translation>Szenenwechsel suchen</translation>
+    </message>
+    <message>
+        <source>Find Black Stretches</source>
+        <translation>Schwarze Stellen suchen</translation>
+    </message>
+    <message>
+        <source>Find Silences</source>
+        <translation>Stille Stellen suchen</translation>
+    </message>
+    <message>
+        <source>Stop Finding</source>
+        <translation>Suche anhalten</translation>
+    </message>
+    <message>
+        <source>Remove This Cut Point (Delete)</source>
+        <translation>Diesen Schnittpunkt entfernen (Entf)</translation>
+    </message>
+    <message>
+        <source>Remove All Cut Points</source>
+        <translation>Alle Schnittpunkte entfernen</translation>
+    </message>
+    <message>
+        <source>Split at the Cut Points</source>
+        <translation>An den Schnittpunkten teilen</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::TimelineStripView</name>
+    <message>
+        <source>Pictures of the video along the timeline, and its sound&apos;s loudness under them. Coloured lines: cut points found in the video.</source>
+        <translation>Bilder des Videos entlang der Zeitleiste, darunter die Lautstärke des Tons. Farbige Linien: im Video gefundene Schnittpunkte.</translation>
     </message>
 </context>
 </TS>

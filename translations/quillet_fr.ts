@@ -831,6 +831,18 @@ Les extraits se trouvent dans %2</translation>
         <source>F1; Ctrl+/ lists the keys</source>
         <translation>F1 ; Ctrl+/ liste les touches</translation>
     </message>
+    <message>
+        <source>To the cut point before</source>
+        <translation>Au point de coupe précédent</translation>
+    </message>
+    <message>
+        <source>To the next cut point</source>
+        <translation>Au point de coupe suivant</translation>
+    </message>
+    <message>
+        <source>Remove the cut point stepped to</source>
+        <translation>Retirer le point de coupe atteint</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -1069,6 +1081,71 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Timeline</source>
         <translation>Ligne temporelle</translation>
+    </message>
+    <message>
+        <source>Marks above the bar: the scale, a mark every tenth of the video.
+Orange marks below it: key frames, where a copied clip can start.</source>
+        <translation>Traits au-dessus de la barre : l'échelle, un trait par dixième de la vidéo.
+Traits orange en dessous : images clés, où un clip copié peut commencer.</translation>
+    </message>
+    <message>
+        <source>%1: %2%</source>
+        <translation>%1 : %2 %</translation>
+    </message>
+    <message>
+        <source>, %1 left</source>
+        <translation>, encore %1</translation>
+    </message>
+    <message>
+        <source>No cut points: %1</source>
+        <translation>Aucun point de coupe : %1</translation>
+    </message>
+    <message>
+        <source>Finding scene changes</source>
+        <translation>Recherche des changements de scène</translation>
+    </message>
+    <message>
+        <source>Finding black stretches</source>
+        <translation>Recherche des passages noirs</translation>
+    </message>
+    <message>
+        <source>Finding silences</source>
+        <translation>Recherche des silences</translation>
+    </message>
+    <message>
+        <source>Find Scene Changes</source>
+        <translation>Trouver les changements de scène</translation>
+    </message>
+    <message>
+        <source>Find Black Stretches</source>
+        <translation>Trouver les passages noirs</translation>
+    </message>
+    <message>
+        <source>Find Silences</source>
+        <translation>Trouver les silences</translation>
+    </message>
+    <message>
+        <source>Stop Finding</source>
+        <translation>Arrêter la recherche</translation>
+    </message>
+    <message>
+        <source>Remove This Cut Point (Delete)</source>
+        <translation>Retirer ce point de coupe (Suppr)</translation>
+    </message>
+    <message>
+        <source>Remove All Cut Points</source>
+        <translation>Retirer tous les points de coupe</translation>
+    </message>
+    <message>
+        <source>Split at the Cut Points</source>
+        <translation>Découper aux points de coupe</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::TimelineStripView</name>
+    <message>
+        <source>Pictures of the video along the timeline, and its sound&apos;s loudness under them. Coloured lines: cut points found in the video.</source>
+        <translation>Images de la vidéo le long de la ligne de temps, et sous elles le volume du son. Lignes de couleur : points de coupe trouvés dans la vidéo.</translation>
     </message>
 </context>
 </TS>

@@ -95,6 +95,7 @@ void MainDlg::OnSplit() {
   Job job = JobFromWindow(state_, settings_, profiles_);
   // The key frames the timeline shows spare the job listing them again.
   if (keyFrameSource_ == state_.m_strSourcePath) job.source.keyFrameTimes = keyFrameTimes_;
+  job.cutTimes = timeline_->SplitPoints();
   jobs_.Run(job);
   emit jobFinished();
   // The session asked the program to end while the job ran: now it may.

@@ -28,6 +28,12 @@ const std::vector<WindowShortcut>& MainDlg::Shortcuts() {
       {"Shift+Right", QT_TR_NOOP("One second on"), [](MainDlg& w) { w.SeekBy(1.0); }},
       {"Ctrl+Left", QT_TR_NOOP("Ten seconds back"), [](MainDlg& w) { w.SeekBy(-10.0); }},
       {"Ctrl+Right", QT_TR_NOOP("Ten seconds on"), [](MainDlg& w) { w.SeekBy(10.0); }},
+      {"Alt+Left", QT_TR_NOOP("To the cut point before"),
+       [](MainDlg& w) { w.timeline_->StepToCutPoint(false); }},
+      {"Alt+Right", QT_TR_NOOP("To the next cut point"),
+       [](MainDlg& w) { w.timeline_->StepToCutPoint(true); }},
+      {"Delete", QT_TR_NOOP("Remove the cut point stepped to"),
+       [](MainDlg& w) { w.timeline_->RemoveCurrentCutPoint(); }},
       {"Home", QT_TR_NOOP("To the start"), [](MainDlg& w) { w.SeekToPosition(0); }},
       {"End", QT_TR_NOOP("To the end"), [](MainDlg& w) { w.SeekToPosition(kTimelineScale); }},
       {"F11", QT_TR_NOOP("Full screen"), &MainDlg::ToggleFullScreen},
@@ -91,7 +97,7 @@ void MainDlg::ShowVideoOnTimeline() {
   // The player sets the marks of a video that opens in the shared state; the timeline shows
   // them with the video's facts.
   timeline_->SetVideo({!state_.m_strSourcePath.empty(), state_.m_dDuration,
-                       bridge_->Params().frameRate});
+                       bridge_->Params().frameRate, state_.m_strSourcePath});
   timeline_->AdoptMarks({state_.m_dMarkStart, state_.m_dMarkEnd});
 }
 

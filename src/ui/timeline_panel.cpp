@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/timeline_panel.h"
 
+#include <QContextMenuEvent>
+#include <QEvent>
 #include <QGroupBox>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,7 +21,11 @@
 #include "ui/kit/color_slider.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/icon_library.h"
+#include "media/strip_cache.h"
 #include "ui/main_window_ids.h"
+#include "ui/cut_point_finder.h"
+#include "ui/strip_loader.h"
+#include "ui/timeline_strip_view.h"
 #include "ui/qt_text.h"
 #include "ui/time_field.h"
 #include "ui/window_parts.h"
@@ -96,7 +103,39 @@ void TimelinePanel::CreateControls() {
   slider_ = Named(new ColorSlider, control::kTimeline);
   slider_->setTickPosition(QSlider::TicksAbove);
   slider_->setFixedHeight(DluY(29));
+  slider_->setToolTip(tr("Marks above the bar: the scale, a mark every tenth of the video.\n"
+                         "Orange marks below it: key frames, where a copied clip can start."));
   inside->addWidget(slider_);
+  strip_ = new TimelineStripView;
+  strip_->setObjectName("timelineStrip");
+  strip_->hide();  // nothing to show before a video opens
+  inside->addWidget(strip_);
+  stripLoader_ = new StripLoader(media::StripCacheFolder(), this);
+  connect(stripLoader_, &StripLoader::pictureReady, strip_, &TimelineStripView::SetPicture);
+  connect(stripLoader_, &StripLoader::soundReady, strip_,
+          [this](const std::vector<float>& peaks) { strip_->SetSoundPeaks(peaks); });
+  slider_->installEventFilter(this);
+  strip_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(strip_, &QWidget::customContextMenuRequested, this, &TimelinePanel::ShowStripMenu);
+  finder_ = new CutPointFinder(this);
+  connect(finder_, &CutPointFinder::progressed, this, [this](double fraction, double left) {
+    QString text = tr("%1: %2%").arg(findingWhat_).arg(static_cast<int>(fraction * 100));
+    if (left >= 0) text += tr(", %1 left").arg(FromStd(FormatTimeText(left)));
+    strip_->SetStatusText(text);
+  });
+  connect(finder_, &CutPointFinder::finished, this,
+          [this](const std::vector<double>& points, bool stopped, const QString& error) {
+            strip_->SetStatusText({});
+            findingWhat_.clear();
+            if (!error.isEmpty()) {
+              strip_->SetStatusText(tr("No cut points: %1").arg(error));
+              return;
+            }
+            if (stopped) return;
+            cutPoints_ = points;
+            currentCutPoint_ = -1;
+            ShowFoundPoints();
+          });
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(DluX(7));
@@ -201,8 +240,134 @@ void TimelinePanel::SetVideo(const TimelineVideo& video) {
   // Told as a video opens: the last picture reported is not one of it.
   shownFrame_ = {};
   typedMark_.pending = false;
+  const bool newVideo = video.path != video_.path || video.open != video_.open;
   video_ = video;
   ShowMarkFields();
+  if (!newVideo) return;
+  finder_->Stop();
+  findingWhat_.clear();
+  cutPoints_.clear();
+  currentCutPoint_ = -1;
+  strip_->Clear(video.duration);
+  strip_->setVisible(video.open && !video.path.empty());
+  if (video.open && !video.path.empty()) {
+    stripLoader_->Start(video.path);
+  } else {
+    stripLoader_->Stop();
+  }
+}
+
+void TimelinePanel::ShowCutPoints(std::vector<double> seconds, int current) {
+  cutPoints_ = std::move(seconds);
+  currentCutPoint_ = current;
+  ShowFoundPoints();
+}
+
+void TimelinePanel::ShowFoundPoints() {
+  if (currentCutPoint_ >= static_cast<int>(cutPoints_.size())) currentCutPoint_ = -1;
+  strip_->SetCutPoints(cutPoints_, currentCutPoint_);
+}
+
+void TimelinePanel::FindCutPoints(int kind) {
+  if (!video_.open || video_.path.empty() || locked_) return;
+  static const char* const kFinding[] = {QT_TR_NOOP("Finding scene changes"),
+                                         QT_TR_NOOP("Finding black stretches"),
+                                         QT_TR_NOOP("Finding silences")};
+  findingWhat_ = tr(kFinding[std::clamp(kind, 0, 2)]);
+  strip_->SetStatusText(findingWhat_);
+  finder_->Start(video_.path, static_cast<media::CutPointKind>(std::clamp(kind, 0, 2)));
+}
+
+void TimelinePanel::StopFindingCutPoints() { finder_->Stop(); }
+
+bool TimelinePanel::StepToCutPoint(bool forward) {
+  if (cutPoints_.empty() || !(video_.duration > 0)) return false;
+  // From the frame shown, not from the thumb's rounded position: a point on the next frame
+  // is still "after".
+  const double from = ThumbFrameSeconds();
+  const double frame = video_.frameRate > 0 ? 0.5 / video_.frameRate : 1e-3;
+  int found = -1;
+  if (forward) {
+    for (std::size_t i = 0; i < cutPoints_.size() && found < 0; ++i) {
+      if (cutPoints_[i] > from + frame) found = static_cast<int>(i);
+    }
+  } else {
+    for (std::size_t i = cutPoints_.size(); i-- > 0 && found < 0;) {
+      if (cutPoints_[i] < from - frame) found = static_cast<int>(i);
+    }
+  }
+  if (found < 0) return false;
+  currentCutPoint_ = found;
+  ShowFoundPoints();
+  const double seconds = cutPoints_[static_cast<std::size_t>(found)];
+  emit seekRequested(static_cast<int>(
+      std::lround(std::clamp(seconds / video_.duration, 0.0, 1.0) * kTimelineScale)));
+  return true;
+}
+
+void TimelinePanel::RemoveCurrentCutPoint() {
+  if (currentCutPoint_ < 0 || currentCutPoint_ >= static_cast<int>(cutPoints_.size())) return;
+  cutPoints_.erase(cutPoints_.begin() + currentCutPoint_);
+  currentCutPoint_ = -1;
+  ShowFoundPoints();
+}
+
+void TimelinePanel::RemoveCutPoints() {
+  cutPoints_.clear();
+  currentCutPoint_ = -1;
+  ShowFoundPoints();
+}
+
+std::vector<double> TimelinePanel::SplitPoints() const {
+  return splitAtCutPoints_ ? cutPoints_ : std::vector<double>{};
+}
+
+void TimelinePanel::SetSplitAtCutPoints(bool on) { splitAtCutPoints_ = on; }
+
+void TimelinePanel::ShowStripMenu(const QPoint& at) {
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  const bool searchable = video_.open && !video_.path.empty() && !locked_;
+  const bool finding = finder_->Busy();
+  QAction* scenes = menu->addAction(tr("Find Scene Changes"));
+  QAction* black = menu->addAction(tr("Find Black Stretches"));
+  QAction* silence = menu->addAction(tr("Find Silences"));
+  for (QAction* action : {scenes, black, silence}) action->setEnabled(searchable && !finding);
+  QAction* stop = menu->addAction(tr("Stop Finding"));
+  stop->setEnabled(finding);
+  menu->addSeparator();
+  QAction* removeOne = menu->addAction(tr("Remove This Cut Point (Delete)"));
+  removeOne->setEnabled(currentCutPoint_ >= 0);
+  QAction* removeAll = menu->addAction(tr("Remove All Cut Points"));
+  removeAll->setEnabled(!cutPoints_.empty());
+  QAction* splitAt = menu->addAction(tr("Split at the Cut Points"));
+  splitAt->setCheckable(true);
+  splitAt->setChecked(splitAtCutPoints_);
+  // Non-modal: the menu's choice arrives as a signal, the window's loop keeps running.
+  connect(menu, &QMenu::triggered, this, [=, this](QAction* chosen) {
+    if (chosen == scenes) FindCutPoints(static_cast<int>(media::CutPointKind::kScene));
+    if (chosen == black) FindCutPoints(static_cast<int>(media::CutPointKind::kBlack));
+    if (chosen == silence) FindCutPoints(static_cast<int>(media::CutPointKind::kSilence));
+    if (chosen == stop) StopFindingCutPoints();
+    if (chosen == removeOne) RemoveCurrentCutPoint();
+    if (chosen == removeAll) RemoveCutPoints();
+    if (chosen == splitAt) SetSplitAtCutPoints(chosen->isChecked());
+  });
+  menu->popup(strip_->mapToGlobal(at));
+}
+
+bool TimelinePanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == slider_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+    AlignStrip();
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TimelinePanel::AlignStrip() {
+  // Both sit in one column; the slider's ends are where the video's are.
+  const int offset = slider_->x() - strip_->x();
+  strip_->SetSpan(offset + slider_->XOfPosition(slider_->minimum()),
+                  offset + slider_->XOfPosition(slider_->maximum()));
 }
 
 void TimelinePanel::SetLocked(bool locked) { locked_ = locked; }
@@ -335,18 +500,19 @@ void TimelinePanel::SetUpScale() {
 }
 
 void TimelinePanel::ShowKeyFrameTicks(const std::vector<double>& seconds) {
-  // The scale's own ticks stay: one every 1000 and the extra one at 1.
-  slider_->ClearTicks();
-  slider_->AddTick(1);
+  std::vector<int> positions;
   const double duration = video_.duration;
-  if (!(duration > 0)) return;
-  int last = -1;
-  for (const double time : seconds) {
-    const int position = static_cast<int>(std::lround(time / duration * kTimelineScale));
-    if (position == last || position < 0 || position > kTimelineScale) continue;
-    slider_->AddTick(position);
-    last = position;
+  if (duration > 0) {
+    for (const double time : seconds) {
+      const int position = static_cast<int>(std::lround(time / duration * kTimelineScale));
+      if ((!positions.empty() && position == positions.back()) || position < 0 ||
+          position > kTimelineScale) {
+        continue;
+      }
+      positions.push_back(position);
+    }
   }
+  slider_->SetKeyFrameTicks(std::move(positions));
 }
 
 void TimelinePanel::OnSliderMoved(int position) {

@@ -5,12 +5,16 @@
 // the marks as typed times. It owns the marks and tells the window of every change; it
 // never touches the player, it asks the window to seek.
 #include <QWidget>
+#include <string>
 #include <vector>
 
 namespace quillet::ui {
 
 class ColorLabel;
 class ColorSlider;
+class CutPointFinder;
+class StripLoader;
+class TimelineStripView;
 class IconButton;
 class IconLibrary;
 class TimeField;
@@ -26,6 +30,7 @@ struct TimelineVideo {
   bool open = false;      // a video is opened; without one the marks cannot be set
   double duration = 0.0;  // seconds; 0 when it reported no length
   double frameRate = 0.0; // the typed marks step by its frames; 0: unknown
+  std::string path;       // its pictures and sound are shown along the timeline
 };
 
 class TimelinePanel : public QWidget {
@@ -64,8 +69,26 @@ class TimelinePanel : public QWidget {
   void SetSelection(int start, int end);
   // The scale: a tick every tenth and one more at 1.
   void SetUpScale();
-  // Ticks at these times of the video besides the scale's own; empty: the scale's only.
+  // Marks at the key frames, of a look of their own below the bar; empty: none.
   void ShowKeyFrameTicks(const std::vector<double>& seconds);
+  // Cut points found in the video, as markers on the strip under the bar.
+  void ShowCutPoints(std::vector<double> seconds, int current = -1);
+  TimelineStripView* Strip() const { return strip_; }
+  const std::vector<double>& CutPoints() const { return cutPoints_; }
+  CutPointFinder* Finder() const { return finder_; }
+
+  // The strip's menu: find points of one kind in the video (they replace those shown), stop
+  // the search, remove the point stepped to or all of them, and cut the split at them.
+  void FindCutPoints(int kind);  // media::CutPointKind
+  void StopFindingCutPoints();
+  // The nearest point after (or before) the frame shown becomes the current one, and the
+  // video goes there. False when there is none that way.
+  bool StepToCutPoint(bool forward);
+  void RemoveCurrentCutPoint();
+  void RemoveCutPoints();
+  // With "Split at the cut points" chosen, the times the split cuts at; else none.
+  std::vector<double> SplitPoints() const;
+  void SetSplitAtCutPoints(bool on);
 
  signals:
   // The user moved a mark.
@@ -92,6 +115,11 @@ class TimelinePanel : public QWidget {
   void ShowMarkFields();
   void OnSliderMoved(int position);
   void OnSliderAction(int action);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The strip's pictures line up with the slider's positions.
+  void AlignStrip();
+  void ShowStripMenu(const QPoint& at);
+  void ShowFoundPoints();
 
   TimelineVideo video_;
   bool locked_ = false;
@@ -115,6 +143,13 @@ class TimelinePanel : public QWidget {
   ColorLabel* durationLabel_ = nullptr;
   ColorLabel* rangeLabel_ = nullptr;
   ColorSlider* slider_ = nullptr;
+  TimelineStripView* strip_ = nullptr;
+  StripLoader* stripLoader_ = nullptr;
+  CutPointFinder* finder_ = nullptr;
+  QString findingWhat_;  // "Finding scene changes" while a search runs
+  std::vector<double> cutPoints_;
+  int currentCutPoint_ = -1;
+  bool splitAtCutPoints_ = false;
   IconButton* play_ = nullptr;
   IconButton* pause_ = nullptr;
   IconButton* stop_ = nullptr;

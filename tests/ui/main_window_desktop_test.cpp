@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,11 @@
 #include "main_window_fixture.h"
 #include "ui/kit/num_spin_ctrl.h"
 #include "ui/output_settings_panel.h"
+#include "media/cut_points.h"
+#include "ui/cut_point_finder.h"
+#include "ui/strip_loader.h"
+#include "ui/timeline_panel.h"
+#include "ui/timeline_strip_view.h"
 #include "ui/time_field.h"
 #include "ui/video_area.h"
 
@@ -554,16 +560,96 @@ TEST_F(DesktopWindowTest, TheCopyProfileShowsTheSourcesKeyFramesOnTheTimeline) {
   window->LoadVideo(video);
   QElapsedTimer clock;
   clock.start();
-  while (Timeline()->ExtraTicks().size() < 5 && clock.elapsed() < 20000) {
+  while (Timeline()->KeyFrameTicks().size() < 4 && clock.elapsed() < 20000) {
     QApplication::processEvents(QEventLoop::AllEvents, 50);
   }
-  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1, 0, 100, 200, 300}));
+  EXPECT_EQ(Timeline()->KeyFrameTicks(), (std::vector<int>{0, 100, 200, 300}));
 
   // Another profile re-encodes: no key-frame ticks, only the scale's own.
   PickProfile("generic-avi");
-  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1}));
+  EXPECT_TRUE(Timeline()->KeyFrameTicks().empty());
   PickProfile("generic-original");
-  EXPECT_EQ(Timeline()->ExtraTicks(), (std::vector<int>{1, 0, 100, 200, 300}));
+  EXPECT_EQ(Timeline()->KeyFrameTicks(), (std::vector<int>{0, 100, 200, 300}));
+}
+
+TEST_F(DesktopWindowTest, TheTimelineShowsPicturesSoundAndCutPoints) {
+  auto makeVideo = [this](const std::string& name) {
+    const std::string video = temp.File(name);
+    const RunOutput made = RunCapture(
+        {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+         "testsrc2=size=160x120:rate=25:duration=4", "-f", "lavfi", "-i", "sine=f=440:d=4",
+         "-c:v", "libx264", "-g", "25", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
+         video});
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    return video;
+  };
+  const std::string first = makeVideo("first.mp4");
+  const std::string second = makeVideo("second.mp4");
+  auto* strip = window->findChild<ui::TimelineStripView*>("timelineStrip");
+  auto* loader = window->findChild<ui::StripLoader*>();
+  auto* panel = window->findChild<ui::TimelinePanel*>();
+  ASSERT_TRUE(strip && loader && panel);
+
+  // Made from each file the first time; the first file's strip is found in the cache when
+  // it is opened again.
+  struct Open {
+    std::string video;
+    bool fromCache;
+  };
+  for (const Open& open : {Open{first, false}, Open{second, false}, Open{first, true}}) {
+    SCOPED_TRACE(open.video);
+    QSignalSpy finished(loader, &ui::StripLoader::finished);
+    window->LoadVideo(open.video);
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(20000));
+    EXPECT_EQ(finished.takeFirst().at(0).toBool(), open.fromCache);
+    EXPECT_EQ(strip->PictureCount(), 48);
+    EXPECT_EQ(strip->SoundPeakCount(), 1000);
+  }
+  EXPECT_TRUE(std::filesystem::is_directory(std::string(std::getenv("XDG_CACHE_HOME")) +
+                                            "/quillet/strips"));
+
+  panel->ShowCutPoints({1.0, 2.5}, 1);
+  EXPECT_EQ(strip->CutPoints(), (std::vector<double>{1.0, 2.5}));
+  EXPECT_EQ(strip->CurrentCutPoint(), 1);
+}
+
+TEST_F(DesktopWindowTest, FoundCutPointsAreMarkersToStepToAndToSplitAt) {
+  // A hard cut from a moving pattern to colour bars at 2.0 s.
+  const std::string video = temp.File("scenes.mp4");
+  const RunOutput made = RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i", "smptebars=s=160x120:r=25:d=2",
+       "-filter_complex", "[0][1]concat=n=2:v=1:a=0", "-c:v", "libx264", "-pix_fmt", "yuv420p",
+       video});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  window->LoadVideo(video);
+  auto* panel = window->findChild<ui::TimelinePanel*>();
+  auto* strip = window->findChild<ui::TimelineStripView*>("timelineStrip");
+  ASSERT_TRUE(panel && strip);
+
+  QSignalSpy found(panel->Finder(), &ui::CutPointFinder::finished);
+  panel->FindCutPoints(static_cast<int>(media::CutPointKind::kScene));
+  EXPECT_TRUE(panel->Finder()->Busy());
+  ASSERT_TRUE(found.count() > 0 || found.wait(20000));
+  EXPECT_TRUE(strip->StatusText().isEmpty());
+  ASSERT_EQ(panel->CutPoints().size(), 1u);
+  EXPECT_NEAR(panel->CutPoints()[0], 2.0, 0.021);
+  EXPECT_EQ(strip->CutPoints(), panel->CutPoints());
+
+  // Stepping goes to the point and makes it the current one; there is none after it.
+  QSignalSpy seeks(panel, &ui::TimelinePanel::seekRequested);
+  EXPECT_TRUE(panel->StepToCutPoint(true));
+  EXPECT_EQ(strip->CurrentCutPoint(), 0);
+  ASSERT_EQ(seeks.count(), 1);
+  EXPECT_FALSE(panel->StepToCutPoint(false));  // the thumb has not moved: none before 0 s
+
+  // Split at them only when asked.
+  EXPECT_TRUE(panel->SplitPoints().empty());
+  panel->SetSplitAtCutPoints(true);
+  EXPECT_EQ(panel->SplitPoints(), panel->CutPoints());
+  panel->RemoveCurrentCutPoint();
+  EXPECT_TRUE(panel->CutPoints().empty());
+  EXPECT_TRUE(strip->CutPoints().empty());
 }
 
 }  // namespace

@@ -66,6 +66,11 @@ void ColorSlider::AddTick(int position) {
   update();
 }
 
+void ColorSlider::SetKeyFrameTicks(std::vector<int> positions) {
+  keyFrameTicks_ = std::move(positions);
+  update();
+}
+
 void ColorSlider::ClearTicks() {
   extraTicks_.clear();
   update();
@@ -174,6 +179,14 @@ void ColorSlider::paintEvent(QPaintEvent*) {
   }
   for (int p : extraTicks_) {
     if (p >= minimum() && p <= maximum()) drawTick(p, kTickLength);
+  }
+  // Key frames: short orange marks under the channel.
+  painter.setPen(QPen(QColor(230, 120, 0, enabled ? 255 : 110), 1));
+  const int keyTop = static_cast<int>(channel.bottom()) + 2;
+  for (int p : keyFrameTicks_) {
+    if (p < minimum() || p > maximum()) continue;
+    const int x = PositionToX(p);
+    painter.drawLine(x, keyTop, x, keyTop + kTickLength - 1);
   }
   painter.setRenderHint(QPainter::Antialiasing, true);
 

@@ -21,6 +21,11 @@ class ColorSlider : public QSlider {
   void AddTick(int position);
   void ClearTicks();
   const std::vector<int>& ExtraTicks() const { return extraTicks_; }
+  // Key frames: marks of their own below the channel, not to be taken for the scale's.
+  void SetKeyFrameTicks(std::vector<int> positions);
+  const std::vector<int>& KeyFrameTicks() const { return keyFrameTicks_; }
+  // Where a position is drawn, in widget coordinates.
+  int XOfPosition(int position) const { return PositionToX(position); }
 
   // The selection is kept inside the range and ordered (start <= end).
   void SetSelection(int start, int end);
@@ -44,6 +49,7 @@ class ColorSlider : public QSlider {
 
   int tickEvery_ = 0;
   std::vector<int> extraTicks_;
+  std::vector<int> keyFrameTicks_;
   int selStart_ = 0;
   int selEnd_ = 0;
 };
