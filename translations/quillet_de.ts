@@ -253,6 +253,18 @@ Der Auftrag endet hier; die Clips von vor der Änderung bleiben erhalten.</trans
         <source>      Progress: %1%</source>
         <translation>      Fortschritt: %1 %</translation>
     </message>
+    <message>
+        <source>Joining the segments</source>
+        <translation>Die Abschnitte werden zusammengefügt</translation>
+    </message>
+    <message>
+        <source>The segments were cut, but they could not be joined into one file:
+%s
+The %d clips of the segments are kept.</source>
+        <translation>Die Abschnitte wurden geschnitten, ließen sich aber nicht zu einer Datei zusammenfügen:
+%s
+Die %d Clips der Abschnitte bleiben erhalten.</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewer</name>

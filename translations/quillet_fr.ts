@@ -253,6 +253,18 @@ La tâche s’arrête ici ; les clips faits avant le changement sont conservés.
         <source>      Progress: %1%</source>
         <translation>      Progression : %1 %</translation>
     </message>
+    <message>
+        <source>Joining the segments</source>
+        <translation>Assemblage des segments</translation>
+    </message>
+    <message>
+        <source>The segments were cut, but they could not be joined into one file:
+%s
+The %d clips of the segments are kept.</source>
+        <translation>Les segments ont été découpés, mais ils n'ont pas pu être assemblés en un seul fichier :
+%s
+Les %d clips des segments sont conservés.</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewer</name>
@@ -1085,7 +1097,7 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Marks above the bar: the scale, a mark every tenth of the video.
 Orange marks below it: key frames, where a copied clip can start.</source>
-        <translation>Traits au-dessus de la barre : l'échelle, un trait par dixième de la vidéo.
+        <translation>Traits au-dessus de la barre : l&apos;échelle, un trait par dixième de la vidéo.
 Traits orange en dessous : images clés, où un clip copié peut commencer.</translation>
     </message>
     <message>

@@ -108,6 +108,10 @@ class SplitJobDriver {
   // not depend on each other). False when a tool could not be started.
   bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
+  // The clips into one file, for a job that joins its segments. False after telling why the
+  // join failed (the clips are kept); true when joined, when there was nothing to join, or
+  // when the join was stopped.
+  bool JoinClips(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
   // Tells the reporter of a clip that is made and counts it for the end's message. While
   // the job's clips may still be removed for a cut at key frames, the reports are held back.

@@ -109,6 +109,11 @@ constexpr const char* kEngineTexts[] = {
     QT_TRANSLATE_NOOP("EngineText", "Creating DVD Image"),
     QT_TRANSLATE_NOOP("EngineText", "Scanning MPEG Files"),
     QT_TRANSLATE_NOOP("EngineText", "Creating BIN/CUE Image"),
+    // Joining segments.
+    QT_TRANSLATE_NOOP("EngineText", "Joining the segments"),
+    QT_TRANSLATE_NOOP("EngineText",
+                      "The segments were cut, but they could not be joined into one file:\n%s\n"
+                      "The %d clips of the segments are kept."),
 };
 
 const QRegularExpression& Placeholder() {
