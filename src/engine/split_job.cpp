@@ -169,6 +169,9 @@ void SplitJobDriver::Run(const Job& job) {
     return Tell("Create output directory failed!\nPlease change a output directory to try again!");
   }
   if (!(job.markStart < job.markEnd)) return Tell("The marked range is empty, can't split!");
+  if (!job.segments.empty() && job.splitMode == kSplitEveryMegabytes) {
+    return Tell(kSegmentsBySizeText);
+  }
   if (job.source.soundOnly && job.Profile() && !IsOriginalProfile(*job.Profile())) {
     return Tell(kSoundOnlyRefused);
   }

@@ -33,6 +33,9 @@ inline constexpr char kExactCutFallbackText[] =
     "This video cannot be cut exactly: %s. The clips are cut at key frames instead.";
 inline constexpr char kExactCutRefusedText[] =
     "This video cannot be cut exactly: %s.\nA cut at key frames can split it.";
+inline constexpr char kSegmentsBySizeText[] =
+    "Segments are cut into one clip each, into N clips or every N seconds; clips of N MB are "
+    "cut from the marked range only.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 // After a stop: what was kept and what was not.
 std::string StoppedJobText(int clipsKept);
