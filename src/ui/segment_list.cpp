@@ -16,7 +16,7 @@ namespace quillet::ui {
 namespace {
 
 enum Column { kName = 0, kStart = 1, kEnd = 2 };
-constexpr int kRowsShown = 4;
+constexpr int kRowsShown = 3;
 
 }  // namespace
 
@@ -181,7 +181,17 @@ void SegmentList::ShowRows() {
   up_->setEnabled(row > 0);
   down_->setEnabled(row >= 0 && row + 1 < static_cast<int>(segments_.size()));
   export_->setEnabled(!segments_.empty());
+  const bool appearing = isHidden() && !segments_.empty();
   setVisible(!segments_.empty());
+  // The list takes room from the video; a window too low for both grows instead of
+  // squeezing the timeline's rows over each other.
+  if (appearing && window() != nullptr && window() != this) {
+    QWidget* top = window();
+    const int needed = top->minimumSizeHint().height();
+    if (top->height() < needed && !top->isMaximized() && !top->isFullScreen()) {
+      top->resize(top->width(), needed);
+    }
+  }
 }
 
 void SegmentList::OnCellChanged(int row, int column) {

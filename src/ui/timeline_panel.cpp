@@ -120,6 +120,7 @@ void TimelinePanel::CreateControls() {
   connect(stripLoader_, &StripLoader::soundReady, strip_,
           [this](const std::vector<float>& peaks) { strip_->SetSoundPeaks(peaks); });
   slider_->installEventFilter(this);
+  strip_->installEventFilter(this);
   strip_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(strip_, &QWidget::customContextMenuRequested, this, &TimelinePanel::ShowStripMenu);
   finder_ = new CutPointFinder(this);
@@ -385,7 +386,10 @@ void TimelinePanel::ShowStripMenu(const QPoint& at) {
 }
 
 bool TimelinePanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == slider_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+  // Either may move: the strip is laid out only once it shows.
+  if ((watched == slider_ || watched == strip_) &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+       event->type() == QEvent::Show)) {
     AlignStrip();
   }
   return QWidget::eventFilter(watched, event);
