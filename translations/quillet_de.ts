@@ -253,6 +253,22 @@ Der Auftrag endet hier; die Clips von vor der Änderung bleiben erhalten.</trans
         <source>      Progress: %1%</source>
         <translation>      Fortschritt: %1 %</translation>
     </message>
+    <message>
+        <source>Joining the segments</source>
+        <translation>Die Abschnitte werden zusammengefügt</translation>
+    </message>
+    <message>
+        <source>The segments were cut, but they could not be joined into one file:
+%s
+The %d clips of the segments are kept.</source>
+        <translation>Die Abschnitte wurden geschnitten, ließen sich aber nicht zu einer Datei zusammenfügen:
+%s
+Die %d Clips der Abschnitte bleiben erhalten.</translation>
+    </message>
+    <message>
+        <source>Segments are cut into one clip each, into N clips or every N seconds; clips of N MB are cut from the marked range only.</source>
+        <translation>Abschnitte werden zu je einem Clip, in N Clips oder alle N Sekunden geschnitten; Clips von N MB werden nur aus dem markierten Bereich geschnitten.</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewer</name>
@@ -843,6 +859,10 @@ Die Clips befinden sich in %2</translation>
         <source>Remove the cut point stepped to</source>
         <translation>Den angesprungenen Schnittpunkt entfernen</translation>
     </message>
+    <message>
+        <source>Add the marked range as a segment</source>
+        <translation>Markierten Bereich als Abschnitt hinzufügen</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -921,6 +941,73 @@ Die Clips befinden sich in %2</translation>
     <message>
         <source>Other formats</source>
         <translation>Weitere Formate</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::SegmentList</name>
+    <message>
+        <source>Segment</source>
+        <translation>Abschnitt</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Anfang</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Ende</translation>
+    </message>
+    <message>
+        <source>Segments</source>
+        <translation>Abschnitte</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the chosen segment</source>
+        <translation>Den gewählten Abschnitt entfernen</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Move the chosen segment up: segments are cut in their order</source>
+        <translation>Den gewählten Abschnitt nach oben schieben: Abschnitte werden in ihrer Reihenfolge geschnitten</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <source>Move the chosen segment down</source>
+        <translation>Den gewählten Abschnitt nach unten schieben</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>Importieren...</translation>
+    </message>
+    <message>
+        <source>Segments from a cut list: CSV, a label track or chapter lines</source>
+        <translation>Abschnitte aus einer Schnittliste: CSV, eine Markerspur oder Kapitelzeilen</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Exportieren...</translation>
+    </message>
+    <message>
+        <source>The segments as a cut list or a Matroska chapter file</source>
+        <translation>Die Abschnitte als Schnittliste oder Matroska-Kapiteldatei</translation>
+    </message>
+    <message>
+        <source>Join into one file</source>
+        <translation>Zu einer Datei zusammenfügen</translation>
+    </message>
+    <message>
+        <source>Split makes one file holding every segment in order, not a clip each</source>
+        <translation>Teilen erzeugt eine Datei mit allen Abschnitten der Reihe nach, nicht je einen Clip</translation>
     </message>
 </context>
 <context>
@@ -1139,6 +1226,62 @@ Orange Striche darunter: Schlüsselbilder, an denen ein kopierter Clip beginnen 
     <message>
         <source>Split at the Cut Points</source>
         <translation>An den Schnittpunkten teilen</translation>
+    </message>
+    <message>
+        <source>+ Segment</source>
+        <translation>+ Abschnitt</translation>
+    </message>
+    <message>
+        <source>Add the marked range as a segment (A)</source>
+        <translation>Markierten Bereich als Abschnitt hinzufügen (A)</translation>
+    </message>
+    <message>
+        <source>Segments</source>
+        <translation>Abschnitte</translation>
+    </message>
+    <message>
+        <source>Import a Cut List</source>
+        <translation>Schnittliste importieren</translation>
+    </message>
+    <message>
+        <source>Cut lists (*.csv *.txt *.tsv *.chapters)</source>
+        <translation>Schnittlisten (*.csv *.txt *.tsv *.chapters)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not taken: %2</source>
+        <translation>%1 wird nicht übernommen: %2</translation>
+    </message>
+    <message>
+        <source>Export the Segments</source>
+        <translation>Abschnitte exportieren</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Label track (*.txt)</source>
+        <translation>Markerspur (*.txt)</translation>
+    </message>
+    <message>
+        <source>Chapter lines (*.chapters)</source>
+        <translation>Kapitelzeilen (*.chapters)</translation>
+    </message>
+    <message>
+        <source>Matroska chapters (*.xml)</source>
+        <translation>Matroska-Kapitel (*.xml)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 <context>

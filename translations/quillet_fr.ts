@@ -253,6 +253,22 @@ La tâche s’arrête ici ; les clips faits avant le changement sont conservés.
         <source>      Progress: %1%</source>
         <translation>      Progression : %1 %</translation>
     </message>
+    <message>
+        <source>Joining the segments</source>
+        <translation>Assemblage des segments</translation>
+    </message>
+    <message>
+        <source>The segments were cut, but they could not be joined into one file:
+%s
+The %d clips of the segments are kept.</source>
+        <translation>Les segments ont été découpés, mais ils n&apos;ont pas pu être assemblés en un seul fichier :
+%s
+Les %d clips des segments sont conservés.</translation>
+    </message>
+    <message>
+        <source>Segments are cut into one clip each, into N clips or every N seconds; clips of N MB are cut from the marked range only.</source>
+        <translation>Les segments sont découpés en un clip chacun, en N clips ou toutes les N secondes ; les clips de N Mo ne se découpent que dans la plage marquée.</translation>
+    </message>
 </context>
 <context>
     <name>HelpViewer</name>
@@ -843,6 +859,10 @@ Les extraits se trouvent dans %2</translation>
         <source>Remove the cut point stepped to</source>
         <translation>Retirer le point de coupe atteint</translation>
     </message>
+    <message>
+        <source>Add the marked range as a segment</source>
+        <translation>Ajouter la plage marquée comme segment</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -921,6 +941,73 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Other formats</source>
         <translation>Autres formats</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::SegmentList</name>
+    <message>
+        <source>Segment</source>
+        <translation>Segment</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Début</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>Fin</translation>
+    </message>
+    <message>
+        <source>Segments</source>
+        <translation>Liste des segments</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Remove the chosen segment</source>
+        <translation>Retirer le segment choisi</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Monter</translation>
+    </message>
+    <message>
+        <source>Move the chosen segment up: segments are cut in their order</source>
+        <translation>Monter le segment choisi : les segments sont découpés dans leur ordre</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Descendre</translation>
+    </message>
+    <message>
+        <source>Move the chosen segment down</source>
+        <translation>Descendre le segment choisi</translation>
+    </message>
+    <message>
+        <source>Import...</source>
+        <translation>Importer...</translation>
+    </message>
+    <message>
+        <source>Segments from a cut list: CSV, a label track or chapter lines</source>
+        <translation>Segments d'une liste de coupes : CSV, une piste de repères ou des lignes de chapitres</translation>
+    </message>
+    <message>
+        <source>Export...</source>
+        <translation>Exporter...</translation>
+    </message>
+    <message>
+        <source>The segments as a cut list or a Matroska chapter file</source>
+        <translation>Les segments en liste de coupes ou en fichier de chapitres Matroska</translation>
+    </message>
+    <message>
+        <source>Join into one file</source>
+        <translation>Assembler en un fichier</translation>
+    </message>
+    <message>
+        <source>Split makes one file holding every segment in order, not a clip each</source>
+        <translation>Découper crée un fichier contenant tous les segments dans l'ordre, au lieu d'un clip chacun</translation>
     </message>
 </context>
 <context>
@@ -1085,7 +1172,7 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Marks above the bar: the scale, a mark every tenth of the video.
 Orange marks below it: key frames, where a copied clip can start.</source>
-        <translation>Traits au-dessus de la barre : l'échelle, un trait par dixième de la vidéo.
+        <translation>Traits au-dessus de la barre : l&apos;échelle, un trait par dixième de la vidéo.
 Traits orange en dessous : images clés, où un clip copié peut commencer.</translation>
     </message>
     <message>
@@ -1139,6 +1226,62 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     <message>
         <source>Split at the Cut Points</source>
         <translation>Découper aux points de coupe</translation>
+    </message>
+    <message>
+        <source>+ Segment</source>
+        <translation>+ Extrait</translation>
+    </message>
+    <message>
+        <source>Add the marked range as a segment (A)</source>
+        <translation>Ajouter la plage marquée comme segment (A)</translation>
+    </message>
+    <message>
+        <source>Segments</source>
+        <translation>Liste des segments</translation>
+    </message>
+    <message>
+        <source>Import a Cut List</source>
+        <translation>Importer une liste de coupes</translation>
+    </message>
+    <message>
+        <source>Cut lists (*.csv *.txt *.tsv *.chapters)</source>
+        <translation>Listes de coupes (*.csv *.txt *.tsv *.chapters)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read: %2</source>
+        <translation>%1 ne peut pas être lu : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not taken: %2</source>
+        <translation>%1 n'est pas repris : %2</translation>
+    </message>
+    <message>
+        <source>Export the Segments</source>
+        <translation>Exporter les segments</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Label track (*.txt)</source>
+        <translation>Piste de repères (*.txt)</translation>
+    </message>
+    <message>
+        <source>Chapter lines (*.chapters)</source>
+        <translation>Lignes de chapitres (*.chapters)</translation>
+    </message>
+    <message>
+        <source>Matroska chapters (*.xml)</source>
+        <translation>Chapitres Matroska (*.xml)</translation>
+    </message>
+    <message>
+        <source>%1 cannot be written: %2</source>
+        <translation>%1 ne peut pas être écrit : %2</translation>
     </message>
 </context>
 <context>

@@ -41,7 +41,7 @@ _quillet_split() {
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--start --end --clips --every --every-mb --profile --set
       --output-folder -o --jobs --cut --disc-label --json --list-profiles --list-choices
-      --split-at --list-cut-points --segment --segments-from --at-chapters --export-cuts --version
+      --split-at --list-cut-points --segment --segments-from --at-chapters --join --export-cuts --version
       --help" -- "$cur"))
     return
   fi

@@ -26,5 +26,6 @@ complete -c quillet-split -l list-cut-points -d 'print the points found, cut not
 complete -c quillet-split -l segment -x -d 'cut this range, START-END=NAME'
 complete -c quillet-split -l segments-from -r -F -d 'segments from a cut list'
 complete -c quillet-split -l at-chapters -d 'a segment per chapter'
+complete -c quillet-split -l join -d 'the segments joined into one file'
 complete -c quillet-split -l export-cuts -r -F -d 'write the planned cuts, cut nothing'
 complete -c quillet-split -s h -l help -d 'show the options'

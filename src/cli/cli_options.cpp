@@ -128,6 +128,8 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       o.segments.push_back({*from, *to, eq == std::string::npos ? "" : v.substr(eq + 1)});
     } else if (arg == "--segments-from") {
       if (!value(o.segmentsFrom)) return false;
+    } else if (arg == "--join") {
+      o.join = true;
     } else if (arg == "--at-chapters") {
       o.atChapters = true;
       if (attached) {
@@ -232,6 +234,11 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
             "--every-mb";
     return false;
   }
+  if (o.join && o.segments.empty() && o.segmentsFrom.empty() && !o.atChapters) {
+    error = "--join joins segments into one file: give --segment, --segments-from or "
+            "--at-chapters";
+    return false;
+  }
   if (o.atChapters && (!o.segments.empty() || !o.segmentsFrom.empty())) {
     error = "--at-chapters makes the segments itself: leave out --segment and --segments-from";
     return false;
@@ -295,6 +302,9 @@ std::string UsageText() {
          "                          (00:00 Intro)\n"
          "  --at-chapters[=F-L]     a segment per chapter of the file (F to L, from 1),\n"
          "                          each named after its chapter\n"
+         "  --join                  the segments' clips joined, in order, into one file\n"
+         "                          (\"<name>_joined.<ext>\"); the clips are removed once it\n"
+         "                          is checked\n"
          "  --export-cuts FILE      write the planned clips' ranges and cut nothing: .csv,\n"
          "                          .txt (label track), .chapters (chapter lines) or .xml\n"
          "                          (Matroska chapters)\n"

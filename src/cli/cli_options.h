@@ -39,6 +39,7 @@ struct CliOptions {
   std::string exportCuts;  // --export-cuts FILE: write the planned clips' ranges, cut nothing
   // --at-chapters[=FIRST[-LAST]]: a segment per chapter, counted from 1; 0: to the last.
   bool atChapters = false;
+  bool join = false;  // the segments' clips in one file
   int firstChapter = 1;
   int lastChapter = 0;
 };

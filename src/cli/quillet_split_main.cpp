@@ -410,6 +410,7 @@ int main(int argc, char** argv) {
           std::string why;
           usable =
               SegmentsFor(options, file, cutList, facts.durationSeconds, job.segments, why);
+          job.joinSegments = options.join;
           if (!usable) reporter.ShowMessage(why, "", MessageButtons::kOk);
         }
         if (!options.splitAt.empty()) {

@@ -44,6 +44,7 @@ struct Job {
   bool fractionalSeconds = false;  // secondsValue as it is, not cut to whole seconds
   std::vector<double> cutTimes;    // cut at these times whatever the mode (SplitRequest)
   std::vector<Segment> segments;   // ranges cut one after another (SplitRequest)
+  bool joinSegments = false;       // the clips then go into one file, in order
   double megabytesValue = 0.0;
 
   // The output format: the profile (a copy, so later edits of the table cannot reach a

@@ -33,6 +33,7 @@
 #include "engine/tool_log.h"
 #include "engine/media_probe.h"
 #include "engine/part_folder.h"
+#include "engine/segment_join.h"
 
 namespace quillet {
 namespace {
@@ -168,6 +169,9 @@ void SplitJobDriver::Run(const Job& job) {
     return Tell("Create output directory failed!\nPlease change a output directory to try again!");
   }
   if (!(job.markStart < job.markEnd)) return Tell("The marked range is empty, can't split!");
+  if (!job.segments.empty() && job.splitMode == kSplitEveryMegabytes) {
+    return Tell(kSegmentsBySizeText);
+  }
   if (job.source.soundOnly && job.Profile() && !IsOriginalProfile(*job.Profile())) {
     return Tell(kSoundOnlyRefused);
   }
@@ -242,13 +246,22 @@ void SplitJobDriver::Run(const Job& job) {
                            IsOriginalProfile(*profile) &&
                            CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact;
   heldClipReports_.clear();
-  holdClipReports_ = mayCutAgain;
+  // A join's clips are told of only as the one file they make.
+  const bool joining = job.joinSegments && !job.segments.empty();
+  holdClipReports_ = mayCutAgain || joining;
 
-  // A tool that could not start, or a disc step that failed, has said what it had to say.
-  const bool finished = RunClips(job) &&
-                        (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
+  // A tool that could not start, or a join or disc step that failed, has said what it had
+  // to say.
+  bool finished = RunClips(job);
+  bool joinFailed = false;
+  if (finished && joining && LoadShared(block.resultCode) == kToolDone) {
+    finished = JoinClips(job);
+    joinFailed = !finished;
+  }
+  if (finished && LoadShared(block.resultCode) == kToolDone) finished = RunDiscStep(job);
   ctx_.progress.SetBusy(false);
   if (finished) lastResult_ = LoadShared(block.resultCode);
+  if (joinFailed) lastResult_ = kToolFailed;
   // The tool found what the facts before the job did not show (the seams would not encode or
   // decode cleanly): it wrote nothing for that clip, and the job is offered again at key
   // frames. Exactly cut clips beside key-frame ones would leave gaps, so this job's clips go.
@@ -619,6 +632,35 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
   }
   if (clipCount_ > 0 && !startFailed) StoreShared(block.resultCode, outcome);
   return !startFailed;
+}
+
+bool SplitJobDriver::JoinClips(const Job& job) {
+  // In the plan's order, whatever order parallel tools finished in.
+  std::vector<std::string> ordered;
+  for (const std::string& clip : clipList_) {
+    if (std::find(madeClips_.begin(), madeClips_.end(), clip) != madeClips_.end()) {
+      ordered.push_back(clip);
+    }
+  }
+  if (ordered.size() < 2) return true;  // one clip is the joined file already
+  std::string joined;
+  if (!SegmentJoiner(ctx_, job).Join(ordered, joined)) {
+    return LoadShared(ctx_.Block().resultCode) == kToolCancelled;
+  }
+  for (const std::string& clip : ordered) ::unlink(clip.c_str());
+  std::stable_sort(heldClipReports_.begin(), heldClipReports_.end(),
+                   [](const ClipReport& a, const ClipReport& b) { return a.clipIndex < b.clipIndex; });
+  ClipReport report{0, joined, 0.0, 0.0, FileBytes(joined)};
+  if (!heldClipReports_.empty()) {
+    report.startSeconds = heldClipReports_.front().startSeconds;
+    report.endSeconds = heldClipReports_.back().endSeconds;
+  }
+  heldClipReports_ = {report};
+  clipsMade_ = 1;
+  madeClips_ = {joined};
+  clipList_ = {joined};
+  clipCount_ = 1;
+  return true;
 }
 
 bool SplitJobDriver::RunDiscStep(const Job& job) {

@@ -33,6 +33,9 @@ inline constexpr char kExactCutFallbackText[] =
     "This video cannot be cut exactly: %s. The clips are cut at key frames instead.";
 inline constexpr char kExactCutRefusedText[] =
     "This video cannot be cut exactly: %s.\nA cut at key frames can split it.";
+inline constexpr char kSegmentsBySizeText[] =
+    "Segments are cut into one clip each, into N clips or every N seconds; clips of N MB are "
+    "cut from the marked range only.";
 inline constexpr char kStopQuestionText[] = "\n   Do you really want to cancel the splitting.  \n\n";
 // After a stop: what was kept and what was not.
 std::string StoppedJobText(int clipsKept);
@@ -108,6 +111,10 @@ class SplitJobDriver {
   // not depend on each other). False when a tool could not be started.
   bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
+  // The clips into one file, for a job that joins its segments. False after telling why the
+  // join failed (the clips are kept); true when joined, when there was nothing to join, or
+  // when the join was stopped.
+  bool JoinClips(const Job& job);
   void ShowOutcome(const OutputProfile& profile);
   // Tells the reporter of a clip that is made and counts it for the end's message. While
   // the job's clips may still be removed for a cut at key frames, the reports are held back.

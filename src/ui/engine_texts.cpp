@@ -109,6 +109,14 @@ constexpr const char* kEngineTexts[] = {
     QT_TRANSLATE_NOOP("EngineText", "Creating DVD Image"),
     QT_TRANSLATE_NOOP("EngineText", "Scanning MPEG Files"),
     QT_TRANSLATE_NOOP("EngineText", "Creating BIN/CUE Image"),
+    QT_TRANSLATE_NOOP("EngineText",
+                      "Segments are cut into one clip each, into N clips or every N seconds; "
+                      "clips of N MB are cut from the marked range only."),
+    // Joining segments.
+    QT_TRANSLATE_NOOP("EngineText", "Joining the segments"),
+    QT_TRANSLATE_NOOP("EngineText",
+                      "The segments were cut, but they could not be joined into one file:\n%s\n"
+                      "The %d clips of the segments are kept."),
 };
 
 const QRegularExpression& Placeholder() {

@@ -96,6 +96,8 @@ void MainDlg::OnSplit() {
   // The key frames the timeline shows spare the job listing them again.
   if (keyFrameSource_ == state_.m_strSourcePath) job.source.keyFrameTimes = keyFrameTimes_;
   job.cutTimes = timeline_->SplitPoints();
+  job.segments = timeline_->Segments();
+  job.joinSegments = timeline_->JoinSegments();
   jobs_.Run(job);
   emit jobFinished();
   // The session asked the program to end while the job ran: now it may.

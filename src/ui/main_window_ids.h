@@ -25,6 +25,7 @@ inline constexpr int kSizeLabel = 1072;
 inline constexpr int kJobSummaryLabel = 1090;  // what Split will make
 inline constexpr int kMarkStartField = 1091;   // the start mark as a typed time
 inline constexpr int kMarkEndField = 1092;
+inline constexpr int kAddSegmentButton = 1093;  // the marked range as a segment
 
 }  // namespace quillet::ui::id
 

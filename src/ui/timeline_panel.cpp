@@ -4,7 +4,11 @@
 #include <QContextMenuEvent>
 #include <QEvent>
 #include <QGroupBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
+#include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -24,6 +28,7 @@
 #include "media/strip_cache.h"
 #include "ui/main_window_ids.h"
 #include "ui/cut_point_finder.h"
+#include "ui/segment_list.h"
 #include "ui/strip_loader.h"
 #include "ui/timeline_strip_view.h"
 #include "ui/qt_text.h"
@@ -115,6 +120,7 @@ void TimelinePanel::CreateControls() {
   connect(stripLoader_, &StripLoader::soundReady, strip_,
           [this](const std::vector<float>& peaks) { strip_->SetSoundPeaks(peaks); });
   slider_->installEventFilter(this);
+  strip_->installEventFilter(this);
   strip_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(strip_, &QWidget::customContextMenuRequested, this, &TimelinePanel::ShowStripMenu);
   finder_ = new CutPointFinder(this);
@@ -170,11 +176,19 @@ void TimelinePanel::CreateControls() {
   marks->addWidget(new QLabel(tr("Start:")));
   marks->addWidget(markStartField_);
   marks->addStretch(1);
+  addSegment_ = Named(new QToolButton, id::kAddSegmentButton);
+  addSegment_->setText(tr("+ Segment"));
+  addSegment_->setAutoRaise(true);
+  addSegment_->setToolTip(tr("Add the marked range as a segment (A)"));
+  marks->addWidget(addSegment_);
+  marks->addStretch(1);
   marks->addWidget(new QLabel(tr("End:")));
   marks->addWidget(markEndField_);
   inside->addSpacing(DluY(2));
   inside->addLayout(marks);
   column->addWidget(group);
+  segmentList_ = new SegmentList;
+  column->addWidget(segmentList_);
   // The window's keys of the video work while the panel has the focus.
   setFocusProxy(slider_);
 }
@@ -227,6 +241,15 @@ void TimelinePanel::ConnectHandlers() {
   connect(markStart_, &QPushButton::clicked, this, &TimelinePanel::MarkStartAtThumb);
   connect(markEnd_, &QPushButton::clicked, this, &TimelinePanel::MarkEndAtThumb);
   connect(clearMark_, &QPushButton::clicked, this, &TimelinePanel::ClearMarks);
+  connect(addSegment_, &QToolButton::clicked, this, &TimelinePanel::AddMarksAsSegment);
+  connect(segmentList_, &SegmentList::segmentsChanged, this, [this] {
+    if (video_.open) segmentsByVideo_[video_.path] = segmentList_->Segments();
+    ShowSegmentsOnSlider();
+  });
+  connect(segmentList_, &SegmentList::segmentChosen, this, &TimelinePanel::OnSegmentChosen);
+  connect(segmentList_, &SegmentList::importRequested, this, &TimelinePanel::ImportSegments);
+  connect(segmentList_, &SegmentList::exportRequested, this, &TimelinePanel::ExportSegments);
+  connect(slider_, &ColorSlider::segmentEdgeMoved, this, &TimelinePanel::OnSegmentEdgeMoved);
   connect(slider_, &QSlider::sliderMoved, this, &TimelinePanel::OnSliderMoved);
   connect(slider_, &QSlider::sliderReleased, this, &TimelinePanel::thumbReleased);
   connect(slider_, &QAbstractSlider::actionTriggered, this, &TimelinePanel::OnSliderAction);
@@ -244,6 +267,12 @@ void TimelinePanel::SetVideo(const TimelineVideo& video) {
   video_ = video;
   ShowMarkFields();
   if (!newVideo) return;
+  // Each video keeps its own segments while the window runs.
+  const auto kept = segmentsByVideo_.find(video.path);
+  segmentList_->SetSegments(video.open && kept != segmentsByVideo_.end() ? kept->second
+                                                                         : std::vector<Segment>{},
+                            video.duration);
+  ShowSegmentsOnSlider();
   finder_->Stop();
   findingWhat_.clear();
   cutPoints_.clear();
@@ -357,7 +386,10 @@ void TimelinePanel::ShowStripMenu(const QPoint& at) {
 }
 
 bool TimelinePanel::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == slider_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+  // Either may move: the strip is laid out only once it shows.
+  if ((watched == slider_ || watched == strip_) &&
+      (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+       event->type() == QEvent::Show)) {
     AlignStrip();
   }
   return QWidget::eventFilter(watched, event);
@@ -370,7 +402,118 @@ void TimelinePanel::AlignStrip() {
                   offset + slider_->XOfPosition(slider_->maximum()));
 }
 
-void TimelinePanel::SetLocked(bool locked) { locked_ = locked; }
+void TimelinePanel::SetLocked(bool locked) {
+  locked_ = locked;
+  segmentList_->SetLocked(locked);
+  addSegment_->setEnabled(!locked);
+}
+
+void TimelinePanel::AddMarksAsSegment() {
+  if (!Markable() || !(marks_.end > marks_.start)) return;
+  segmentList_->Add({marks_.start, marks_.end, ""});
+}
+
+const std::vector<Segment>& TimelinePanel::Segments() const { return segmentList_->Segments(); }
+
+bool TimelinePanel::JoinSegments() const {
+  return segmentList_->Join() && !segmentList_->Segments().empty();
+}
+
+bool TimelinePanel::ImportCutList(const std::string& text, std::string& error) {
+  return segmentList_->Import(text, error);
+}
+
+void TimelinePanel::ShowSegmentsOnSlider() {
+  std::vector<ColorSlider::Band> bands;
+  const double duration = video_.duration;
+  if (duration > 0) {
+    for (const Segment& segment : segmentList_->Segments()) {
+      bands.push_back({SelectionPoint(segment.start, duration),
+                       SelectionPoint(segment.end, duration)});
+    }
+  }
+  slider_->SetSegments(std::move(bands), segmentList_->Selected());
+}
+
+void TimelinePanel::OnSegmentChosen(int index) {
+  const std::vector<Segment>& segments = segmentList_->Segments();
+  if (index < 0 || index >= static_cast<int>(segments.size())) return;
+  const Segment& segment = segments[static_cast<std::size_t>(index)];
+  ShowSegmentsOnSlider();
+  if (!Markable()) return;
+  // The segment's range becomes the marks, so what is seen and typed there is the segment.
+  marks_ = {segment.start, segment.end};
+  ShowMarkFields();
+  ShowMarkedRange();
+  emit marksChanged(marks_);
+  if (video_.duration > 0) emit seekRequested(SelectionPoint(segment.start, video_.duration));
+}
+
+void TimelinePanel::OnSegmentEdgeMoved(int index, bool start, int position) {
+  if (locked_ || !(video_.duration > 0)) return;
+  const std::vector<Segment>& segments = segmentList_->Segments();
+  if (index < 0 || index >= static_cast<int>(segments.size())) return;
+  const Segment segment = segments[static_cast<std::size_t>(index)];
+  double seconds = static_cast<double>(position) / kTimelineScale * video_.duration;
+  if (video_.frameRate > 0) seconds = std::round(seconds * video_.frameRate) / video_.frameRate;
+  if (start) {
+    segmentList_->SetBounds(index, seconds, segment.end);
+  } else {
+    segmentList_->SetBounds(index, segment.start, seconds);
+  }
+  segmentList_->Select(index);
+}
+
+void TimelinePanel::ShowNote(const QString& text) {
+  // Not modal: the window's loop keeps running while it is up.
+  auto* box = new QMessageBox(QMessageBox::Information, tr("Segments"), text, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void TimelinePanel::ImportSegments() {
+  auto* dialog = new QFileDialog(this, tr("Import a Cut List"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilters({tr("Cut lists (*.csv *.txt *.tsv *.chapters)"), tr("All files (*)")});
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+      ShowNote(tr("%1 cannot be read: %2").arg(path, file.errorString()));
+      return;
+    }
+    std::string error;
+    if (!ImportCutList(file.readAll().toStdString(), error)) {
+      ShowNote(tr("%1 is not taken: %2").arg(path, FromStd(error)));
+    }
+  });
+  dialog->open();
+}
+
+void TimelinePanel::ExportSegments() {
+  auto* dialog = new QFileDialog(this, tr("Export the Segments"));
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setNameFilters({tr("CSV (*.csv)"), tr("Label track (*.txt)"),
+                          tr("Chapter lines (*.chapters)"), tr("Matroska chapters (*.xml)")});
+  connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
+    const std::vector<Segment>& segments = segmentList_->Segments();
+    const std::string text =
+        path.endsWith(".xml")        ? WriteMatroskaChapters(segments)
+        : path.endsWith(".txt")      ? WriteCutList(segments, CutListFormat::kLabelTrack)
+        : path.endsWith(".chapters") ? WriteCutList(segments, CutListFormat::kChapterLines)
+                                     : WriteCutList(segments, CutListFormat::kCsv);
+    QFile file(path);
+    // The dialog has asked before a file is written over.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.flush()) {
+      ShowNote(tr("%1 cannot be written: %2").arg(path, file.errorString()));
+    }
+  });
+  dialog->open();
+}
 
 void TimelinePanel::AdoptMarks(const MarkedRange& marks) {
   marks_ = marks;

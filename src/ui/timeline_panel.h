@@ -5,14 +5,20 @@
 // the marks as typed times. It owns the marks and tells the window of every change; it
 // never touches the player, it asks the window to seek.
 #include <QWidget>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "engine/cut_list.h"
+
+class QToolButton;
 
 namespace quillet::ui {
 
 class ColorLabel;
 class ColorSlider;
 class CutPointFinder;
+class SegmentList;
 class StripLoader;
 class TimelineStripView;
 class IconButton;
@@ -86,6 +92,15 @@ class TimelinePanel : public QWidget {
   bool StepToCutPoint(bool forward);
   void RemoveCurrentCutPoint();
   void RemoveCutPoints();
+  // Segments of the video, kept per video while the window runs. The marked range becomes
+  // one (Add Segment, the A key); choosing one marks its range and goes to its start.
+  void AddMarksAsSegment();
+  const std::vector<Segment>& Segments() const;
+  bool JoinSegments() const;
+  SegmentList* SegmentRows() const { return segmentList_; }
+  // A cut list read into the segments; false with "line N: why" and nothing changed.
+  bool ImportCutList(const std::string& text, std::string& error);
+
   // With "Split at the cut points" chosen, the times the split cuts at; else none.
   std::vector<double> SplitPoints() const;
   void SetSplitAtCutPoints(bool on);
@@ -119,6 +134,12 @@ class TimelinePanel : public QWidget {
   // The strip's pictures line up with the slider's positions.
   void AlignStrip();
   void ShowStripMenu(const QPoint& at);
+  void ShowSegmentsOnSlider();
+  void OnSegmentChosen(int index);
+  void OnSegmentEdgeMoved(int index, bool start, int position);
+  void ImportSegments();
+  void ExportSegments();
+  void ShowNote(const QString& text);
   void ShowFoundPoints();
 
   TimelineVideo video_;
@@ -150,6 +171,9 @@ class TimelinePanel : public QWidget {
   std::vector<double> cutPoints_;
   int currentCutPoint_ = -1;
   bool splitAtCutPoints_ = false;
+  SegmentList* segmentList_ = nullptr;
+  QToolButton* addSegment_ = nullptr;
+  std::map<std::string, std::vector<Segment>> segmentsByVideo_;
   IconButton* play_ = nullptr;
   IconButton* pause_ = nullptr;
   IconButton* stop_ = nullptr;

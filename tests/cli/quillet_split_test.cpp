@@ -502,6 +502,48 @@ TEST_F(QuilletSplitTest, SegmentsInAnyOrderMakeClipsOfExactlyTheirFrames) {
   EXPECT_EQ(Split({"--segment", "2-1", source}).exitStatus, 64);
 }
 
+TEST_F(QuilletSplitTest, JoinedSegmentsHoldTheirFramesInTheirOrder) {
+  const std::string source = NumberedVideo("numbered.mp4");
+  ASSERT_FALSE(source.empty());
+  // Out of order: frames 50..74, then 10..29, then 80..89.
+  std::vector<int> expected;
+  for (const auto& [first, last] : {std::pair{50, 74}, std::pair{10, 29}, std::pair{80, 89}}) {
+    for (int f = first; f <= last; ++f) expected.push_back(f);
+  }
+  struct Case {
+    std::vector<std::string> output;
+    const char* joined;
+  };
+  const Case cases[] = {
+      {{"--profile", "generic-original", "--cut", "exact"}, "numbered_joined.mp4"},
+      {{"--profile", "generic-mp4-h264"}, "numbered_joined.mp4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.output[1]);
+    std::filesystem::remove_all(out_);
+    std::vector<std::string> args = {"--segment", "2-3",   "--segment", "0.4-1.2=Intro",
+                                     "--segment", "3.2-3.6", "--join",  "--json",
+                                     "-o",        out_};
+    args.insert(args.end(), c.output.begin(), c.output.end());
+    args.push_back(source);
+    const auto run = Split(args);
+    ASSERT_EQ(run.exitStatus, 0) << run.err << run.out;
+    // One file, told of as the one clip: the segments' clips are gone.
+    ASSERT_EQ(OutputFiles(), (std::vector<std::string>{out_ + c.joined}));
+    EXPECT_NE(run.out.find(std::string("\"path\":\"") + out_ + c.joined), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\"clips\":1}"), std::string::npos) << run.out;
+    const testing::ClipReport clip = testing::VerifyClip(out_ + c.joined);
+    ASSERT_TRUE(clip.readable) << clip.error;
+    std::vector<int> shown;
+    for (const testing::DecodedFrame& frame : clip.frames) shown.push_back(frame.index);
+    EXPECT_EQ(shown, expected) << clip.Summary();
+    EXPECT_EQ(clip.decodeErrors, 0) << clip.decoderLog;
+  }
+  // A join needs segments.
+  EXPECT_EQ(Split({"--join", "--clips", "2", source}).exitStatus, 64);
+}
+
 TEST_F(QuilletSplitTest, AtChaptersMakesAClipPerChapterNamedAfterIt) {
   const std::string plain = NumberedVideo("plain.mp4");
   ASSERT_FALSE(plain.empty());

@@ -47,7 +47,7 @@ struct RecordingNotifier : ui::JobEndNotifier {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* file : {"vadu", "vcdimage", "dvdimage", "vplayer.so", "PirexIcons.so",
+    for (const char* file : {"vadu", "vcdimage", "dvdimage", "clipjoin", "vplayer.so", "PirexIcons.so",
                              "TemoIcons.so", "dsp_data.dll"}) {
       ASSERT_EQ(::symlink((std::string(QUILLET_RUNTIME_DIR) + file).c_str(),
                           module.File(file).c_str()),

@@ -16,7 +16,10 @@
 #include "app/termination_signals.h"
 #include "main_window_fixture.h"
 #include "player/player_test_support.h"
+#include "run_program.h"
 #include "ui/kit/url_opener.h"
+#include "ui/segment_list.h"
+#include "ui/timeline_panel.h"
 
 namespace quillet::testing {
 namespace {
@@ -208,6 +211,61 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
     EXPECT_EQ(ClipsOnDisk(), std::vector<std::string>{way.stem + "_clip0.mp4"});
     EXPECT_EQ(window->State().m_strSourcePath, latin) << "the path survived the window's fields";
   }
+}
+
+TEST_F(MainWindowVideoTest, SegmentsOutOfOrderMakeAClipEachOrOneJoinedFile) {
+  OpenVideo();
+  PickProfile("generic-mp4-h264");
+  auto* panel = window->findChild<ui::TimelinePanel*>();
+  ASSERT_NE(panel, nullptr);
+  ui::SegmentList* rows = panel->SegmentRows();
+  EXPECT_FALSE(rows->isVisibleTo(window.get())) << "no list while there is no segment";
+  // 2.0-3.0 s from the marks, then 0.4-1.2 s, named.
+  for (const auto& [start, end] : {std::pair{5000, 7500}, std::pair{1000, 3000}}) {
+    window->SetTimelinePosition(start);
+    Click(ui::id::kMarkStart);
+    window->SetTimelinePosition(end);
+    Click(ui::id::kMarkEnd);
+    Click(ui::id::kAddSegmentButton);
+  }
+  ASSERT_EQ(rows->Segments().size(), 2u);
+  EXPECT_TRUE(rows->isVisibleTo(window.get()));
+  rows->Rename(1, "Intro/Part");
+  EXPECT_EQ(Timeline()->Segments().size(), 2u) << "the segments are drawn on the timeline";
+
+  auto frames = [](const std::string& path) {
+    const RunOutput probe = RunCapture({"ffprobe", "-v", "error", "-count_frames", "-select_streams",
+                                        "v:0", "-show_entries", "stream=nb_read_frames", "-of",
+                                        "csv=p=0", path});
+    return probe.out;
+  };
+  Click(ui::id::kSplit);
+  ASSERT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_Intro_Part.mp4",
+                                                     "holiday trip_clip0.mp4"}))
+      << ::testing::PrintToString(boxes.Texts());
+  EXPECT_EQ(frames(out.File("holiday trip_clip0.mp4")), "25\n");
+  EXPECT_EQ(frames(out.File("holiday trip_Intro_Part.mp4")), "20\n");
+
+  // Joined: one file of both, in their order; the clips of the segments are gone.
+  for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+    std::filesystem::remove_all(entry.path());
+  }
+  rows->SetJoin(true);
+  boxes.boxes.clear();
+  Click(ui::id::kSplit);
+  ASSERT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_joined.mp4"}))
+      << ::testing::PrintToString(boxes.Texts());
+  EXPECT_EQ(frames(out.File("holiday trip_joined.mp4")), "45\n");
+
+  // Each video keeps its own segments while the window runs.
+  const std::string other = module.File("other.mp4");
+  ASSERT_TRUE(std::filesystem::copy_file(video, other));
+  OpenThroughDialog(other);
+  ASSERT_TRUE(WaitFor([&] { return window->State().m_strSourcePath == other; }));
+  EXPECT_TRUE(panel->Segments().empty());
+  OpenThroughDialog(video);
+  ASSERT_TRUE(WaitFor([&] { return window->State().m_strSourcePath == video; }));
+  EXPECT_EQ(panel->Segments().size(), 2u);
 }
 
 TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {

@@ -2,12 +2,14 @@
 #include "ui/kit/color_slider.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <algorithm>
+#include <cstdlib>
 
 namespace quillet::ui {
 namespace {
@@ -15,6 +17,8 @@ namespace {
 constexpr int kChannelHeight = 6;
 constexpr int kTickLength = 4;
 constexpr int kLongTickLength = 6;
+// How near an edge of a segment the mouse must press to take it.
+constexpr int kEdgeGrabPixels = 4;
 
 // A thumb large enough to grab on a long timeline. Going through the style keeps the one
 // rectangle QSlider hits with the mouse and the one we draw the same.
@@ -89,6 +93,63 @@ void ColorSlider::ClearSelection() {
   update();
 }
 
+void ColorSlider::SetSegments(std::vector<Band> bands, int chosen) {
+  bands_ = std::move(bands);
+  chosenBand_ = chosen;
+  update();
+}
+
+int ColorSlider::PositionAtX(int x) const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  const QRect groove =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+  const QRect handle =
+      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  const int span = groove.width() - handle.width();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(),
+                                         x - groove.x() - handle.width() / 2, span,
+                                         option.upsideDown);
+}
+
+void ColorSlider::mousePressEvent(QMouseEvent* event) {
+  // An edge of a segment near the pointer (and not under the thumb, which stays the
+  // thumb's) is taken by the mouse; anything else is the slider's.
+  if (event->button() == Qt::LeftButton && !ThumbRect().contains(event->pos())) {
+    const int x = event->pos().x();
+    int best = kEdgeGrabPixels + 1;
+    for (std::size_t i = 0; i < bands_.size(); ++i) {
+      for (const bool start : {true, false}) {
+        const int edge = PositionToX(start ? bands_[i].start : bands_[i].end);
+        if (std::abs(edge - x) < best) {
+          best = std::abs(edge - x);
+          edgeDrag_ = {static_cast<int>(i), start};
+        }
+      }
+    }
+    if (edgeDrag_.band >= 0) {
+      event->accept();
+      return;
+    }
+  }
+  QSlider::mousePressEvent(event);
+}
+
+void ColorSlider::mouseMoveEvent(QMouseEvent* event) {
+  if (edgeDrag_.band < 0) return QSlider::mouseMoveEvent(event);
+  const int position = std::clamp(PositionAtX(event->pos().x()), minimum(), maximum());
+  emit segmentEdgeMoved(edgeDrag_.band, edgeDrag_.start, position);
+  event->accept();
+}
+
+void ColorSlider::mouseReleaseEvent(QMouseEvent* event) {
+  if (edgeDrag_.band < 0) return QSlider::mouseReleaseEvent(event);
+  const int band = edgeDrag_.band;
+  edgeDrag_ = {};
+  emit segmentEdgeReleased(band);
+  event->accept();
+}
+
 void ColorSlider::sliderChange(SliderChange change) {
   if (change == SliderRangeChange) SetSelection(selStart_, selEnd_);
   QSlider::sliderChange(change);
@@ -157,6 +218,16 @@ void ColorSlider::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(x1, below + 3), QPointF(x1 + 3, below + 3));
     painter.drawLine(QPointF(x2, channel.top() - 1), QPointF(x2, below + 3));
     painter.drawLine(QPointF(x2, below + 3), QPointF(x2 - 3, below + 3));
+  }
+
+  // Segments: green bands a little taller than the channel, the chosen one stronger.
+  for (std::size_t i = 0; i < bands_.size(); ++i) {
+    const int x1 = PositionToX(bands_[i].start);
+    const int x2 = PositionToX(bands_[i].end);
+    const bool chosen = static_cast<int>(i) == chosenBand_;
+    painter.setPen(QPen(QColor(20, 130, 60), chosen ? 2.0 : 1.0));
+    painter.setBrush(QColor(40, 170, 80, chosen ? 170 : 90));
+    painter.drawRect(QRectF(x1, channel.top() - 2, std::max(2, x2 - x1), channel.height() + 4));
   }
 
   // Ticks above the thumb.

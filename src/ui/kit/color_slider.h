@@ -24,6 +24,15 @@ class ColorSlider : public QSlider {
   // Key frames: marks of their own below the channel, not to be taken for the scale's.
   void SetKeyFrameTicks(std::vector<int> positions);
   const std::vector<int>& KeyFrameTicks() const { return keyFrameTicks_; }
+  // Segments: bands of their own colour on the channel, each with edges the mouse can move.
+  struct Band {
+    int start = 0;
+    int end = 0;
+  };
+  void SetSegments(std::vector<Band> bands, int chosen);
+  const std::vector<Band>& Segments() const { return bands_; }
+  // The position under widget x.
+  int PositionAtX(int x) const;
   // Where a position is drawn, in widget coordinates.
   int XOfPosition(int position) const { return PositionToX(position); }
 
@@ -39,8 +48,16 @@ class ColorSlider : public QSlider {
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 
+ signals:
+  // An edge of segment `index` dragged to `position` (its start when `start`); and let go.
+  void segmentEdgeMoved(int index, bool start, int position);
+  void segmentEdgeReleased(int index);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void sliderChange(SliderChange change) override;
 
  private:
@@ -50,6 +67,12 @@ class ColorSlider : public QSlider {
   int tickEvery_ = 0;
   std::vector<int> extraTicks_;
   std::vector<int> keyFrameTicks_;
+  std::vector<Band> bands_;
+  int chosenBand_ = -1;
+  struct EdgeDrag {
+    int band = -1;  // -1: no edge is being dragged
+    bool start = true;
+  } edgeDrag_;
   int selStart_ = 0;
   int selEnd_ = 0;
 };
