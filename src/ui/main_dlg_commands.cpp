@@ -95,7 +95,10 @@ void MainDlg::OnSplit() {
   Job job = JobFromWindow(state_, settings_, profiles_);
   // The key frames the timeline shows spare the job listing them again.
   if (keyFrameSource_ == state_.m_strSourcePath) job.source.keyFrameTimes = keyFrameTimes_;
-  jobs_.Run(job);
+  jobs_.Start(job, [this] { OnJobFinished(); });
+}
+
+void MainDlg::OnJobFinished() {
   emit jobFinished();
   // The session asked the program to end while the job ran: now it may.
   if (quittingForSession_) return QuitForSession();
@@ -161,7 +164,7 @@ void MainDlg::QuitForSession() {
     if (QApplication::activeModalWidget() == modal) break;
   }
   if (jobs_.Busy()) {
-    // OnSplit comes back here once the job has ended.
+    // OnJobFinished comes back here once the job has ended.
     jobs_.StopWithoutAsking();
     return;
   }

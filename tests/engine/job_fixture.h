@@ -22,7 +22,7 @@ namespace quillet::testing {
 class JobFixture : public ::testing::Test {
  protected:
   JobFixture()
-      : pump([this] { reporter.ProcessEvents(); }, pipe),
+      : pump(pipe, [this] { reporter.EventRound(); }),
         runner(reporter, pump, temp.path()),
         progress(reporter),
         ctx{reporter,      record,      pump,           runner,   progress,
@@ -141,7 +141,7 @@ class JobFixture : public ::testing::Test {
   ProfileTable table;
   JobRecord record{RegionName()};
   MessagePipe pipe;
-  MessagePump pump;
+  RoundPump pump;
   ToolRunner runner;
   ProgressDisplay progress;
   JobContext ctx;

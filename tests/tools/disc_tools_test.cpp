@@ -30,6 +30,7 @@ namespace quillet {
 namespace {
 
 using testing::FakeReporter;
+using testing::RoundPump;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 using tools::ProgressReport;
@@ -190,7 +191,7 @@ class WindowSide {
  private:
   static inline int count_ = 0;
   MessagePipe pipe_;
-  MessagePump pump_{[this] { window.ProcessEvents(); }, pipe_};
+  RoundPump pump_{pipe_, [this] { window.EventRound(); }};
   SharedMap map_;
   std::string region_;
   ToolRunner runner_;
