@@ -42,8 +42,7 @@ int Run(const std::vector<std::string>& argv) {
     std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), error.c_str());
     return -1;
   }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view) {})) {
-  }
+  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view) {})) {}
   return child.Wait();
 }
 
@@ -60,18 +59,39 @@ void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
 int main(int argc, char** argv) {
   bool holdJob = false;
   for (int i = 1; i < argc; ++i) holdJob = holdJob || std::strcmp(argv[i], "--hold-job") == 0;
-  const std::string folder = platform::TemporaryFolder() + "quillet-stall-bench-" +
-                             std::to_string(getpid()) + "/";
+  const std::string folder =
+      platform::TemporaryFolder() + "quillet-stall-bench-" + std::to_string(getpid()) + "/";
   std::filesystem::create_directories(folder + "out");
-  for (const char* file : {"vadu", "vcdimage", "dvdimage", "vplayer.so", "PirexIcons.so",
-                           "dsp_data.dll"}) {
+  for (const char* file :
+       {"vadu", "vcdimage", "dvdimage", "vplayer.so", "PirexIcons.so", "dsp_data.dll"}) {
     std::filesystem::create_symlink(std::string(QUILLET_RUNTIME_DIR) + file, folder + file);
   }
   const std::string video = folder + "source.mp4";
-  if (Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-           "testsrc2=size=640x360:rate=25:duration=20", "-f", "lavfi", "-i",
-           "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-g",
-           "50", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", video}) != 0) {
+  if (Run({"ffmpeg",
+           "-nostdin",
+           "-v",
+           "error",
+           "-y",
+           "-f",
+           "lavfi",
+           "-i",
+           "testsrc2=size=640x360:rate=25:duration=20",
+           "-f",
+           "lavfi",
+           "-i",
+           "sine=frequency=440:duration=20",
+           "-c:v",
+           "libx264",
+           "-preset",
+           "veryfast",
+           "-g",
+           "50",
+           "-pix_fmt",
+           "yuv420p",
+           "-c:a",
+           "aac",
+           "-shortest",
+           video}) != 0) {
     return 1;
   }
 
@@ -150,8 +170,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::directory_iterator(folder + "out")) {
       clips += entry.is_regular_file();
     }
-    std::printf("%d tool%s at once: job %lld ms, %d clips, %d ticks, longest gap %lld ms\n",
-                tools, tools == 1 ? "" : "s", static_cast<long long>(took), clips, ticks,
+    std::printf("%d tool%s at once: job %lld ms, %d clips, %d ticks, longest gap %lld ms\n", tools,
+                tools == 1 ? "" : "s", static_cast<long long>(took), clips, ticks,
                 static_cast<long long>(longest));
     if (clips != 4) status = 1;
   }

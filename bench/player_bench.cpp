@@ -192,9 +192,8 @@ int main(int argc, char** argv) {
     }
 
     bridge.OnPlay();
-    PumpUntil(pump, watcher, [&, until = Clock::now() + std::chrono::seconds(2)] {
-      return Clock::now() > until;
-    });
+    PumpUntil(pump, watcher,
+              [&, until = Clock::now() + std::chrono::seconds(2)] { return Clock::now() > until; });
     residentPlaying = ResidentKilobytes();
     bridge.ClosePlayer();
     PumpUntil(pump, watcher, [&] { return !bridge.IsWaiting(); });

@@ -102,9 +102,7 @@ CutPointOutcome FindPoints(Job& job, const cli::CliOptions& options, cli::CliRep
     shown = now;
     reporter.ShowSearch(fraction, std::chrono::duration<double>(now - begun).count());
   };
-  search.stopRequested = [&reporter] {
-    return g_stopRequested.load() || reporter.OutputLost();
-  };
+  search.stopRequested = [&reporter] { return g_stopRequested.load() || reporter.OutputLost(); };
   const media::CutPointResult result = media::FindCutPoints(search);
   reporter.JobEnded();
   if (result.stopped) return CutPointOutcome::kStopped;

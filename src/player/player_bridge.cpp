@@ -60,8 +60,7 @@ void PlayerBridge::WaitDoneBounded() {
   // The component closes before it returns; the bound only keeps a broken one from
   // holding the program's exit for good.
   pollfd done{params_.hDone, POLLIN, 0};
-  while (poll(&done, 1, 10000) < 0 && errno == EINTR) {
-  }
+  while (poll(&done, 1, 10000) < 0 && errno == EINTR) {}
   ConsumeSignal(params_.hDone);
   waiting_ = false;
 }
@@ -152,8 +151,8 @@ void PlayerBridge::LoadViaScript(const std::string& path, Loaded loaded) {
   Load(path, ctx_.state.m_strScriptPath, true, std::move(loaded));
 }
 
-void PlayerBridge::Load(const std::string& path, const std::string& componentSource,
-                        bool viaScript, Loaded loaded) {
+void PlayerBridge::Load(const std::string& path, const std::string& componentSource, bool viaScript,
+                        Loaded loaded) {
   const std::string libraryPath = ctx_.programFolder + kPlayerLibraryName;
   library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   entry_ = library_ ? reinterpret_cast<PlayerEntry>(dlsym(library_, kPlayerEntryName)) : nullptr;

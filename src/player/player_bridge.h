@@ -46,8 +46,8 @@ inline constexpr std::int64_t kSmallestVideoBytes = 1024;
 
 struct PlayerContext {
   PlayerWindow& playerWindow;
-  MessagePump& pump;      // the player posts to its pipe
-  ReadyWatcher& ready;    // tells when the player's done handle is signalled
+  MessagePump& pump;    // the player posts to its pipe
+  ReadyWatcher& ready;  // tells when the player's done handle is signalled
   SplitterState& state;
   const AppSettings& settings;  // DecodeEngine
   int& seeking;                 // the timeline's drag flag, cleared by every load

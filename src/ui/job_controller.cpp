@@ -14,17 +14,10 @@ JobController::JobController(QObject& windowObject, JobReporter& window,
       jobPump_(jobPipe_),
       runner_(reporter_, jobPump_, ctx_.tempFolder),
       progress_(reporter_),
-      job_{reporter_,
-           record_,
-           jobPump_,
-           runner_,
-           progress_,
-           ctx_.programFolder,
-           ctx_.tempFolder,
-           ctx_.displayName,
-           ctx_.executableTitle,
-           ctx_.productName,
-           ctx_.makerName},
+      job_{reporter_,        record_,          jobPump_,
+           runner_,          progress_,        ctx_.programFolder,
+           ctx_.tempFolder,  ctx_.displayName, ctx_.executableTitle,
+           ctx_.productName, ctx_.makerName},
       driver_(job_) {
   // Handled on the job's thread, which drains the job's pipe while it waits for the tools.
   jobPump_.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
@@ -38,8 +31,7 @@ JobController::JobController(QObject& windowObject, JobReporter& window,
   // The player posts to its pipe; the event loop reads it as a window reads its message
   // queue.
   if (playerPipe_.IsOpen()) {
-    pipeNotifier_ =
-        std::make_unique<QSocketNotifier>(playerPipe_.ReadFd(), QSocketNotifier::Read);
+    pipeNotifier_ = std::make_unique<QSocketNotifier>(playerPipe_.ReadFd(), QSocketNotifier::Read);
     QObject::connect(pipeNotifier_.get(), &QSocketNotifier::activated, pipeNotifier_.get(),
                      [this] { playerPump_.DispatchPosted(); });
   }

@@ -49,18 +49,19 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
       ctx_(std::move(context)),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
-      jobs_(*this, *this,
-            [this](const std::string& text, const std::string& caption, MessageButtons buttons,
-                   std::function<void(MessageAnswer)> answered) {
-              OpenMessage(text, caption, buttons, std::move(answered));
-            },
-            JobControllerContext{ctx_.sharedMemoryName, ctx_.programFolder, ctx_.tempFolder,
-                                 ctx_.displayName, DefaultCaption(), ctx_.product.productName,
-                                 ctx_.product.makerName}) {
+      jobs_(
+          *this, *this,
+          [this](const std::string& text, const std::string& caption, MessageButtons buttons,
+                 std::function<void(MessageAnswer)> answered) {
+            OpenMessage(text, caption, buttons, std::move(answered));
+          },
+          JobControllerContext{ctx_.sharedMemoryName, ctx_.programFolder, ctx_.tempFolder,
+                               ctx_.displayName, DefaultCaption(), ctx_.product.productName,
+                               ctx_.product.makerName}) {
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
-  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), playerReady_, state_, settings_,
-                                                         m_bSeeking, ctx_.programFolder,
+  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), playerReady_, state_,
+                                                         settings_, m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
   notifier_ = ctx_.notifier ? ctx_.notifier
                             : std::shared_ptr<JobEndNotifier>(
@@ -215,29 +216,29 @@ void MainDlg::OpenMessage(const std::string& text, const std::string& caption,
     QPointer<MainDlg> self(this);
     const std::string folder = state_.m_strOutputFolder;
     const std::string ownCaption = ctx_.displayName;
-    OpenMessageBox(JobCompleteBox(caption), [self, folder, ownCaption,
-                                             answered = std::move(answered)](BoxAnswer answer) {
-      if (answer == BoxAnswer::kOpenFolder && self) {
-        const auto tell = [self, folder, ownCaption](const std::string& why) {
-          ShowOkBox(self,
-                    ToStd(tr("The folder cannot be shown: %1\nThe clips are in %2")
-                              .arg(FromStd(why), FromStd(folder))),
-                    ownCaption, BoxIcon::kExclamation);
-        };
-        std::string reason;
-        if (!OpenUrl(QUrl::fromLocalFile(FromStd(folder)), &reason, tell)) tell(reason);
-      }
-      answered(MessageAnswer::kOk);
-    });
+    OpenMessageBox(JobCompleteBox(caption),
+                   [self, folder, ownCaption, answered = std::move(answered)](BoxAnswer answer) {
+                     if (answer == BoxAnswer::kOpenFolder && self) {
+                       const auto tell = [self, folder, ownCaption](const std::string& why) {
+                         ShowOkBox(self,
+                                   ToStd(tr("The folder cannot be shown: %1\nThe clips are in %2")
+                                             .arg(FromStd(why), FromStd(folder))),
+                                   ownCaption, BoxIcon::kExclamation);
+                       };
+                       std::string reason;
+                       if (!OpenUrl(QUrl::fromLocalFile(FromStd(folder)), &reason, tell))
+                         tell(reason);
+                     }
+                     answered(MessageAnswer::kOk);
+                   });
     return;
   }
-  OpenMessageBox({this, EngineText(text), caption,
-                  buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel,
-                  BoxIcon::kNone},
-                 [answered = std::move(answered)](BoxAnswer answer) {
-                   answered(answer == BoxAnswer::kOk ? MessageAnswer::kOk
-                                                     : MessageAnswer::kCancel);
-                 });
+  OpenMessageBox(
+      {this, EngineText(text), caption,
+       buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone},
+      [answered = std::move(answered)](BoxAnswer answer) {
+        answered(answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel);
+      });
 }
 
 namespace {

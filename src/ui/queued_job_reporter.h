@@ -19,9 +19,9 @@ namespace quillet::ui {
 class QueuedJobReporter : public JobReporter {
  public:
   // Asks on the window's thread and returns at once; the answer comes through `answered`.
-  using Asker = std::function<void(const std::string& text, const std::string& caption,
-                                   MessageButtons buttons,
-                                   std::function<void(MessageAnswer)> answered)>;
+  using Asker =
+      std::function<void(const std::string& text, const std::string& caption,
+                         MessageButtons buttons, std::function<void(MessageAnswer)> answered)>;
 
   // `window` gets the reports on the thread of `windowObject`, which outlives every job.
   QueuedJobReporter(QObject& windowObject, JobReporter& window, Asker ask);

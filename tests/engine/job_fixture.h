@@ -25,9 +25,8 @@ class JobFixture : public ::testing::Test {
       : pump(pipe, [this] { reporter.EventRound(); }),
         runner(reporter, pump, temp.path()),
         progress(reporter),
-        ctx{reporter,      record,      pump,           runner,   progress,
-            module.path(), temp.path(), "Test Splitter", "quillet", "Quillet",
-            "Quillet Software"},
+        ctx{reporter,    record,          pump,      runner,    progress,          module.path(),
+            temp.path(), "Test Splitter", "quillet", "Quillet", "Quillet Software"},
         driver(ctx) {}
 
   void SetUp() override {

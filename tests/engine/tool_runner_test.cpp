@@ -25,8 +25,8 @@ namespace quillet {
 namespace {
 
 using testing::FakeReporter;
-using testing::RoundPump;
 using testing::ReadWholeFile;
+using testing::RoundPump;
 using testing::TempFolder;
 
 using Record = std::pair<std::uint32_t, std::int64_t>;

@@ -33,8 +33,7 @@ constexpr char kCaption[] = "Quillet Test";
 
 // One window with its pipe, state and bridge, taking the player from `programFolder`.
 struct Harness {
-  explicit Harness(const std::string& programFolder, int decodeEngine = kDecodeAuto)
-      : pump(pipe) {
+  explicit Harness(const std::string& programFolder, int decodeEngine = kDecodeAuto) : pump(pipe) {
     settings.DecodeEngine = decodeEngine;
     bridge = std::make_unique<PlayerBridge>(PlayerContext{
         window, pump, ready, state, settings, seeking, programFolder, temp.path(), kCaption});

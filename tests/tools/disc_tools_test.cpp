@@ -30,8 +30,8 @@ namespace quillet {
 namespace {
 
 using testing::FakeReporter;
-using testing::RoundPump;
 using testing::ReadWholeFile;
+using testing::RoundPump;
 using testing::TempFolder;
 using tools::ProgressReport;
 namespace fs = std::filesystem;

@@ -52,7 +52,7 @@ class MainWindowVideoTest : public MainWindowTest {
 
   // Runs `action` once, as soon as the window is busy with a job.
   void WhenBusy(std::function<void()> action) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(window.get());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [this, timer, action] {
       if (!window->State().m_bBusy) return;
@@ -348,8 +348,8 @@ TEST_F(MainWindowVideoTest, StopsQuestionLeavesTheToolsAtWorkUntilItIsAnswered) 
   EXPECT_EQ(phaseAsked.find("clip 2 of"), std::string::npos) << phaseAsked;
   EXPECT_NE(phaseAnswered.find("clip 2 of"), std::string::npos) << phaseAnswered;
   const std::vector<std::string> kept = ClipsOnDisk();
-  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{kStopQuestionText,
-                                                     StoppedJobText(static_cast<int>(kept.size()))}));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
+                               kStopQuestionText, StoppedJobText(static_cast<int>(kept.size()))}));
   EXPECT_LT(kept.size(), 4u) << "the OK stopped the job";
   EXPECT_FALSE(window->State().m_bBusy);
 }
@@ -392,11 +392,12 @@ TEST_F(MainWindowVideoTest, ATerminationSignalDuringAJobStopsItKeepsFinishedClip
 
   QElapsedTimer sinceSignal;
   WhenBusy([&] {
-    // Once the first clip is made (the second is being written): the session ends.
-    auto* timer = new QTimer;
+    // Once the first clip is made (the second is being written): the session ends. The
+    // window owns the watch, so a job that ends first leaves none behind.
+    auto* timer = new QTimer(window.get());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [&, timer] {
-      if (Text(control::kPhaseLabel).find("clip 2 of") == std::string::npos) return;
+      if (!std::filesystem::exists(out.File("holiday trip_clip0.mp4"))) return;
       timer->stop();
       timer->deleteLater();
       std::filesystem::remove(window->SettingsPath());

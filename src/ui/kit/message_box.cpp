@@ -82,9 +82,9 @@ void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnsw
     if (answered) answered(answer);
     return;
   }
-  auto* box = new QMessageBox(ToQtIcon(request.icon), QString::fromStdString(request.caption),
-                              QString::fromStdString(request.text), QMessageBox::NoButton,
-                              request.owner);
+  auto* box =
+      new QMessageBox(ToQtIcon(request.icon), QString::fromStdString(request.caption),
+                      QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
   QPushButton* openFolder = AddButtons(*box, request.buttons);
   QObject::connect(box, &QDialog::finished, box,
