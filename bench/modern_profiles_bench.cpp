@@ -64,7 +64,7 @@ constexpr double kShortLength = 0.5;
 class Bench {
  public:
   explicit Bench(std::string folder)
-      : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
+      : folder_(std::move(folder)), pump_(pipe_), runner_(window_, pump_, folder_) {
     region_ = "quillet-modern-bench-" + std::to_string(getpid());
     map_.Open(region_);
     map_.Block()->hwndNotify = pipe_.ToolHandle();

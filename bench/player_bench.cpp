@@ -99,15 +99,34 @@ struct RemovedAtExit {
   }
 };
 
-// Runs the pump until `done` holds, in the window's 5 ms rhythm.
+// The bridge's done handle, watched by the loop below as the window's event loop does.
+struct LoopWatcher : ReadyWatcher {
+  void WatchOnce(int watchedFd, std::function<void()> call) override {
+    fd = watchedFd;
+    ready = std::move(call);
+  }
+  void Cancel() override {
+    fd = -1;
+    ready = nullptr;
+  }
+  int fd = -1;
+  std::function<void()> ready;
+};
+
+// Runs the loop until `done` holds, waking on the pipe and the watched handle.
 template <typename Done>
-bool PumpUntil(MessagePump& pump, Done done) {
+bool PumpUntil(MessagePump& pump, LoopWatcher& watcher, Done done) {
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
   while (!done()) {
     if (Clock::now() > deadline) return false;
-    pollfd readable{pump.Pipe().ReadFd(), POLLIN, 0};
-    poll(&readable, 1, kPlayerWaitSliceMs);
+    pollfd readable[2] = {{pump.Pipe().ReadFd(), POLLIN, 0}, {watcher.fd, POLLIN, 0}};
+    poll(readable, 2, 5);
     pump.PumpMessages();
+    if (readable[1].revents != 0 && watcher.ready) {
+      std::function<void()> call = std::move(watcher.ready);
+      watcher.Cancel();
+      call();
+    }
   }
   return true;
 }
@@ -130,7 +149,7 @@ int main(int argc, char** argv) {
 
   QuietWindow window;
   MessagePipe pipe;
-  MessagePump pump({}, pipe);
+  MessagePump pump(pipe);
   SplitterState state;
   AppSettings settings;
   settings.DecodeEngine = kDecodeDirectOnly;
@@ -142,14 +161,16 @@ int main(int argc, char** argv) {
   long residentPlaying = 0;
   std::vector<double> seeks;
   {
-    PlayerBridge bridge(PlayerContext{window, pump, state, settings, seeking,
+    LoopWatcher watcher;
+    PlayerBridge bridge(PlayerContext{window, pump, watcher, state, settings, seeking,
                                       QUILLET_RUNTIME_DIR, folder, "Quillet"});
     for (int i = 0; i < runs; ++i) {
       window.readyAt = {};
       const Clock::time_point start = Clock::now();
       bridge.LoadVideo(video);
-      if (!bridge.IsPlayerLoaded() ||
-          !PumpUntil(pump, [&] { return window.readyAt != Clock::time_point{}; })) {
+      if (!PumpUntil(pump, watcher, [&] { return !bridge.IsWaiting(); }) ||
+          !bridge.IsPlayerLoaded() ||
+          !PumpUntil(pump, watcher, [&] { return window.readyAt != Clock::time_point{}; })) {
         std::fprintf(stderr, "the video did not open\n");
         return 1;
       }
@@ -163,7 +184,7 @@ int main(int argc, char** argv) {
       window.thumb = -1;
       const Clock::time_point start = Clock::now();
       bridge.SendPlayerCommand(kPlayerSeek);
-      if (!PumpUntil(pump, [&] { return std::abs(window.thumb - target) <= 20; })) {
+      if (!PumpUntil(pump, watcher, [&] { return std::abs(window.thumb - target) <= 20; })) {
         std::fprintf(stderr, "no report after the seek to %d\n", target);
         return 1;
       }
@@ -171,11 +192,11 @@ int main(int argc, char** argv) {
     }
 
     bridge.OnPlay();
-    PumpUntil(pump, [&, until = Clock::now() + std::chrono::seconds(2)] {
-      return Clock::now() > until;
-    });
+    PumpUntil(pump, watcher,
+              [&, until = Clock::now() + std::chrono::seconds(2)] { return Clock::now() > until; });
     residentPlaying = ResidentKilobytes();
     bridge.ClosePlayer();
+    PumpUntil(pump, watcher, [&] { return !bridge.IsWaiting(); });
   }
   const long residentClosed = ResidentKilobytes();
 

@@ -33,7 +33,7 @@ int main() {
   constexpr int kSliceMs = 50;
   bench::QuietWindow window;
   MessagePipe pipe;
-  MessagePump pump({}, pipe);
+  MessagePump pump(pipe);
   SharedMap map;
   const std::string region = "quillet-latency-" + std::to_string(getpid());
   if (!map.Open(region)) {

@@ -39,7 +39,7 @@ struct Cut {
 class Bench {
  public:
   explicit Bench(std::string folder)
-      : folder_(std::move(folder)), pump_({}, pipe_), runner_(window_, pump_, folder_) {
+      : folder_(std::move(folder)), pump_(pipe_), runner_(window_, pump_, folder_) {
     region_ = "quillet-overhead-" + std::to_string(getpid());
     map_.Open(region_);
     map_.Block()->hwndNotify = pipe_.ToolHandle();

@@ -2,7 +2,6 @@
 #include "app/splitter_app.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QLocale>
 #include <QTimer>
 #include <ostream>
@@ -91,14 +90,15 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   }
   if (beforeRun) beforeRun(window);
   // A normal window, not a modal one: the desktop treats it as the program's main window.
-  QEventLoop loop;
-  QObject::connect(&window, &QDialog::finished, &loop, &QEventLoop::quit);
+  // Its end ends the application's own loop.
+  QObject::connect(&window, &QDialog::finished, QCoreApplication::instance(),
+                   &QCoreApplication::quit, Qt::QueuedConnection);
   window.show();
   if (!paths.fileToOpen.empty()) {
     const std::string file = paths.fileToOpen;
     QTimer::singleShot(0, &window, [&window, file] { window.OpenFromOutside(file); });
   }
-  loop.exec();
+  QCoreApplication::exec();
   return 0;
 }
 

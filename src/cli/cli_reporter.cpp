@@ -156,10 +156,6 @@ void CliReporter::CutPointFound(const media::CutPoint& point) {
   Emit(line + "\n");
 }
 
-void CliReporter::ProcessEvents() {
-  if (hook_) hook_();
-}
-
 void CliReporter::EndProcess(int) {
   // A tool's fatal outcome: on the command line that is a failure like any other.
   ClearBar();

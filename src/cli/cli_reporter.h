@@ -23,9 +23,6 @@ class CliReporter : public JobReporter {
   CliReporter(bool json, bool terminal) : json_(json), terminal_(terminal) {}
 
   void SetFile(const std::string& path) { file_ = path; }
-  // Called between the waits' slices: the place where Ctrl+C turns into a stop.
-  void SetEventHook(std::function<void()> hook) { hook_ = std::move(hook); }
-
   MessageAnswer ShowMessage(const std::string& text, const std::string& caption,
                             MessageButtons buttons) override;
   void JobStarted(int clipCount) override;
@@ -37,7 +34,6 @@ class CliReporter : public JobReporter {
   void ShowSearch(double fraction, double elapsedSeconds);
   // One point found, for --list-cut-points: a line on standard output, or a JSON object.
   void CutPointFound(const media::CutPoint& point);
-  void ProcessEvents() override;
   [[noreturn]] void EndProcess(int exitCode) override;
 
   // Writes one line of the report to standard output. A line that cannot be written (the
@@ -61,7 +57,6 @@ class CliReporter : public JobReporter {
   bool terminal_;
   bool barShown_ = false;
   std::string file_;
-  std::function<void()> hook_;
   std::vector<ClipReport> clips_;
   std::vector<std::string> messages_;
   int outputError_ = 0;

@@ -102,10 +102,7 @@ CutPointOutcome FindPoints(Job& job, const cli::CliOptions& options, cli::CliRep
     shown = now;
     reporter.ShowSearch(fraction, std::chrono::duration<double>(now - begun).count());
   };
-  search.stopRequested = [&reporter] {
-    reporter.ProcessEvents();
-    return g_stopRequested.load() || reporter.OutputLost();
-  };
+  search.stopRequested = [&reporter] { return g_stopRequested.load() || reporter.OutputLost(); };
   const media::CutPointResult result = media::FindCutPoints(search);
   reporter.JobEnded();
   if (result.stopped) return CutPointOutcome::kStopped;
@@ -312,7 +309,7 @@ int main(int argc, char** argv) {
   cli::CliReporter reporter(options.json, ::isatty(STDERR_FILENO) == 1);
   JobRecord record(SharedMemoryName());
   MessagePipe pipe;
-  MessagePump pump([&reporter] { reporter.ProcessEvents(); }, pipe);
+  MessagePump pump(pipe);
   ToolRunner runner(reporter, pump, privateFolder);
   ProgressDisplay progress(reporter);
   JobContext context{reporter,     record,          pump,         runner,         progress,
@@ -324,7 +321,7 @@ int main(int argc, char** argv) {
   });
   // A report that cannot be written stops the job as Ctrl+C does: nobody would learn what
   // it made.
-  reporter.SetEventHook([&] {
+  pump.SetRoundHook([&] {
     if ((g_stopRequested || reporter.OutputLost()) && !record.CancelRequested()) {
       record.RequestCancel();
     }

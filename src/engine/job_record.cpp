@@ -29,6 +29,8 @@ std::string NextRunName(const std::string& baseName) {
 JobRecord::JobRecord(std::string baseName) : baseName_(std::move(baseName)) {}
 
 JobRecord::Run* JobRecord::BeginRun() {
+  std::lock_guard<std::mutex> lock(runsLock_);
+  if (cancelHeld_) StoreShared(block_.cancelRequest, 1);
   Run& run = runs_.emplace_back();
   // A name someone else holds is passed over for a fresh one rather than failing the job.
   constexpr int kNamesTried = 8;
@@ -46,6 +48,7 @@ JobRecord::Run* JobRecord::BeginRun() {
 }
 
 void JobRecord::EndRun(Run* run, bool copyBack) {
+  std::lock_guard<std::mutex> lock(runsLock_);
   for (auto it = runs_.begin(); it != runs_.end(); ++it) {
     if (&*it != run) continue;
     if (copyBack) {
@@ -60,6 +63,7 @@ void JobRecord::EndRun(Run* run, bool copyBack) {
 }
 
 void JobRecord::RequestCancel() {
+  std::lock_guard<std::mutex> lock(runsLock_);
   StoreShared(block_.cancelRequest, 1);
   for (Run& run : runs_) StoreShared(run.Block().cancelRequest, 1);
 }

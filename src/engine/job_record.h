@@ -5,8 +5,10 @@
 // name, this process, a run number and a random part), filled from that copy and read back when the run
 // ends. So a second program of the same name, or a second run at the same time, can never
 // take or unlink the record a tool is working with.
+#include <atomic>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "protocol/shared_map.h"
@@ -42,14 +44,20 @@ class JobRecord {
   // The run has ended: what the tool left comes back into the job's copy (unless
   // `copyBack` is false) and the run's record is removed.
   void EndRun(Run* run, bool copyBack = true);
-  // Stop: every running tool and every later run sees the cancel request.
+  // Stop: every running tool and every later run sees the cancel request. Safe from another
+  // thread than the one that runs the job.
   void RequestCancel();
+  // A stop that outlasts the job's own reset at its start: while held, every run begins
+  // cancelled. For a stop that may come before the job's tools do (the program is leaving).
+  void HoldCancel(bool held) { cancelHeld_ = held; }
   bool CancelRequested() const { return LoadShared(block_.cancelRequest) == 1; }
 
  private:
   std::string baseName_;
   StatusBlock block_{};
   std::list<Run> runs_;
+  std::mutex runsLock_;  // the runs, against a stop from another thread
+  std::atomic<bool> cancelHeld_{false};
 };
 
 // "base-pid-n-rrrrrrrr": the name of a run's record; n counts the runs of this process, r is

@@ -63,8 +63,6 @@ class JobReporter {
 
   // The player stops before a job's tools run.
   virtual void StopPlayback() {}
-  // Handles pending input and painting while the job waits for its tools.
-  virtual void ProcessEvents() {}
   // Ends the whole program at once; a test's reporter throws instead.
   [[noreturn]] virtual void EndProcess(int exitCode) = 0;
 };

@@ -38,9 +38,20 @@ void MessagePump::SetHandler(std::uint32_t message, Handler handler) {
   handlers_[message] = std::move(handler);
 }
 
+void MessagePump::Wait(std::vector<pollfd>& watched, int sliceMs) {
+  bool everyOneThere = pipe_.IsOpen();
+  for (const pollfd& entry : watched) everyOneThere = everyOneThere && entry.fd >= 0;
+  // Only what cannot wake the poll by itself needs the slice.
+  const int timeout = everyOneThere && !roundHook_ ? -1 : sliceMs;
+  watched.push_back({pipe_.ReadFd(), POLLIN, 0});
+  // poll() skips a negative descriptor; EINTR is a round like any other.
+  poll(watched.data(), watched.size(), timeout);
+  watched.pop_back();
+}
+
 void MessagePump::PumpMessages() {
-  if (processEvents_) processEvents_();
   DispatchPosted();
+  if (roundHook_) roundHook_();
 }
 
 void MessagePump::DispatchPosted() {

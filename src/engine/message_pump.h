@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The main window's message queue: a pipe whose write end is the window handle that tools
-// inherit and post to, and the pump that dispatches what arrived to its handlers.
+// A message queue: a pipe whose write end is the handle that tools and the player inherit
+// and post to, and the pump that dispatches what arrived to its handlers.
+#include <poll.h>
+
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <vector>
 
 #include "protocol/posted_message.h"
 
@@ -36,24 +39,26 @@ class MessagePump {
  public:
   using Handler = std::function<void(std::uint32_t wParam, std::int64_t lParam)>;
 
-  // `processEvents` handles the window system's pending events (input, paint) without
-  // waiting; a pump with no window passes nothing.
-  MessagePump(std::function<void()> processEvents, MessagePipe& pipe)
-      : processEvents_(std::move(processEvents)), pipe_(pipe) {}
+  explicit MessagePump(MessagePipe& pipe) : pipe_(pipe) {}
 
   void SetHandler(std::uint32_t message, Handler handler);
-  // Lets the window handle its own events, then dispatches every record waiting in the pipe;
-  // returns when both are drained.
+  // Runs after every round of a wait, for an owner with requests of its own to look at
+  // between the tools' reports (the command line's stop signals). With one set, waits wake
+  // at least once a slice; without, they sleep until something is ready.
+  void SetRoundHook(std::function<void()> hook) { roundHook_ = std::move(hook); }
+  // Sleeps until one of `watched` or the pipe is ready (a missing descriptor, or a round
+  // hook, bounds the sleep to `sliceMs`). Fills in each entry's revents.
+  void Wait(std::vector<pollfd>& watched, int sliceMs);
+  // Dispatches every record waiting in the pipe, then runs the round hook.
   void PumpMessages();
-  // Dispatches only the records waiting in the pipe; for a window whose own event loop is
-  // already running and has noticed the pipe.
+  // Dispatches only the records waiting in the pipe.
   void DispatchPosted();
   MessagePipe& Pipe() { return pipe_; }
 
  private:
-  std::function<void()> processEvents_;
   MessagePipe& pipe_;
   std::map<std::uint32_t, Handler> handlers_;
+  std::function<void()> roundHook_;
 };
 
 }  // namespace quillet

@@ -581,7 +581,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       watched.push_back({r.pidFd, POLLIN, 0});
       watched.push_back({r.pipe->ReadFd(), POLLIN, 0});
     }
-    ::poll(watched.data(), watched.size(), kEncoderWaitSliceMs);
+    ctx_.pump.Wait(watched, kEncoderWaitSliceMs);
     for (RunningClip& r : running) drain(r);
     ctx_.pump.PumpMessages();
 

@@ -127,8 +127,7 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
   pid_ = pid;
   lastPid_ = pid;
   lastWaitStatus_ = -1;
-  // Wakes the wait the moment the tool ends. Without it (old kernels) the wait still
-  // notices the end after each slice.
+  // Wakes the wait the moment the tool ends.
   pidFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
   return 1;
 }
@@ -157,9 +156,9 @@ void ToolRunner::WaitForTool(int sliceMilliseconds) {
   if (pid_ <= 0) return;
   const int slice = std::max(1, sliceMilliseconds);
   while (true) {
-    // poll() skips a negative descriptor, so a missing pidfd or pipe just waits the slice.
-    pollfd watched[2] = {{pidFd_, POLLIN, 0}, {pump_.Pipe().ReadFd(), POLLIN, 0}};
-    poll(watched, 2, slice);
+    // Without a pidfd (old kernels) the end is noticed after each slice.
+    std::vector<pollfd> watched{{pidFd_, POLLIN, 0}};
+    pump_.Wait(watched, slice);
     pump_.PumpMessages();
     int status = 0;
     const pid_t reaped = waitpid(pid_, &status, WNOHANG);

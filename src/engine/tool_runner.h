@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Starts a tool hidden, in its own session, and waits for it while the window keeps
-// dispatching its messages.
+// Starts a tool hidden, in its own session, and waits for it while its messages are
+// dispatched.
 #include <string>
 #include <sys/types.h>
 
@@ -20,7 +20,7 @@ class ToolRunner {
 
   // 1 when the tool started; 0 after showing kToolStartFailedText (OK box, empty caption).
   int LaunchTool(const std::string& toolPath, const std::string& commandLine);
-  // Returns when the last launched tool has ended, pumping messages between slices.
+  // Returns when the last launched tool has ended, dispatching its messages as they come.
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
   // The last launched tool's process id, and how it ended (waitpid's status; -1 while

@@ -34,18 +34,6 @@ void ConsumeSignal(int fd) {
   }
 }
 
-// Flips a flag for the length of a scope.
-class Raised {
- public:
-  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
-  ~Raised() { flag_ = false; }
-  Raised(const Raised&) = delete;
-  Raised& operator=(const Raised&) = delete;
-
- private:
-  bool& flag_;
-};
-
 }  // namespace
 
 PlayerBridge::PlayerBridge(PlayerContext context) : ctx_(std::move(context)) {
@@ -57,35 +45,58 @@ PlayerBridge::PlayerBridge(PlayerContext context) : ctx_(std::move(context)) {
 
 PlayerBridge::~PlayerBridge() {
   ctx_.pump.SetHandler(WM_PLAYER_NOTIFY, nullptr);
-  if (!IsPlayerLoaded()) return;
-  SendPlayerCommand(kPlayerClose);
-  if (params_.hDone >= 0) {
-    // The component closes before it returns; the bound only keeps a broken one from
-    // holding the program's exit for good.
-    pollfd done{params_.hDone, POLLIN, 0};
-    while (poll(&done, 1, 10000) < 0 && errno == EINTR) {
-    }
-    ConsumeSignal(params_.hDone);
+  ctx_.ready.Cancel();
+  // An open or a close under way answers first; a player still loaded is closed.
+  if (waiting_) WaitDoneBounded();
+  if (IsPlayerLoaded() && !closeAwaited_) {
+    SendPlayerCommand(kPlayerClose);
+    WaitDoneBounded();
   }
   FreeLibrary();
 }
 
+void PlayerBridge::WaitDoneBounded() {
+  if (params_.hDone < 0) return;
+  // The component closes before it returns; the bound only keeps a broken one from
+  // holding the program's exit for good.
+  pollfd done{params_.hDone, POLLIN, 0};
+  while (poll(&done, 1, 10000) < 0 && errno == EINTR) {}
+  ConsumeSignal(params_.hDone);
+  waiting_ = false;
+}
+
+void PlayerBridge::AwaitDone(Then then) {
+  const int done = params_.hDone;
+  if (done < 0) return then();  // nothing to wait for: the player never stored a handle
+  waiting_ = true;
+  ctx_.ready.WatchOnce(done, [this, done, then = std::move(then)] {
+    ConsumeSignal(done);
+    waiting_ = false;
+    then();
+  });
+}
+
 void PlayerBridge::LoadVideo(const std::string& path) {
-  if (waiting_) {
+  if (busy_) {
     pendingPath_ = path;
     return;
   }
   pendingPath_.clear();
-  LoadOne(path);
-  while (!pendingPath_.empty()) {
-    const std::string next = std::move(pendingPath_);
-    pendingPath_.clear();
-    LoadOne(next);
-  }
+  busy_ = true;
+  LoadOne(path, [this] { LoadEnded(); });
 }
 
-void PlayerBridge::LoadOne(const std::string& path) {
+void PlayerBridge::LoadEnded() {
+  if (pendingPath_.empty()) {
+    busy_ = false;
+    return;
+  }
+  const std::string next = std::move(pendingPath_);
+  pendingPath_.clear();
+  LoadOne(next, [this] { LoadEnded(); });
+}
 
+void PlayerBridge::LoadOne(const std::string& path, Then then) {
   // Too small to be a video, or no file at all (a pipe would hold the window in open() and
   // the player for ever): refused with the old video left open. A file that cannot be
   // opened for its size goes on and fails in the loads.
@@ -96,47 +107,58 @@ void PlayerBridge::LoadOne(const std::string& path) {
     close(fd);
     if (known && !S_ISREG(info.st_mode)) {
       ShowMessage(FormatText(kNotRegularFileText, path.c_str()));
-      return;
+      return then();
     }
     if (known && info.st_size < kSmallestVideoBytes) {
       ShowMessage(FormatText(kFileTooSmallText, path.c_str()));
-      return;
+      return then();
     }
   }
+  if (!IsPlayerLoaded()) return LoadWithEngine(path, std::move(then));
+  CloseThen([this, path, then = std::move(then)] { LoadWithEngine(path, then); });
+}
 
-  if (IsPlayerLoaded()) ClosePlayer();
-
+void PlayerBridge::LoadWithEngine(const std::string& path, Then then) {
   const int engine = ctx_.settings.DecodeEngine;
-  bool loaded;
+  auto ended = [this, engine, then](bool loaded) {
+    if (!loaded) {
+      ShowMessage(engine == kDecodeAuto ? kLoadFailedAutoText : kLoadFailedEngineText);
+    }
+    then();
+  };
   if (engine == kDecodeAuto) {
     // The script path starts from the reset state that a failed direct load leaves.
-    loaded = LoadDirect(path) || LoadViaScript(path);
+    LoadDirect(path, [this, path, ended](bool loaded) {
+      if (loaded) return ended(true);
+      LoadViaScript(path, ended);
+    });
   } else if (engine == kDecodeDirectOnly) {
-    loaded = LoadDirect(path);
+    LoadDirect(path, ended);
   } else {
-    loaded = LoadViaScript(path);
+    LoadViaScript(path, ended);
   }
-  if (!loaded) ShowMessage(engine == kDecodeAuto ? kLoadFailedAutoText : kLoadFailedEngineText);
 }
 
-bool PlayerBridge::LoadDirect(const std::string& path) { return Load(path, path, false); }
+void PlayerBridge::LoadDirect(const std::string& path, Loaded loaded) {
+  Load(path, path, false, std::move(loaded));
+}
 
-bool PlayerBridge::LoadViaScript(const std::string& path) {
+void PlayerBridge::LoadViaScript(const std::string& path, Loaded loaded) {
   if (!WriteDecodeScript(path, ctx_.tempFolder, ctx_.state.m_strScriptPath)) {
     ResetAfterFailedLoad();
-    return false;
+    return loaded(false);
   }
-  return Load(path, ctx_.state.m_strScriptPath, true);
+  Load(path, ctx_.state.m_strScriptPath, true, std::move(loaded));
 }
 
-bool PlayerBridge::Load(const std::string& path, const std::string& componentSource,
-                        bool viaScript) {
+void PlayerBridge::Load(const std::string& path, const std::string& componentSource, bool viaScript,
+                        Loaded loaded) {
   const std::string libraryPath = ctx_.programFolder + kPlayerLibraryName;
   library_ = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
   entry_ = library_ ? reinterpret_cast<PlayerEntry>(dlsym(library_, kPlayerEntryName)) : nullptr;
   if (entry_ == nullptr) {
     ResetAfterFailedLoad();
-    return false;
+    return loaded(false);
   }
 
   ctx_.playerWindow.ShowControl(control::kPlaceholderPicture, false);
@@ -148,7 +170,7 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   params_.title[std::min(title.size(), sizeof params_.title - 1)] = '\0';
   if (!CopyText(params_.sourcePath, componentSource)) {
     ResetAfterFailedLoad();
-    return false;
+    return loaded(false);
   }
   params_.x = areaX_;
   params_.y = areaY_;
@@ -168,22 +190,22 @@ bool PlayerBridge::Load(const std::string& path, const std::string& componentSou
   ctx_.state.m_strSourcePath = path;
   ctx_.playerWindow.SetControlText(control::kSourceField, ctx_.state.m_strSourcePath);
 
-  WaitPlayerDone();
-
-  if (LoadResultOf(params_) != 1) {
-    ResetAfterFailedLoad();
-    return false;
-  }
-  // What the command builder takes for the encoder's size and rate options.
-  ctx_.state.m_nVideoWidth = params_.videoWidth;
-  ctx_.state.m_nVideoHeight = params_.videoHeight;
-  ctx_.state.m_dFrameRate = params_.frameRate;
-  // The player opens sound without pictures too, with no size.
-  ctx_.state.m_bSoundOnly = params_.videoWidth <= 0 && params_.videoHeight <= 0 ? 1 : 0;
-  // The player reports positions only as it plays: the last video's time must not stay.
-  ctx_.playerWindow.SetControlText(control::kPositionLabel, kZeroTimeText);
-  ctx_.playerWindow.VideoOpened();
-  return true;
+  AwaitDone([this, loaded = std::move(loaded)] {
+    if (LoadResultOf(params_) != 1) {
+      ResetAfterFailedLoad();
+      return loaded(false);
+    }
+    // What the command builder takes for the encoder's size and rate options.
+    ctx_.state.m_nVideoWidth = params_.videoWidth;
+    ctx_.state.m_nVideoHeight = params_.videoHeight;
+    ctx_.state.m_dFrameRate = params_.frameRate;
+    // The player opens sound without pictures too, with no size.
+    ctx_.state.m_bSoundOnly = params_.videoWidth <= 0 && params_.videoHeight <= 0 ? 1 : 0;
+    // The player reports positions only as it plays: the last video's time must not stay.
+    ctx_.playerWindow.SetControlText(control::kPositionLabel, kZeroTimeText);
+    ctx_.playerWindow.VideoOpened();
+    loaded(true);
+  });
 }
 
 void PlayerBridge::ResetAfterFailedLoad() {
@@ -196,11 +218,27 @@ void PlayerBridge::ResetAfterFailedLoad() {
   FreeLibrary();
 }
 
-void PlayerBridge::ClosePlayer() {
-  if (!IsPlayerLoaded() || waiting_) return;
+void PlayerBridge::ClosePlayer(Then closed) {
+  if (!IsPlayerLoaded() || busy_) {
+    if (closed) closed();
+    return;
+  }
+  busy_ = true;
+  CloseThen([this, closed = std::move(closed)] {
+    busy_ = false;
+    pendingPath_.clear();
+    if (closed) closed();
+  });
+}
+
+void PlayerBridge::CloseThen(Then then) {
   SendPlayerCommand(kPlayerClose);
-  WaitPlayerDone();
-  FreeLibrary();
+  closeAwaited_ = true;
+  AwaitDone([this, then = std::move(then)] {
+    closeAwaited_ = false;
+    FreeLibrary();
+    then();
+  });
 }
 
 bool PlayerBridge::PlaybackAllowed() const {
@@ -254,21 +292,6 @@ void PlayerBridge::SendPlayerCommand(std::int32_t command) {
   if (entry_ == nullptr) return;
   params_.command = command;
   entry_(&params_);
-}
-
-void PlayerBridge::WaitPlayerDone() {
-  const int done = params_.hDone;
-  if (done < 0) return;  // nothing to wait for: the player never stored a handle
-  Raised waiting(waiting_);
-  while (true) {
-    // Messages arriving end the slice early, so reports are handled as they come.
-    pollfd watched[2] = {{done, POLLIN, 0}, {ctx_.pump.Pipe().ReadFd(), POLLIN, 0}};
-    const int result = poll(watched, 2, kPlayerWaitSliceMs);
-    if (result > 0 && watched[0].revents != 0) break;  // signalled, or the handle went bad
-    if (result < 0 && errno != EINTR) break;            // the wait itself failed
-    ctx_.pump.PumpMessages();
-  }
-  ConsumeSignal(done);
 }
 
 int PlayerBridge::OnPlayerNotify(std::uint32_t wParam, std::int64_t lParam) {

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of the player component: loads vplayer.so for each video, hands it the
-// file (directly or through the decode script), waits for it while the window keeps
-// dispatching its messages, turns its reports into the timeline and the labels, and sends
-// play, pause, stop and close. Everything runs on the window's thread.
+// file (directly or through the decode script), goes on when its done handle is signalled
+// (the window's event loop watches it), turns its reports into the timeline and the labels,
+// and sends play, pause, stop and close. Everything runs on the window's thread.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "core/app_settings.h"
@@ -12,6 +13,7 @@
 #include "engine/splitter_state.h"
 #include "player/player_params.h"
 #include "player/player_window.h"
+#include "player/ready_watcher.h"
 
 namespace quillet {
 
@@ -39,13 +41,13 @@ inline constexpr int kVideoAreaY = 96;
 inline constexpr int kVideoAreaWidth = 420;
 inline constexpr int kVideoAreaHeight = 280;
 
-inline constexpr int kPlayerWaitSliceMs = 5;
 // Files smaller than this are refused before the player is asked.
 inline constexpr std::int64_t kSmallestVideoBytes = 1024;
 
 struct PlayerContext {
   PlayerWindow& playerWindow;
-  MessagePump& pump;  // the player posts to its pipe; the waits pump it
+  MessagePump& pump;    // the player posts to its pipe
+  ReadyWatcher& ready;  // tells when the player's done handle is signalled
   SplitterState& state;
   const AppSettings& settings;  // DecodeEngine
   int& seeking;                 // the timeline's drag flag, cleared by every load
@@ -58,20 +60,26 @@ class PlayerBridge {
  public:
   // Takes WM_PLAYER_NOTIFY from the pump.
   explicit PlayerBridge(PlayerContext context);
-  // Closes a player still loaded, waiting without pumping: the window is going away.
+  // Closes a player still loaded, waiting (bounded) without pumping: the window is going
+  // away.
   ~PlayerBridge();
   PlayerBridge(const PlayerBridge&) = delete;
   PlayerBridge& operator=(const PlayerBridge&) = delete;
 
-  // Opens a video for the Open button and for drops; failures are shown to the user.
-  // Asked again while a load or a close is waiting for the player (the pump may run the
-  // window's Open handler), the newest path is kept and opened once the wait is over, so
-  // the fields end up describing the file the user asked for last.
+  using Then = std::function<void()>;
+  using Loaded = std::function<void(bool loaded)>;
+
+  // Opens a video for the Open button and for drops; returns at once and goes on as the
+  // player answers; failures are shown to the user. Asked again while a load or a close is
+  // under way, the newest path is kept and opened once it is over, so the fields end up
+  // describing the file the user asked for last.
   void LoadVideo(const std::string& path);
-  bool LoadDirect(const std::string& path);
-  bool LoadViaScript(const std::string& path);
+  void LoadDirect(const std::string& path, Loaded loaded);
+  void LoadViaScript(const std::string& path, Loaded loaded);
   void ResetAfterFailedLoad();
-  void ClosePlayer();
+  // Closes the player; `closed` runs once it has (at once when none is loaded, or while a
+  // load is under way, which is left alone).
+  void ClosePlayer(Then closed = {});
 
   // Button handlers.
   void OnPlay();
@@ -84,17 +92,28 @@ class PlayerBridge {
   void SetVideoArea(int x, int y, int width, int height);
 
   void SendPlayerCommand(std::int32_t command);
-  void WaitPlayerDone();
   int OnPlayerNotify(std::uint32_t wParam, std::int64_t lParam);
 
   bool IsPlayerLoaded() const { return entry_ != nullptr; }
-  bool IsWaiting() const { return waiting_; }
+  // A load or a close is under way.
+  bool IsWaiting() const { return busy_; }
   // The record the timeline handlers read (duration, playState) and fill (seekPos).
   PlayerParams& Params() { return params_; }
 
  private:
-  void LoadOne(const std::string& path);
-  bool Load(const std::string& path, const std::string& componentSource, bool viaScript);
+  // One requested load, its checks, the close of the last player and the engine's steps;
+  // `then` when it is over, whatever the outcome.
+  void LoadOne(const std::string& path, Then then);
+  void LoadWithEngine(const std::string& path, Then then);
+  // The load under way is over: the newest path asked for meanwhile is next.
+  void LoadEnded();
+  void Load(const std::string& path, const std::string& componentSource, bool viaScript,
+            Loaded loaded);
+  void CloseThen(Then then);
+  // Goes on with `then` once the done handle is signalled.
+  void AwaitDone(Then then);
+  // The destructor's wait: bounded, without the event loop.
+  void WaitDoneBounded();
   bool PlaybackAllowed() const;
   void FreeLibrary();
   void ShowMessage(const std::string& text);
@@ -103,8 +122,10 @@ class PlayerBridge {
   PlayerParams params_{};
   void* library_ = nullptr;
   PlayerEntry entry_ = nullptr;
-  bool waiting_ = false;
-  std::string pendingPath_;  // asked for during a wait; opened when it is over
+  bool busy_ = false;          // a load or a close is under way
+  bool waiting_ = false;       // for the done handle
+  bool closeAwaited_ = false;  // the close command is sent and not yet done
+  std::string pendingPath_;    // asked for during a load; opened when it is over
   int areaX_ = kVideoAreaX;
   int areaY_ = kVideoAreaY;
   int areaWidth_ = kVideoAreaWidth;

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The window's split jobs: the job's status records, the message pipe that the tools and the
-// player post to with its pump, the tool runner, the progress display and the job driver, and
-// the notifier that lets the window's event loop read the pipe between jobs. The window
-// starts and stops jobs here and hears about them through its JobReporter.
+// The window's split jobs, each on a thread of its own: the job's status records, its own
+// message pipe that its tools post to (drained by the job's thread), the tool runner, the
+// progress display and the job driver, all talking to the window through a queued reporter.
+// The player's pipe stays with the window's event loop. The window starts and stops jobs
+// here, on its own thread, and hears about them through its JobReporter.
+#include <QObject>
 #include <QSocketNotifier>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/job.h"
 #include "engine/job_context.h"
@@ -17,6 +20,7 @@
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
+#include "ui/queued_job_reporter.h"
 
 namespace quillet::ui {
 
@@ -32,30 +36,40 @@ struct JobControllerContext {
 
 class JobController {
  public:
-  JobController(JobReporter& reporter, JobControllerContext context);
+  // `window` hears of the jobs on the thread of `windowObject`, and answers their questions
+  // through `ask` there.
+  JobController(QObject& windowObject, JobReporter& window, QueuedJobReporter::Asker ask,
+                JobControllerContext context);
+  // A job still running is stopped without a question, and its thread joined.
   ~JobController();
   JobController(const JobController&) = delete;
   JobController& operator=(const JobController&) = delete;
 
-  // Runs one whole job; returns when it has ended and its outcome has been told.
-  void Run(const Job& job);
-  // Stop: asks, and on OK every running tool and every later run of the job cancels.
+  // Starts one whole job on its own thread and returns at once; `ended` runs on the
+  // window's thread once the job has ended, its outcome told and its thread joined.
+  void Start(const Job& job, std::function<void()> ended);
+  // Stop: asks without waiting, and on OK every running tool and every later run cancels.
   void Stop();
-  // Stop without the question: every running tool and every later run cancels.
+  // Stop without the question: every running tool and every later run cancels, and the
+  // job's later questions are declined.
   void StopWithoutAsking();
-  // From the start of a job's work (its checks passed) to its end.
-  bool Busy() const { return progress_.Busy(); }
+  // From Start to the end's arrival on the window's thread.
+  bool Busy() const { return thread_.joinable(); }
 
-  // Runs when a job has ended, before its outcome is shown; `completed` when it made all
-  // its clips.
+  // Runs on the window's thread when a job has ended, before its outcome is shown;
+  // `completed` when it made all its clips.
   void SetJobEndedHandler(std::function<void(bool completed)> handler);
 
-  // The pipe's pump, which the player's messages go through as well.
-  MessagePump& Pump() { return pump_; }
+  // The player's pipe and pump, read by the window's event loop.
+  MessagePump& Pump() { return playerPump_; }
+  // What the last job left; read only while no job runs.
   const SplitJobDriver& Driver() const { return driver_; }
 
  private:
+  void Finish();
+
   JobControllerContext ctx_;
+  QueuedJobReporter reporter_;
   // Built in this order and destroyed in reverse. The notifier goes first, so the event loop
   // never watches a descriptor that has been closed (and may be reused). The driver and the
   // job context it works with go before the parts they refer to. The runner, whose
@@ -63,13 +77,20 @@ class JobController {
   // can still post its last records into an open pipe instead of dying on a closed one. The
   // records go last, after everything that could still name them.
   JobRecord record_;
-  MessagePipe pipe_;
-  MessagePump pump_;
+  MessagePipe playerPipe_;
+  MessagePump playerPump_;
+  MessagePipe jobPipe_;
+  MessagePump jobPump_;
   ToolRunner runner_;
   ProgressDisplay progress_;
   JobContext job_;
   SplitJobDriver driver_;
   std::unique_ptr<QSocketNotifier> pipeNotifier_;
+  std::function<void(bool)> onJobEnded_;
+  std::function<void()> ended_;  // the running job's
+  // Lets a Stop question answered after the controller has gone do nothing.
+  std::shared_ptr<JobController*> self_ = std::make_shared<JobController*>(this);
+  std::thread thread_;  // the running job; joined, never detached
 };
 
 }  // namespace quillet::ui

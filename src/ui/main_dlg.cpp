@@ -49,13 +49,19 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
       ctx_(std::move(context)),
       settings_(ctx_.settings),
       profiles_(ctx_.profiles),
-      jobs_(*this, JobControllerContext{ctx_.sharedMemoryName, ctx_.programFolder,
-                                        ctx_.tempFolder, ctx_.displayName, DefaultCaption(),
-                                        ctx_.product.productName, ctx_.product.makerName}) {
+      jobs_(
+          *this, *this,
+          [this](const std::string& text, const std::string& caption, MessageButtons buttons,
+                 std::function<void(MessageAnswer)> answered) {
+            OpenMessage(text, caption, buttons, std::move(answered));
+          },
+          JobControllerContext{ctx_.sharedMemoryName, ctx_.programFolder, ctx_.tempFolder,
+                               ctx_.displayName, DefaultCaption(), ctx_.product.productName,
+                               ctx_.product.makerName}) {
   state_.m_strScriptPath = DecodeScriptPath(ctx_.tempFolder);
 
-  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), state_, settings_,
-                                                         m_bSeeking, ctx_.programFolder,
+  bridge_ = std::make_unique<PlayerBridge>(PlayerContext{*this, jobs_.Pump(), playerReady_, state_,
+                                                         settings_, m_bSeeking, ctx_.programFolder,
                                                          ctx_.tempFolder, ctx_.displayName});
   notifier_ = ctx_.notifier ? ctx_.notifier
                             : std::shared_ptr<JobEndNotifier>(
@@ -180,33 +186,59 @@ MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& c
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     return buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
   }
-  // The end of a job also says what it made and where, and leads there.
-  if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
-    const int clips = clipsMade_;
-    const std::string folder = state_.m_strOutputFolder;
-    const std::string told = EngineText(text) + ToStd((clips == 1 ? tr("\n%1 clip was made in %2\n")
-                                                      : tr("\n%1 clips were made in %2\n"))
-                                              .arg(clips)
-                                              .arg(FromStd(folder)));
-    if (ShowMessageBox({this, told, caption, BoxButtons::kOkOpenFolder, BoxIcon::kInformation}) ==
-        BoxAnswer::kOpenFolder) {
-      QPointer<MainDlg> self(this);
-      const std::string caption = ctx_.displayName;
-      const auto tell = [self, folder, caption](const std::string& why) {
-        ShowOkBox(self,
-                  ToStd(tr("The folder cannot be shown: %1\nThe clips are in %2")
-                            .arg(FromStd(why), FromStd(folder))),
-                  caption, BoxIcon::kExclamation);
-      };
-      std::string reason;
-      if (!OpenUrl(QUrl::fromLocalFile(FromStd(folder)), &reason, tell)) tell(reason);
-    }
-    return MessageAnswer::kOk;
-  }
   const BoxAnswer answer = ShowMessageBox(
       {this, EngineText(text), caption,
        buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone});
   return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+}
+
+MessageBoxRequest MainDlg::JobCompleteBox(const std::string& caption) const {
+  const int clips = clipsMade_;
+  const std::string told =
+      EngineText(kJobCompleteText) +
+      ToStd((clips == 1 ? tr("\n%1 clip was made in %2\n") : tr("\n%1 clips were made in %2\n"))
+                .arg(clips)
+                .arg(FromStd(state_.m_strOutputFolder)));
+  return {const_cast<MainDlg*>(this), told, caption, BoxButtons::kOkOpenFolder,
+          BoxIcon::kInformation};
+}
+
+void MainDlg::OpenMessage(const std::string& text, const std::string& caption,
+                          MessageButtons buttons, std::function<void(MessageAnswer)> answered) {
+  if (quittingForSession_) {
+    // Nobody is there to answer: said on standard error, and every question is declined.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    answered(buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel);
+    return;
+  }
+  // The end of a job also says what it made and where, and leads there.
+  if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
+    QPointer<MainDlg> self(this);
+    const std::string folder = state_.m_strOutputFolder;
+    const std::string ownCaption = ctx_.displayName;
+    OpenMessageBox(JobCompleteBox(caption),
+                   [self, folder, ownCaption, answered = std::move(answered)](BoxAnswer answer) {
+                     if (answer == BoxAnswer::kOpenFolder && self) {
+                       const auto tell = [self, folder, ownCaption](const std::string& why) {
+                         ShowOkBox(self,
+                                   ToStd(tr("The folder cannot be shown: %1\nThe clips are in %2")
+                                             .arg(FromStd(why), FromStd(folder))),
+                                   ownCaption, BoxIcon::kExclamation);
+                       };
+                       std::string reason;
+                       if (!OpenUrl(QUrl::fromLocalFile(FromStd(folder)), &reason, tell))
+                         tell(reason);
+                     }
+                     answered(MessageAnswer::kOk);
+                   });
+    return;
+  }
+  OpenMessageBox(
+      {this, EngineText(text), caption,
+       buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone},
+      [answered = std::move(answered)](BoxAnswer answer) {
+        answered(answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel);
+      });
 }
 
 namespace {
@@ -293,8 +325,6 @@ void MainDlg::EnableControl(int controlId, bool enabled) {
 
 void MainDlg::StopPlayback() { bridge_->StopPlayback(); }
 
-void MainDlg::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
 void MainDlg::EndProcess(int exitCode) { ::_exit(exitCode); }
 
 // --- The player bridge's window interface ------------------------------------------------
@@ -320,8 +350,10 @@ void MainDlg::SetUpTimelineScale() {
 void MainDlg::LoadVideo(const std::string& path) { bridge_->LoadVideo(path); }
 
 void MainDlg::closeEvent(QCloseEvent* event) {
-  // Leaving goes through Exit's rules; Exit ends the dialog itself when it may.
+  // Leaving goes through Exit's rules; Exit ends the dialog itself when it may. Closed while
+  // a job runs, the window stops it as a session's end does and leaves once it has ended.
   event->ignore();
+  if (jobs_.Busy()) return QuitForSession();
   OnExit();
 }
 

@@ -18,7 +18,9 @@
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
 #include "ui/job_end_notifier.h"
+#include "ui/kit/message_box.h"
 #include "ui/output_settings_panel.h"
+#include "ui/ready_notifier.h"
 #include "ui/timeline_panel.h"
 #include "player/player_bridge.h"
 #include "player/player_window.h"
@@ -81,7 +83,6 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void ShowProgress(const JobProgress& progress) override;
   void ShowPhase(const std::string& text) override;
   void StopPlayback() override;
-  void ProcessEvents() override;
   [[noreturn]] void EndProcess(int exitCode) override;
 
   // PlayerWindow
@@ -169,6 +170,14 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   bool RefuseWhileBusy(const char* text);
   void OnOpen();
   void OnSplit();
+  // A job's end has arrived: what waited for it (a leave, a file handed over) goes on.
+  void OnJobFinished();
+  // The job's messages and questions, shown without a loop of their own; `answered` runs
+  // when the box closes.
+  void OpenMessage(const std::string& text, const std::string& caption, MessageButtons buttons,
+                   std::function<void(MessageAnswer)> answered);
+  // A job's end box: what it made and where, with a button that leads there.
+  MessageBoxRequest JobCompleteBox(const std::string& caption) const;
   void OnStopSplitting();
   void OnExit();
   void OnHelp();
@@ -218,6 +227,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // The player posts through the jobs' pipe, so the bridge is declared after them and goes
   // first.
   JobController jobs_;
+  ReadyNotifier playerReady_;  // tells the bridge when the player has done a command
   std::unique_ptr<PlayerBridge> bridge_;
 
   // Controls.

@@ -98,7 +98,10 @@ void MainDlg::OnSplit() {
   job.cutTimes = timeline_->SplitPoints();
   job.segments = timeline_->Segments();
   job.joinSegments = timeline_->JoinSegments();
-  jobs_.Run(job);
+  jobs_.Start(job, [this] { OnJobFinished(); });
+}
+
+void MainDlg::OnJobFinished() {
   emit jobFinished();
   // The session asked the program to end while the job ran: now it may.
   if (quittingForSession_) return QuitForSession();
@@ -164,7 +167,7 @@ void MainDlg::QuitForSession() {
     if (QApplication::activeModalWidget() == modal) break;
   }
   if (jobs_.Busy()) {
-    // OnSplit comes back here once the job has ended.
+    // OnJobFinished comes back here once the job has ended.
     jobs_.StopWithoutAsking();
     return;
   }

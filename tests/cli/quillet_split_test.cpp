@@ -903,7 +903,7 @@ TEST_F(QuilletSplitTest, WindowJobAndCommandLineJobAtTheSameTime) {
   testing::FakeReporter reporter;
   JobRecord record(names.sharedMemoryName);
   MessagePipe pipe;
-  MessagePump pump([&] { reporter.ProcessEvents(); }, pipe);
+  testing::RoundPump pump(pipe, [&] { reporter.EventRound(); });
   ToolRunner runner(reporter, pump, temp_.path());
   ProgressDisplay progress(reporter);
   JobContext ctx{reporter, record, pump, runner, progress, QUILLET_RUNTIME_DIR, temp_.File("run/"),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/job_reporter.h"
+#include "engine/message_pump.h"
 
 namespace quillet::testing {
 
@@ -20,6 +21,14 @@ struct ShownMessage {
 struct ProcessEnded : std::runtime_error {
   explicit ProcessEnded(int code) : std::runtime_error("process ended"), exitCode(code) {}
   int exitCode;
+};
+
+// A pump that runs `round` after every round of its waits, where a test acts on a job that
+// is under way.
+struct RoundPump : MessagePump {
+  RoundPump(MessagePipe& pipe, std::function<void()> round) : MessagePump(pipe) {
+    SetRoundHook(std::move(round));
+  }
 };
 
 class FakeReporter : public JobReporter {
@@ -51,7 +60,8 @@ class FakeReporter : public JobReporter {
   void ShowPhase(const std::string& text) override { phaseText = text; }
   void ClipMade(const ClipReport& clip) override { clips.push_back(clip); }
   void StopPlayback() override { ++playbackStops; }
-  void ProcessEvents() override {
+  // One round of a wait, run by the pump (RoundPump).
+  void EventRound() {
     ++eventRounds;
     if (onEvents) onEvents();
   }

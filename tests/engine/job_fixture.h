@@ -22,12 +22,11 @@ namespace quillet::testing {
 class JobFixture : public ::testing::Test {
  protected:
   JobFixture()
-      : pump([this] { reporter.ProcessEvents(); }, pipe),
+      : pump(pipe, [this] { reporter.EventRound(); }),
         runner(reporter, pump, temp.path()),
         progress(reporter),
-        ctx{reporter,      record,      pump,           runner,   progress,
-            module.path(), temp.path(), "Test Splitter", "quillet", "Quillet",
-            "Quillet Software"},
+        ctx{reporter,    record,          pump,      runner,    progress,          module.path(),
+            temp.path(), "Test Splitter", "quillet", "Quillet", "Quillet Software"},
         driver(ctx) {}
 
   void SetUp() override {
@@ -141,7 +140,7 @@ class JobFixture : public ::testing::Test {
   ProfileTable table;
   JobRecord record{RegionName()};
   MessagePipe pipe;
-  MessagePump pump;
+  RoundPump pump;
   ToolRunner runner;
   ProgressDisplay progress;
   JobContext ctx;

@@ -26,6 +26,7 @@ namespace {
 
 using testing::FakeReporter;
 using testing::ReadWholeFile;
+using testing::RoundPump;
 using testing::TempFolder;
 
 using Record = std::pair<std::uint32_t, std::int64_t>;
@@ -34,7 +35,7 @@ TEST(MessagePumpTest, DispatchesWaitingRecordsInOrderToTheirHandlers) {
   FakeReporter window;
   MessagePipe pipe;
   ASSERT_TRUE(pipe.IsOpen());
-  MessagePump pump([&window] { window.ProcessEvents(); }, pipe);
+  RoundPump pump(pipe, [&window] { window.EventRound(); });
   std::vector<Record> progress;
   std::vector<Record> player;
   pump.SetHandler(WM_TOOL_PROGRESS, [&](std::uint32_t w, std::int64_t l) {
@@ -43,9 +44,11 @@ TEST(MessagePumpTest, DispatchesWaitingRecordsInOrderToTheirHandlers) {
   pump.SetHandler(WM_PLAYER_NOTIFY, [&](std::uint32_t w, std::int64_t l) {
     player.emplace_back(w, l);
   });
-  // The window's own events come first; what they post is still dispatched in this round.
+  // The round hook runs once what is waiting has been dispatched; what it posts waits for
+  // the next round.
   window.onEvents = [&] {
     EXPECT_TRUE(PostWindowMessage(pipe.WindowHandle(), WM_TOOL_PROGRESS, 9, 99));
+    window.onEvents = nullptr;
   };
 
   const std::uint32_t handle = pipe.WindowHandle();
@@ -57,6 +60,8 @@ TEST(MessagePumpTest, DispatchesWaitingRecordsInOrderToTheirHandlers) {
 
   pump.PumpMessages();
   EXPECT_EQ(window.eventRounds, 1);
+  EXPECT_EQ(progress, (std::vector<Record>{{0, 0}, {4, 0x123456789ALL}, {0, 10000}}));
+  pump.PumpMessages();
   EXPECT_EQ(progress,
             (std::vector<Record>{{0, 0}, {4, 0x123456789ALL}, {0, 10000}, {9, 99}}));
   EXPECT_EQ(player, (std::vector<Record>{{5, -1}}));
@@ -67,7 +72,7 @@ TEST(MessagePumpTest, DispatchesWaitingRecordsInOrderToTheirHandlers) {
 TEST(MessagePumpTest, FullPipeDropsRecordsInsteadOfBlocking) {
   FakeReporter window;
   MessagePipe pipe;
-  MessagePump pump([&window] { window.ProcessEvents(); }, pipe);
+  RoundPump pump(pipe, [&window] { window.EventRound(); });
   int accepted = 0;
   // Far more than any pipe holds; the loop ends at the first dropped record.
   while (accepted < (1 << 20) &&
@@ -124,7 +129,7 @@ class ToolRunnerTest : public ::testing::Test {
   TempFolder temp_;
   FakeReporter window_;
   MessagePipe pipe_;
-  MessagePump pump_{[this] { window_.ProcessEvents(); }, pipe_};
+  RoundPump pump_{pipe_, [this] { window_.EventRound(); }};
   std::string region_;
   SharedMap map_;
   StatusBlock* block_ = nullptr;

@@ -33,12 +33,18 @@ constexpr char kCaption[] = "Quillet Test";
 
 // One window with its pipe, state and bridge, taking the player from `programFolder`.
 struct Harness {
-  explicit Harness(const std::string& programFolder, int decodeEngine = kDecodeAuto)
-      : pump([this] { window.ProcessEvents(); }, pipe) {
+  explicit Harness(const std::string& programFolder, int decodeEngine = kDecodeAuto) : pump(pipe) {
     settings.DecodeEngine = decodeEngine;
     bridge = std::make_unique<PlayerBridge>(PlayerContext{
-        window, pump, state, settings, seeking, programFolder, temp.path(), kCaption});
+        window, pump, ready, state, settings, seeking, programFolder, temp.path(), kCaption});
   }
+
+  // Asks for `path` and lets the event loop run until the load is over.
+  void Load(const std::string& path) {
+    bridge->LoadVideo(path);
+    Settle();
+  }
+  void Settle() { EXPECT_TRUE(ready.RunUntilIdle(pump)) << "the player never answered"; }
 
   // Dispatches until the ready report has been handled.
   bool PumpUntilReady() {
@@ -59,6 +65,7 @@ struct Harness {
   FakePlayerWindow window;
   MessagePipe pipe;
   MessagePump pump;
+  testing::PollReadyWatcher ready;
   SplitterState state;
   AppSettings settings;
   int seeking = 1;
@@ -92,7 +99,7 @@ TEST_F(PlayerBridgeTest, OpensAVideoDirectlyAndTakesItsReadyReport) {
   const int threadsBefore = ThreadCount();
   {
     Harness h(QUILLET_RUNTIME_DIR);
-    h.bridge->LoadVideo(video);
+    h.Load(video);
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
     ASSERT_TRUE(h.bridge->IsPlayerLoaded());
     EXPECT_EQ(h.state.m_strSourcePath, video);
@@ -103,8 +110,8 @@ TEST_F(PlayerBridgeTest, OpensAVideoDirectlyAndTakesItsReadyReport) {
     EXPECT_EQ(h.state.m_nVideoWidth, facts.width);
     EXPECT_EQ(h.state.m_nVideoHeight, facts.height);
     EXPECT_NEAR(h.state.m_dFrameRate, facts.frameRate, 0.01);
-    // The wait kept the window's events flowing.
-    EXPECT_GT(h.window.eventRounds, 0);
+    // The load went on from the event loop, once the player had answered.
+    EXPECT_GT(h.ready.rounds, 0);
 
     ASSERT_TRUE(h.PumpUntilReady());
     const double duration = h.bridge->Params().duration;
@@ -115,13 +122,13 @@ TEST_F(PlayerBridgeTest, OpensAVideoDirectlyAndTakesItsReadyReport) {
     EXPECT_EQ(h.window.Text(control::kDurationLabel), FormatTimeText(duration));
 
     // A new open closes the first player and loads it again.
-    h.bridge->LoadVideo(video);
+    h.Load(video);
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
     EXPECT_TRUE(h.bridge->IsPlayerLoaded());
 
     // Too small to be a video: refused, and the open video stays.
     const std::string tiny = h.temp.Write("tiny.mp4", std::string(1023, 'v'));
-    h.bridge->LoadVideo(tiny);
+    h.Load(tiny);
     EXPECT_EQ(h.MessageTexts(),
               std::vector<std::string>{"    Failed to load the file: " + tiny +
                                        "\n\n    Unsupported  file!\n"});
@@ -138,19 +145,19 @@ TEST_F(PlayerBridgeTest, AnOpenAskedForDuringALoadFollowsIt) {
   const std::string second = h.temp.File("second video.mp4");
   std::filesystem::copy_file(video, second);
   int asked = 0;
-  h.window.onEvents = [&] {
+  h.ready.onRound = [&] {
     if (h.bridge->IsWaiting() && asked < 2) {
-      // Two more requests during the wait: the newest counts.
+      // Two more requests during the load: the newest counts.
       h.bridge->LoadVideo(asked++ == 0 ? video : second);
     }
   };
-  h.bridge->LoadVideo(video);
+  h.Load(video);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
   ASSERT_TRUE(h.bridge->IsPlayerLoaded());
   EXPECT_EQ(h.state.m_strSourcePath, second);
   EXPECT_EQ(h.window.Text(control::kSourceField), second);
-  h.window.onEvents = nullptr;
+  h.ready.onRound = nullptr;
   ASSERT_TRUE(h.PumpUntilReady());
   EXPECT_EQ(h.state.m_dMarkEnd, h.bridge->Params().duration);
 }
@@ -158,7 +165,7 @@ TEST_F(PlayerBridgeTest, AnOpenAskedForDuringALoadFollowsIt) {
 // Sound without pictures opens (the job then says what it can do with it).
 TEST_F(PlayerBridgeTest, SoundOnlyOpensAndIsMarkedSo) {
   Harness h(QUILLET_RUNTIME_DIR);
-  h.bridge->LoadVideo(TestMedia::Get().audioOnly);
+  h.Load(TestMedia::Get().audioOnly);
   EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
   ASSERT_TRUE(h.bridge->IsPlayerLoaded());
   EXPECT_EQ(h.state.m_bSoundOnly, 1);
@@ -166,7 +173,7 @@ TEST_F(PlayerBridgeTest, SoundOnlyOpensAndIsMarkedSo) {
   ASSERT_TRUE(h.PumpUntilReady());
   EXPECT_NEAR(h.state.m_dMarkEnd, 2.0, 0.1);
   // A video opened next is no longer sound only.
-  h.bridge->LoadVideo(TestMedia::Get().video);
+  h.Load(TestMedia::Get().video);
   EXPECT_EQ(h.state.m_bSoundOnly, 0);
 }
 
@@ -191,7 +198,7 @@ TEST_F(PlayerBridgeTest, FilesThePlayerRefusesFailThroughBothPaths) {
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     Harness h(QUILLET_RUNTIME_DIR);
-    h.bridge->LoadVideo(path);
+    h.Load(path);
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{kLoadFailedAutoText});
     EXPECT_EQ(h.window.messages.front().caption, kCaption);
     ExpectNoVideoLook(h);
@@ -210,7 +217,7 @@ TEST(PlayerBridgeSizeTest, SmallFilesAreRefusedBeforeAnyLoad) {
     SCOPED_TRACE(size);
     Harness h(QUILLET_RUNTIME_DIR);
     const std::string path = h.temp.Write("small.mp4", std::string(size, 'x'));
-    h.bridge->LoadVideo(path);
+    h.Load(path);
     EXPECT_EQ(h.MessageTexts(),
               std::vector<std::string>{FormatText(kFileTooSmallText, path.c_str())});
     EXPECT_FALSE(h.bridge->IsPlayerLoaded());
@@ -228,7 +235,7 @@ TEST(PlayerBridgeSizeTest, WhatIsNoRegularFileIsRefusedWithoutWaitingOnIt) {
     SCOPED_TRACE(path);
     h.window.messages.clear();
     // A FIFO nobody writes to would hold a plain open() for ever.
-    h.bridge->LoadVideo(path);
+    h.Load(path);
     EXPECT_EQ(h.MessageTexts(),
               std::vector<std::string>{FormatText(kNotRegularFileText, path.c_str())});
     EXPECT_FALSE(h.bridge->IsPlayerLoaded());
@@ -245,7 +252,7 @@ TEST(PlayerBridgeLibraryTest, MissingPlayerLibraryFailsTheLoad) {
     SCOPED_TRACE(c.engine);
     TempFolder emptyProgramFolder;
     Harness h(emptyProgramFolder.path(), c.engine);
-    h.bridge->LoadVideo(SomeFile(h.temp));
+    h.Load(SomeFile(h.temp));
     EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{c.message});
     ExpectNoVideoLook(h);
   }
@@ -254,7 +261,7 @@ TEST(PlayerBridgeLibraryTest, MissingPlayerLibraryFailsTheLoad) {
 TEST_F(PlayerBridgeTest, ScriptEngineOpensTheVideoThroughTheScript) {
   const std::string& video = TestMedia::Get().video;
   Harness h(QUILLET_RUNTIME_DIR, 2);
-  h.bridge->LoadVideo(video);
+  h.Load(video);
   EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
   ASSERT_TRUE(h.bridge->IsPlayerLoaded());
   EXPECT_EQ(h.state.m_bLoadedViaScript, 1);
@@ -295,7 +302,7 @@ TEST_F(FakePlayerTest, DecodeEngineChoosesTheLoadPaths) {
     SCOPED_TRACE(c.engine);
     std::filesystem::remove(programFolder.File("commands.log"));
     Harness h(programFolder.path(), c.engine);
-    h.bridge->LoadVideo(video);
+    h.Load(video);
     EXPECT_EQ(h.bridge->IsPlayerLoaded(), c.loaded);
     EXPECT_EQ(Commands(), c.commands);
     if (c.message) {
@@ -311,9 +318,35 @@ TEST_F(FakePlayerTest, DecodeEngineChoosesTheLoadPaths) {
   }
 }
 
+TEST_F(FakePlayerTest, ALoadGoesOnWhenThePlayerAnswersAndTheNewestAskedMeanwhileFollows) {
+  Harness h(programFolder.path(), 2);
+  const std::string middle = programFolder.Write("middle.avi", std::string(4096, 'm'));
+  const std::string last = programFolder.Write("last.avi", std::string(4096, 'l'));
+  h.bridge->LoadVideo(video);
+  // Returned before the player's answer was taken: nothing of the video is known yet.
+  EXPECT_TRUE(h.bridge->IsWaiting());
+  EXPECT_TRUE(h.ready.Watching());
+  EXPECT_EQ(h.state.m_dFrameRate, 0.0);
+  h.bridge->LoadVideo(middle);
+  h.bridge->LoadVideo(last);
+  EXPECT_EQ(Commands(), "0\n") << "no second open while the first is under way";
+
+  // The answer is there: the first load ends, and the newest request starts with the close.
+  h.ready.RunRound(h.pump);
+  EXPECT_EQ(h.state.m_dFrameRate, 30.0);
+  EXPECT_TRUE(h.bridge->IsWaiting());
+  h.Settle();
+  EXPECT_FALSE(h.bridge->IsWaiting());
+  EXPECT_EQ(Commands(), "0\n9\n0\n") << "open, close, open: the middle one never opened";
+  EXPECT_EQ(h.state.m_strSourcePath, last);
+  EXPECT_EQ(h.window.Text(control::kSourceField), last);
+  EXPECT_TRUE(h.bridge->IsPlayerLoaded());
+  EXPECT_EQ(h.MessageTexts(), std::vector<std::string>{});
+}
+
 TEST_F(FakePlayerTest, ButtonsSendTheirCommandsOnlyWhenAllowed) {
   Harness h(programFolder.path(), 2);
-  h.bridge->LoadVideo(video);
+  h.Load(video);
   ASSERT_TRUE(h.bridge->IsPlayerLoaded());
   ASSERT_TRUE(h.PumpUntilReady());
 
@@ -336,6 +369,7 @@ TEST_F(FakePlayerTest, ButtonsSendTheirCommandsOnlyWhenAllowed) {
   h.bridge->OnHiddenButton(control::kFrameForwardButton);
   h.state.m_bBusy = 0;
   h.bridge->ClosePlayer();
+  h.Settle();
   EXPECT_FALSE(h.bridge->IsPlayerLoaded());
   EXPECT_EQ(Commands(), "0\n1\n3\n2\n8\n7\n-1\n7\n9\n");
 

@@ -18,6 +18,7 @@
 #include "engine/message_pump.h"
 #include "engine/fake_reporter.h"
 #include "player/player_window.h"
+#include "player/ready_watcher.h"
 #include "temp_folder.h"
 
 namespace quillet::testing {
@@ -34,12 +35,6 @@ class FakePlayerWindow : public PlayerWindow {
     auto it = texts.find(controlId);
     return it == texts.end() ? std::string() : it->second;
   }
-  // The window system's event round, run by the pump.
-  void ProcessEvents() {
-    ++eventRounds;
-    if (onEvents) onEvents();
-  }
-
   std::string WindowTitle() const override { return title; }
   void ShowControl(int controlId, bool shown) override { shownControls[controlId] = shown; }
   void SetTimelinePosition(int position) override {
@@ -62,12 +57,54 @@ class FakePlayerWindow : public PlayerWindow {
   MessageAnswer answer = MessageAnswer::kOk;
   std::vector<ShownMessage> messages;
   std::map<int, std::string> texts;
-  int eventRounds = 0;
-  std::function<void()> onEvents;
   std::string title = "Quillet player test";
   std::map<int, bool> shownControls;
   int timelinePosition = -1;
   std::vector<std::string> timeline;
+};
+
+// The test's event loop for the bridge: polls the watched handle and the player's pipe,
+// dispatches what the pipe holds, and calls the watch back once its handle is readable.
+class PollReadyWatcher : public ReadyWatcher {
+ public:
+  void WatchOnce(int fd, std::function<void()> ready) override {
+    fd_ = fd;
+    ready_ = std::move(ready);
+  }
+  void Cancel() override {
+    fd_ = -1;
+    ready_ = nullptr;
+  }
+  bool Watching() const { return ready_ != nullptr; }
+
+  // One round: waits up to `sliceMs` for the handle or the pipe, dispatches the pipe, runs
+  // onRound, and calls a ready watch back.
+  void RunRound(MessagePump& pump, int sliceMs = 5) {
+    pollfd watched[2] = {{fd_, POLLIN, 0}, {pump.Pipe().ReadFd(), POLLIN, 0}};
+    const bool ready = poll(watched, 2, sliceMs) > 0 && watched[0].revents != 0;
+    ++rounds;
+    pump.DispatchPosted();
+    if (onRound) onRound();
+    if (ready && ready_) {
+      std::function<void()> call = std::move(ready_);
+      ready_ = nullptr;
+      fd_ = -1;
+      call();
+    }
+  }
+  // Rounds until no watch is left; false when one is still there after `boundMs`.
+  bool RunUntilIdle(MessagePump& pump, int boundMs = 20000) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (Watching() && std::chrono::steady_clock::now() < until) RunRound(pump);
+    return !Watching();
+  }
+
+  int rounds = 0;
+  std::function<void()> onRound;  // runs in every round, as the window's own events would
+
+ private:
+  int fd_ = -1;
+  std::function<void()> ready_;
 };
 
 using ProgramOutput = RunOutput;

@@ -31,6 +31,7 @@ namespace {
 
 using testing::FakeReporter;
 using testing::ReadWholeFile;
+using testing::RoundPump;
 using testing::TempFolder;
 using tools::ProgressReport;
 namespace fs = std::filesystem;
@@ -190,7 +191,7 @@ class WindowSide {
  private:
   static inline int count_ = 0;
   MessagePipe pipe_;
-  MessagePump pump_{[this] { window.ProcessEvents(); }, pipe_};
+  RoundPump pump_{pipe_, [this] { window.EventRound(); }};
   SharedMap map_;
   std::string region_;
   ToolRunner runner_;

@@ -392,7 +392,7 @@ TEST_F(DesktopWindowTest, MarksFromKeysAndButtonsAgreeAndFollowANewVideo) {
   // Another video is marked whole, and the next mark counts from that range, not the last.
   const std::string other = temp.Write("other.mp4", std::string(4096, 'w'));
   window->LoadVideo(other);
-  QApplication::processEvents();
+  ASSERT_TRUE(WaitFor([this] { return !window->Bridge().IsWaiting(); }));
   ASSERT_EQ(window->State().m_strSourcePath, other);
   EXPECT_EQ(window->State().m_dMarkStart, 0.0);
   EXPECT_EQ(Control<ui::TimeField>(ui::id::kMarkStartField)->text().toStdString(),

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -104,6 +105,19 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void Click(int id) { Control<QAbstractButton>(id)->click(); }
+
+  // Split, then the event loop until the job's end has arrived: the job runs on a thread of
+  // its own, and every press that starts one ends in its end.
+  // Split is not taken while a video still opens: the press waits for its end, as a user's
+  // would after seeing the video.
+  void SplitAndWait(int timeoutMs = 120000) {
+    EXPECT_TRUE(WaitFor([this] { return !window->Bridge().IsWaiting(); }, 10000));
+    QSignalSpy ended(window.get(), &ui::MainDlg::jobFinished);
+    Click(ui::id::kSplit);
+    if (ended.count() == 0) {
+      EXPECT_TRUE(ended.wait(timeoutMs)) << "the job never ended";
+    }
+  }
 
   int ProfileIndex(const char* shortname) {
     for (int i = 0; i < settings.ProfileCount; ++i) {

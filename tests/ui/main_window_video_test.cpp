@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QTimer>
 #include <csignal>
 #include <cstdio>
@@ -54,7 +55,7 @@ class MainWindowVideoTest : public MainWindowTest {
 
   // Runs `action` once, as soon as the window is busy with a job.
   void WhenBusy(std::function<void()> action) {
-    auto* timer = new QTimer;
+    auto* timer = new QTimer(window.get());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [this, timer, action] {
       if (!window->State().m_bBusy) return;
@@ -110,7 +111,7 @@ TEST_F(MainWindowVideoTest, MarksFollowTheThumbAndKeepTheRangeInOrder) {
   }
 
   // Split refuses the empty range.
-  Click(ui::id::kSplit);
+  SplitAndWait();
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"The marked range is empty, can't split!"});
 }
 
@@ -205,7 +206,7 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
     ASSERT_TRUE(WaitFor([this, &latin] {
       return window->State().m_strSourcePath == latin && window->State().m_dDuration > 0;
     }));
-    Click(ui::id::kSplit);
+    SplitAndWait();
     EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n\n1 clip was made "
                                                       "in " + out.path() + "\n"});
     EXPECT_EQ(ClipsOnDisk(), std::vector<std::string>{way.stem + "_clip0.mp4"});
@@ -291,7 +292,7 @@ TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
     bar.push_back(Control<QProgressBar>(control::kProgressBar)->value());
   });
   watch.start(10);
-  Click(ui::id::kSplit);
+  SplitAndWait();
   watch.stop();
   ui::SetUrlOpenerHook({});
 
@@ -334,7 +335,7 @@ TEST_F(MainWindowVideoTest, SplitsWithTheOriginalProfileByCopying) {
   PickProfile("generic-original");
   Control<QRadioButton>(control::kModeClips)->setChecked(true);
   Control<ui::CNumEdit>(control::kClipsField)->SetValue(2);
-  Click(ui::id::kSplit);
+  SplitAndWait();
 
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"   Mission complete!    \n\n2 clips were made in " +
                                                     out.path() + "\n"});
@@ -356,7 +357,6 @@ TEST_F(MainWindowVideoTest, WhileAJobRunsTheWindowRefusesAndStopEndsIt) {
     EXPECT_TRUE(Control(control::kStopButton)->isEnabled());
     EXPECT_FALSE(Control(control::kOutputFormatList)->isEnabled());
     Click(ui::id::kExit);
-    window->close();
     WhenModalOpens([&settingsOpened](QDialog* dialog) {
       settingsOpened = true;
       dialog->reject();
@@ -368,20 +368,76 @@ TEST_F(MainWindowVideoTest, WhileAJobRunsTheWindowRefusesAndStopEndsIt) {
     boxes.answers.push_back(ui::BoxAnswer::kOk);
     Click(control::kStopButton);
   });
-  Click(ui::id::kSplit);
+  SplitAndWait();
 
   EXPECT_EQ(boxes.Texts(),
             (std::vector<std::string>{"Please stop the task at first. ",
-                                      "Please stop the task at first. ",
                                       "Splitting, don't allow this operation!",
                                       "\n   Do you really want to cancel the splitting.  \n\n",
                                       StoppedJobText(static_cast<int>(ClipsOnDisk().size()))}));
-  EXPECT_EQ(boxes.boxes[2].caption, "Test Splitter");
+  EXPECT_EQ(boxes.boxes[1].caption, "Test Splitter");
   EXPECT_TRUE(window->isVisible());
   EXPECT_FALSE(settingsOpened);
   EXPECT_FALSE(window->State().m_bBusy);
   EXPECT_LT(ClipsOnDisk().size(), 4u) << "the job stopped before its last clip";
   EXPECT_EQ(Text(control::kRangeLabel), "00:00:00.0 <--------> 00:00:04.0 = 00:00:04.0");
+}
+
+TEST_F(MainWindowVideoTest, StopsQuestionLeavesTheToolsAtWorkUntilItIsAnswered) {
+  OpenVideo();
+  PickProfile("generic-mp4-h264");
+  Control<QRadioButton>(control::kModeSeconds)->setChecked(true);
+  Control<ui::CNumEdit>(control::kSecondsField)->SetValue(1);
+  settings.ParallelClips = 1;
+  std::string phaseAsked;
+  std::string phaseAnswered;
+  boxes.onBox = [&](const ui::MessageBoxRequest& box) {
+    if (box.text.find("Do you really") == std::string::npos) return;
+    // The question is up and the job goes on: its next clip begins while nobody answers.
+    phaseAsked = Text(control::kPhaseLabel);
+    WaitFor([&] { return Text(control::kPhaseLabel).find("clip 2 of") != std::string::npos; },
+            20000);
+    phaseAnswered = Text(control::kPhaseLabel);
+  };
+  boxes.answers.push_back(ui::BoxAnswer::kOk);
+  WhenBusy([this] { Click(control::kStopButton); });
+  SplitAndWait();
+
+  EXPECT_EQ(phaseAsked.find("clip 2 of"), std::string::npos) << phaseAsked;
+  EXPECT_NE(phaseAnswered.find("clip 2 of"), std::string::npos) << phaseAnswered;
+  const std::vector<std::string> kept = ClipsOnDisk();
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
+                               kStopQuestionText, StoppedJobText(static_cast<int>(kept.size()))}));
+  EXPECT_LT(kept.size(), 4u) << "the OK stopped the job";
+  EXPECT_FALSE(window->State().m_bBusy);
+}
+
+TEST_F(MainWindowVideoTest, ClosingTheWindowDuringAJobStopsItWithoutAQuestionAndLeavesAfterIt) {
+  OpenVideo();
+  PickProfile("generic-mp4-h264");
+  Control<QRadioButton>(control::kModeSeconds)->setChecked(true);
+  Control<ui::CNumEdit>(control::kSecondsField)->SetValue(1);
+  QSignalSpy ended(window.get(), &ui::MainDlg::jobFinished);
+  QSignalSpy left(window.get(), &QDialog::finished);
+  int endsBeforeTheLeave = -1;
+  QObject::connect(window.get(), &QDialog::finished,
+                   [&] { endsBeforeTheLeave = static_cast<int>(ended.count()); });
+  bool visibleAfterClose = false;
+  WhenBusy([&] {
+    window->close();
+    visibleAfterClose = window->isVisible();
+  });
+  Click(ui::id::kSplit);
+  ASSERT_TRUE(left.count() > 0 || left.wait(60000)) << "the window never left";
+
+  EXPECT_TRUE(visibleAfterClose) << "the window waits for the job's end";
+  EXPECT_EQ(endsBeforeTheLeave, 1) << "it leaves once the job's end has arrived";
+  EXPECT_FALSE(window->isVisible());
+  for (const std::string& text : boxes.Texts()) {
+    EXPECT_EQ(text.find("Do you really want"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Please stop the task"), std::string::npos) << text;
+  }
+  EXPECT_LT(ClipsOnDisk().size(), 4u) << "the job stopped before its last clip";
 }
 
 TEST_F(MainWindowVideoTest, ATerminationSignalDuringAJobStopsItKeepsFinishedClipsAndLeaves) {
@@ -394,11 +450,12 @@ TEST_F(MainWindowVideoTest, ATerminationSignalDuringAJobStopsItKeepsFinishedClip
 
   QElapsedTimer sinceSignal;
   WhenBusy([&] {
-    // Once the first clip is made (the second is being written): the session ends.
-    auto* timer = new QTimer;
+    // Once the first clip is made (the second is being written): the session ends. The
+    // window owns the watch, so a job that ends first leaves none behind.
+    auto* timer = new QTimer(window.get());
     timer->setInterval(5);
     QObject::connect(timer, &QTimer::timeout, [&, timer] {
-      if (Text(control::kPhaseLabel).find("clip 2 of") == std::string::npos) return;
+      if (!std::filesystem::exists(out.File("holiday trip_clip0.mp4"))) return;
       timer->stop();
       timer->deleteLater();
       std::filesystem::remove(window->SettingsPath());
@@ -407,7 +464,7 @@ TEST_F(MainWindowVideoTest, ATerminationSignalDuringAJobStopsItKeepsFinishedClip
     });
     timer->start();
   });
-  Click(ui::id::kSplit);
+  SplitAndWait();
   const qint64 took = sinceSignal.elapsed();
   std::printf("from SIGTERM to the window's leave: %lld ms\n", static_cast<long long>(took));
 
@@ -437,7 +494,7 @@ TEST_F(MainWindowVideoTest, AFileHandedOverWhileBusyOpensAfterwards) {
   OpenVideo();
   PickProfile("generic-original");
   WhenBusy([&] { window->OpenFromOutside(second); });
-  Click(ui::id::kSplit);
+  SplitAndWait();
   ASSERT_TRUE(WaitFor([&] { return Text(control::kSourceField) == second; }));
 
   // While a video opens: the player takes the handed one next.
@@ -453,7 +510,7 @@ TEST_F(MainWindowVideoTest, AFileHandedOverWhileBusyOpensAfterwards) {
   });
   timer->start();
   window->OpenFromOutside(video);
-  ASSERT_TRUE(handed);
+  ASSERT_TRUE(WaitFor([&] { return handed; }));
   EXPECT_TRUE(WaitFor([&] {
     return Text(control::kSourceField) == third && window->State().m_dDuration > 0;
   }));
@@ -466,7 +523,8 @@ TEST_F(MainWindowVideoTest, OpeningAnotherVideoStartsItsClockAtZero) {
   const std::string second = temp.File("second.mp4");
   std::filesystem::copy_file(video, second);
   window->OpenFromOutside(second);
-  ASSERT_TRUE(WaitFor([&] { return Text(control::kSourceField) == second; }));
+  ASSERT_TRUE(WaitFor(
+      [&] { return Text(control::kSourceField) == second && !window->Bridge().IsWaiting(); }));
   EXPECT_EQ(Text(control::kPositionLabel), "00:00:00.0");
 }
 
@@ -509,7 +567,7 @@ TEST_F(MainWindowVideoTest, AJobsEndIsToldAwayFromTheWindowAndRunsTheUsersComman
     }
     QApplication::processEvents();
     ASSERT_EQ(window->isActiveWindow(), c.windowActive) << c.name;
-    Click(ui::id::kSplit);
+    SplitAndWait();
     if (c.windowActive) {
       EXPECT_TRUE(notifier->notices.empty()) << c.name;
     } else {
@@ -523,7 +581,7 @@ TEST_F(MainWindowVideoTest, AJobsEndIsToldAwayFromTheWindowAndRunsTheUsersComman
   // A stopped job runs no command.
   settings.JobEndCommand = "/usr/bin/touch " + temp.File("not-this-time");
   WhenBusy([this] { Click(control::kStopButton); });
-  Click(ui::id::kSplit);
+  SplitAndWait();
   RunEventsFor(200);
   EXPECT_FALSE(std::filesystem::exists(temp.File("not-this-time")));
 }
@@ -545,7 +603,7 @@ TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
       }
     });
   };
-  Click(ui::id::kSplit);
+  SplitAndWait();
   RunEventsFor(50);
   EXPECT_FALSE(countdownShown);
 
@@ -562,7 +620,7 @@ TEST_F(MainWindowVideoTest, AFinishedJobOffersTheRequestedShutdown) {
     countdownShown = false;
     countingAtTheBox = false;
     watchCountdown(shutDown);
-    Click(ui::id::kSplit);
+    SplitAndWait();
     EXPECT_TRUE(countingAtTheBox);
     EXPECT_TRUE(WaitFor([&] { return countdownShown; }, 3000));
     EXPECT_EQ(WaitFor([&] { return std::filesystem::exists(temp.File("powered-off")); }, 

@@ -25,17 +25,10 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-}  // namespace
-
-void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
-
-BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
-  if (Hook()) return Hook()(request);
-
-  QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.caption),
-                  QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
+// Gives the box its buttons; returns the "Open Folder" button when it has one.
+QPushButton* AddButtons(QMessageBox& box, BoxButtons buttons) {
   QPushButton* openFolder = nullptr;
-  switch (request.buttons) {
+  switch (buttons) {
     case BoxButtons::kOkOpenFolder:
       openFolder = box.addButton(QCoreApplication::translate("MessageBox", "Open &Folder"),
                                  QMessageBox::ActionRole);
@@ -52,7 +45,11 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
   }
-  const int result = box.exec();
+  return openFolder;
+}
+
+BoxAnswer AnswerOf(const MessageBoxRequest& request, const QMessageBox& box,
+                   const QPushButton* openFolder, int result) {
   if (openFolder != nullptr && box.clickedButton() == openFolder) return BoxAnswer::kOpenFolder;
   switch (result) {
     case QMessageBox::Ok: return BoxAnswer::kOk;
@@ -64,6 +61,37 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   return request.buttons == BoxButtons::kYesNo ? BoxAnswer::kNo
          : request.buttons == BoxButtons::kOk  ? BoxAnswer::kOk
                                                : BoxAnswer::kCancel;
+}
+
+}  // namespace
+
+void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
+
+BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
+  if (Hook()) return Hook()(request);
+  QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.caption),
+                  QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
+  QPushButton* openFolder = AddButtons(box, request.buttons);
+  const int result = box.exec();
+  return AnswerOf(request, box, openFolder, result);
+}
+
+void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnswer)> answered) {
+  if (Hook()) {
+    const BoxAnswer answer = Hook()(request);
+    if (answered) answered(answer);
+    return;
+  }
+  auto* box =
+      new QMessageBox(ToQtIcon(request.icon), QString::fromStdString(request.caption),
+                      QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* openFolder = AddButtons(*box, request.buttons);
+  QObject::connect(box, &QDialog::finished, box,
+                   [request, box, openFolder, answered = std::move(answered)](int result) {
+                     if (answered) answered(AnswerOf(request, *box, openFolder, result));
+                   });
+  box->open();
 }
 
 void ShowOkBox(QWidget* owner, const std::string& text, const std::string& caption,
