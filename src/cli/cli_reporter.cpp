@@ -108,13 +108,14 @@ void CliReporter::ClipMade(const ClipReport& clip) {
   if (json_) {
     Emit(Head("clip") + JsonNameFields("file", file_) + "," +
          JsonNameFields("path", clip.path) +
-         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld}\n",
+         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld%s}\n",
                     clip.clipIndex, clip.startSeconds, clip.endSeconds,
-                    static_cast<long long>(clip.bytes)));
+                    static_cast<long long>(clip.bytes), clip.reused ? ",\"reused\":true" : ""));
   } else {
     // On a terminal above the bar, which the next progress report draws again.
     ClearBar();
-    std::fprintf(stderr, "%s\n", clip.path.c_str());
+    std::fprintf(stderr, "%s%s\n", clip.path.c_str(),
+                 clip.reused ? " (made before and whole: kept as it is)" : "");
   }
 }
 
