@@ -103,7 +103,9 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
       unit.startFrame = k == 0 ? unit.startFrame : -1;
       unit.endUs = unit.endFrame = -1;
       unit.pictures = unit.soundUs = -1;
-      if (k == 0) unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
+      if (k == 0 && in.withArguments) {
+        unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
+      }
       plan.units.push_back(std::move(unit));
       continue;
     }
@@ -119,7 +121,9 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
     unit.endFrame = PictureAt(heldEnd, job, in.frameTimes);
     unit.pictures = std::max<std::int64_t>(0, unit.endFrame - unit.startFrame);
     unit.soundUs = std::max<std::int64_t>(0, Microseconds(heldEnd) - Microseconds(heldStart));
-    unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
+    if (in.withArguments) {
+      unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
+    }
     plan.units.push_back(std::move(unit));
   }
   // A disc image is made of its clip once that is whole.

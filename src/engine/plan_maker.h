@@ -24,6 +24,8 @@ struct PlanInputs {
   // Cores shared by the tools a job runs at once; 0 leaves the decoders' threads alone.
   int cores = 0;
   SourceIdentity source;
+  // False leaves the units' tool arguments out: a plan made only to be looked at.
+  bool withArguments = true;
 };
 
 // Clips of N MB are planned while they are made: one unit per clip the bound allows, each
