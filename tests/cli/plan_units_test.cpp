@@ -4,6 +4,7 @@
 // is at a unit's name without being its clip is kept.
 #include <sys/stat.h>
 #include <fcntl.h>
+#include <signal.h>
 
 #include <nlohmann/json.hpp>
 
@@ -222,6 +223,46 @@ TEST_F(PlanUnitsTest, WhatIsAtAUnitsNameWithoutBeingItsClipIsKept) {
   EXPECT_NE(changed.err.find("the source changed since the plan was made"), std::string::npos)
       << changed.err;
   EXPECT_FALSE(std::filesystem::exists(out_ + "numbered_clip1.mp4"));
+}
+
+// The encoder tool writing into `folder`, found by its command line; -1 when there is none.
+pid_t ToolWritingInto(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string command = testing::ReadWholeFile(entry.path().string() + "/cmdline");
+    if (command.find("vadu") != std::string::npos && command.find(folder) != std::string::npos) {
+      return static_cast<pid_t>(std::stol(name));
+    }
+  }
+  return -1;
+}
+
+TEST_F(PlanUnitsTest, AUnitWhoseToolIsKilledFromOutsideMayBeRetried) {
+  // Long enough a re-encode to be caught at work, as a time limit catches a unit.
+  const std::string slow = temp_.File("slow.mp4");
+  const RunOutput made = testing::RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264", "-preset", "ultrafast",
+       "-pix_fmt", "yuv420p", slow});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  const RunOutput planned =
+      Split({"--plan", "--profile", "generic-mp4-h264", "--set", "video-quality=0", "-o", out_,
+             slow});
+  ASSERT_EQ(planned.exitStatus, 0) << planned.err;
+  temp_.Write("plan.jsonl", planned.out);
+  tools::ChildProcess unit;
+  ASSERT_TRUE(Start(unit, {QUILLET_RUNTIME_DIR "quillet-split", "--from-plan",
+                           temp_.File("plan.jsonl"), "--index", "0"}));
+  bool killed = false;
+  while (unit.Poll(100, [](tools::ChildProcess::Stream, std::string_view) {})) {
+    if (killed) continue;
+    const pid_t tool = ToolWritingInto(out_);
+    killed = tool > 0 && ::kill(tool, SIGKILL) == 0;
+  }
+  ASSERT_TRUE(killed) << "never caught at work";
+  EXPECT_EQ(unit.Wait(), 75);
+  EXPECT_TRUE(OutputFiles().empty());
 }
 
 TEST_F(PlanUnitsTest, ExitStatusesOfPlansAndUnits) {
