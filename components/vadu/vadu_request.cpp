@@ -56,13 +56,13 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
       }
       continue;
     }
-    bool& seen = word == "-sfm" ? haveRegion
-                 : word == "-ss" ? haveStart
-                 : word == "-endpos" ? haveEnd
-                 : word == "-cut"    ? haveCut
+    bool& seen = word == "-sfm"       ? haveRegion
+                 : word == "-ss"      ? haveStart
+                 : word == "-endpos"  ? haveEnd
+                 : word == "-cut"     ? haveCut
                  : word == "-threads" ? haveThreads
                  : word == "-taken"   ? haveTaken
-                                     : haveOutput;
+                                      : haveOutput;
     if (seen) {
       error = "option " + word + " is given twice";
       return false;

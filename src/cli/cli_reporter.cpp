@@ -106,11 +106,10 @@ void CliReporter::ShowPhase(const std::string& text) {
 void CliReporter::ClipMade(const ClipReport& clip) {
   clips_.push_back(clip);
   if (json_) {
-    Emit(Head("clip") + JsonNameFields("file", file_) + "," +
-         JsonNameFields("path", clip.path) +
-         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld%s}\n",
-                    clip.clipIndex, clip.startSeconds, clip.endSeconds,
-                    static_cast<long long>(clip.bytes), clip.reused ? ",\"reused\":true" : ""));
+    Emit(Head("clip") + JsonNameFields("file", file_) + "," + JsonNameFields("path", clip.path) +
+         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld%s}\n", clip.clipIndex,
+                    clip.startSeconds, clip.endSeconds, static_cast<long long>(clip.bytes),
+                    clip.reused ? ",\"reused\":true" : ""));
   } else {
     // On a terminal above the bar, which the next progress report draws again.
     ClearBar();

@@ -69,10 +69,10 @@ bool PlanOfJob(Job job, Plan& plan, std::string& error, std::string& note) {
       CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact) {
     engine::MediaFacts basic;
     std::string ignored;
-    const std::string obstacle = engine::ProbeMedia(job.sourcePath, engine::kProbeBasic, basic,
-                                                    ignored)
-                                     ? ExactCutObstacle(basic)
-                                     : std::string();
+    const std::string obstacle =
+        engine::ProbeMedia(job.sourcePath, engine::kProbeBasic, basic, ignored)
+            ? ExactCutObstacle(basic)
+            : std::string();
     if (!obstacle.empty() && job.exactCutFallback == ExactCutFallback::kRefuse) {
       error = FormatText(kExactCutRefusedText, obstacle.c_str());
       return false;
@@ -85,8 +85,7 @@ bool PlanOfJob(Job job, Plan& plan, std::string& error, std::string& note) {
   engine::MediaFacts facts;
   const unsigned detail =
       engine::kProbeFrameTimes | (PlanNeedsKeyFrames(job) ? engine::kProbeKeyFrames : 0u);
-  if (!engine::ProbeMedia(job.sourcePath, static_cast<engine::ProbeDetail>(detail), facts,
-                          error)) {
+  if (!engine::ProbeMedia(job.sourcePath, static_cast<engine::ProbeDetail>(detail), facts, error)) {
     error = "cannot read this video's frames: " + error;
     return false;
   }
@@ -116,26 +115,27 @@ int RunPlanUnit(const std::string& planPath, int unitIndex, const ProfileTable& 
   std::string text;
   if (sizeError || bytes > kLargestPlanBytes || !platform::ReadWholeFile(planPath, text)) {
     return Say(reporter,
-               "cannot read the plan: " +
-                   (sizeError ? sizeError.message()
-                              : bytes > kLargestPlanBytes ? "too large for a plan"
-                                                          : std::string(std::strerror(errno))),
+               "cannot read the plan: " + (sizeError ? sizeError.message()
+                                           : bytes > kLargestPlanBytes
+                                               ? "too large for a plan"
+                                               : std::string(std::strerror(errno))),
                kExitFailed);
   }
   Plan plan;
   std::string error;
-  if (!ReadPlan(text, plan, error)) return Say(reporter, "not a usable plan: " + error, kExitFailed);
+  if (!ReadPlan(text, plan, error))
+    return Say(reporter, "not a usable plan: " + error, kExitFailed);
   if (unitIndex >= static_cast<int>(plan.units.size())) {
-    return Say(reporter,
-               FormatText("the plan has units 0 to %zu, no unit %d", plan.units.size() - 1,
-                          unitIndex),
-               kExitUsage);
+    return Say(
+        reporter,
+        FormatText("the plan has units 0 to %zu, no unit %d", plan.units.size() - 1, unitIndex),
+        kExitUsage);
   }
   Job job = plan.job;
   reporter.SetFile(job.sourcePath);
-  const OutputProfile* profile =
-      job.profileIndex >= 0 && job.profileIndex < profileCount ? table.ProfileAt(job.profileIndex)
-                                                               : nullptr;
+  const OutputProfile* profile = job.profileIndex >= 0 && job.profileIndex < profileCount
+                                     ? table.ProfileAt(job.profileIndex)
+                                     : nullptr;
   if (!profile || plan.profileName != profile->profile_shortname) {
     return Say(reporter,
                "the plan's profile " + plan.profileName + " is not in this program's profiles",
@@ -155,8 +155,9 @@ int RunPlanUnit(const std::string& planPath, int unitIndex, const ProfileTable& 
   if (unit.step == PlanStep::kClip && NameTaken(unit.output)) {
     // Made by an earlier run of this unit, or something else the unit must never replace.
     if (const std::string why = NotTheUnitsClip(unit); !why.empty()) {
-      return Say(reporter, unit.output + " is there already and is not this unit's clip (" + why +
-                               "); it is left as it is",
+      return Say(reporter,
+                 unit.output + " is there already and is not this unit's clip (" + why +
+                     "); it is left as it is",
                  kExitFailed);
     }
     ClipReport clip;
@@ -182,8 +183,10 @@ int RunPlanUnit(const std::string& planPath, int unitIndex, const ProfileTable& 
   // A name taken meanwhile by something that is not the unit's clip.
   if (unit.step == PlanStep::kClip && NameTaken(unit.output)) {
     if (const std::string why = NotTheUnitsClip(unit); !why.empty()) {
-      reporter.ShowMessage(unit.output + " was taken while the clip was made and is not this "
-                           "unit's clip (" + why + "); it is left as it is",
+      reporter.ShowMessage(unit.output +
+                               " was taken while the clip was made and is not this "
+                               "unit's clip (" +
+                               why + "); it is left as it is",
                            "", MessageButtons::kOk);
     }
   }

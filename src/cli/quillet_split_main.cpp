@@ -339,10 +339,11 @@ int main(int argc, char** argv) {
                          static_cast<int>(profileNames.size()), driver, reporter, options.json);
     if (options.json) {
       const bool ok = status == kExitDone;
-      reporter.Emit(FormatText("{\"type\":\"summary\",\"schema\":%d,\"files\":1,\"done\":%d,"
-                               "\"failed\":%d,\"stopped\":%d,\"clips\":%zu,\"status\":%d}\n",
-                               kJsonSchema, ok ? 1 : 0, ok || status == kExitStopped ? 0 : 1,
-                               status == kExitStopped ? 1 : 0, reporter.Clips().size(), status));
+      reporter.Emit(
+          FormatText("{\"type\":\"summary\",\"schema\":%d,\"files\":1,\"done\":%d,"
+                     "\"failed\":%d,\"stopped\":%d,\"clips\":%zu,\"status\":%d}\n",
+                     kJsonSchema, ok ? 1 : 0, ok || status == kExitStopped ? 0 : 1,
+                     status == kExitStopped ? 1 : 0, reporter.Clips().size(), status));
     }
     return status;
   }

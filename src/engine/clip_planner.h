@@ -83,7 +83,6 @@ using NameTakenTest = std::function<bool(const std::string& path)>;
 // The first counter under which none of the `clipCount` names of the job is taken, so a job
 // never writes over anything.
 int FreeNameCounter(const SplitRequest& request, const std::string& fileExtname,
-                    const std::string& profileShortname, int clipCount,
-                    const NameTakenTest& taken);
+                    const std::string& profileShortname, int clipCount, const NameTakenTest& taken);
 
 }  // namespace quillet

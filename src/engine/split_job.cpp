@@ -263,11 +263,11 @@ void SplitJobDriver::Run(const Job& job) {
   holdClipReports_ = mayCutAgain;
 
   // A disc image unit alone images the clip its plan names.
-  const PlanUnit* onlyDisc = givenPlan_ && onlyUnit_ >= 0 &&
-                                     plan_.units[static_cast<std::size_t>(onlyUnit_)].step ==
-                                         PlanStep::kDiscImage
-                                 ? &plan_.units[static_cast<std::size_t>(onlyUnit_)]
-                                 : nullptr;
+  const PlanUnit* onlyDisc =
+      givenPlan_ && onlyUnit_ >= 0 &&
+              plan_.units[static_cast<std::size_t>(onlyUnit_)].step == PlanStep::kDiscImage
+          ? &plan_.units[static_cast<std::size_t>(onlyUnit_)]
+          : nullptr;
   if (onlyDisc) {
     clipList_.push_back(onlyDisc->output);
     StoreShared(block.resultCode, kToolDone);
@@ -390,7 +390,8 @@ void SplitJobDriver::TakePlan(const Job& job) {
 
 ClipJob SplitJobDriver::ClipToMake(const SplitRequest& request, int made,
                                    double rangePosition) const {
-  const PlanUnit& unit = plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
+  const PlanUnit& unit =
+      plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
   if (request.splitMode == kSplitEveryMegabytes) {
     ClipJob clip = PlanClip(request, plannedCount_, unit.clip, rangePosition);
     clip.outputPath = unit.output;
@@ -406,13 +407,13 @@ ClipJob SplitJobDriver::ClipToMake(const SplitRequest& request, int made,
 
 std::string SplitJobDriver::CommandLineFor(const Job& job, int made, const std::string& runName,
                                            double rangePosition) const {
-  const PlanUnit& unit = plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
+  const PlanUnit& unit =
+      plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
   std::string line;
   if (job.splitMode == kSplitEveryMegabytes) {
     // Each clip starts where the one before ended: its line is made when it starts.
     EncoderCommandBuilder builder(CommandInputs::From(job, runName, ctx_.workFolder));
-    line = builder.BuildCommandLine(ClipToMake(job.Request(), made, rangePosition),
-                                    job.splitMode);
+    line = builder.BuildCommandLine(ClipToMake(job.Request(), made, rangePosition), job.splitMode);
   } else {
     line = UnitCommandLine(unit, runName);
   }
@@ -500,8 +501,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ReportClipMade(
-          {unitIndex, madePath, clip.startSeconds, end, FileBytes(madePath), reused});
+      ReportClipMade({unitIndex, madePath, clip.startSeconds, end, FileBytes(madePath), reused});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
@@ -640,8 +640,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         madeClips_.push_back(it->path);
         ctx_.progress.ClipFinished(it->index);
         ReportClipMade({it->unit, it->path, it->clip.startSeconds,
-                      it->clip.startSeconds + it->clip.lengthSeconds,
-                      FileBytes(it->path)});
+                        it->clip.startSeconds + it->clip.lengthSeconds, FileBytes(it->path)});
       } else {
         // The first clip that did not succeed decides the job's outcome; no new clip starts,
         // and those running finish.

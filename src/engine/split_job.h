@@ -133,7 +133,7 @@ class SplitJobDriver {
   const Plan* givenPlan_ = nullptr;  // RunUnit's plan
   int onlyUnit_ = -1;                // RunUnit's unit
   std::function<bool(const PlanUnit&)> takenNameHolds_;
-  std::vector<int> unitsToRun_;  // the plan's clip units this job runs, in order
+  std::vector<int> unitsToRun_;   // the plan's clip units this job runs, in order
   int clipsMade_ = 0;             // clips this job has made so far
   bool holdClipReports_ = false;  // an exact copy that may yet be made again at key frames
   std::vector<ClipReport> heldClipReports_;

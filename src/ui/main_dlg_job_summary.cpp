@@ -59,8 +59,7 @@ void MainDlg::UpdateJobSummary() {
   const int index = outputPanel_->ProfileIndexFromSelection();
   const OutputProfile* profile = profiles_.ProfileAt(index);
   const ProfileChoice* choice = profiles_.ChoiceAt(index);
-  const bool keyFramesKnown =
-      keyFrameSource_ == state_.m_strSourcePath && !keyFrameTimes_.empty();
+  const bool keyFramesKnown = keyFrameSource_ == state_.m_strSourcePath && !keyFrameTimes_.empty();
   // The line reads the plan Split would make, names aside: the folder is not looked at on
   // every key typed.
   Job job;

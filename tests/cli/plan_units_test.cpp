@@ -78,8 +78,7 @@ class PlanUnitsTest : public ::testing::Test {
     if (!Start(child, args)) return result;
     while (child.Poll(1000, [&](tools::ChildProcess::Stream s, std::string_view line) {
       (s == tools::ChildProcess::kStdout ? result.out : result.err).append(line).append("\n");
-    })) {
-    }
+    })) {}
     result.exitStatus = child.Wait();
     return result;
   }
@@ -183,8 +182,7 @@ TEST_F(PlanUnitsTest, AUnitRunTwiceOrTwiceAtOnceLeavesOneClip) {
   ASSERT_TRUE(Start(first, args));
   ASSERT_TRUE(Start(second, args));
   const auto ignore = [](tools::ChildProcess::Stream, std::string_view) {};
-  while (first.Poll(100, ignore) || second.Poll(100, ignore)) {
-  }
+  while (first.Poll(100, ignore) || second.Poll(100, ignore)) {}
   EXPECT_EQ(first.Wait(), 0);
   EXPECT_EQ(second.Wait(), 0);
   EXPECT_EQ(OutputFiles(), std::vector<std::string>{"numbered_clip1.mp4"});
@@ -241,14 +239,13 @@ pid_t ToolWritingInto(const std::string& folder) {
 TEST_F(PlanUnitsTest, AUnitWhoseToolIsKilledFromOutsideMayBeRetried) {
   // Long enough a re-encode to be caught at work, as a time limit catches a unit.
   const std::string slow = temp_.File("slow.mp4");
-  const RunOutput made = testing::RunCapture(
-      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-       "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264", "-preset", "ultrafast",
-       "-pix_fmt", "yuv420p", slow});
+  const RunOutput made =
+      testing::RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                           "testsrc2=size=320x240:rate=25:duration=30", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-pix_fmt", "yuv420p", slow});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
-  const RunOutput planned =
-      Split({"--plan", "--profile", "generic-mp4-h264", "--set", "video-quality=0", "-o", out_,
-             slow});
+  const RunOutput planned = Split(
+      {"--plan", "--profile", "generic-mp4-h264", "--set", "video-quality=0", "-o", out_, slow});
   ASSERT_EQ(planned.exitStatus, 0) << planned.err;
   temp_.Write("plan.jsonl", planned.out);
   tools::ChildProcess unit;

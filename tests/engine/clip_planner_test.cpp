@@ -354,8 +354,7 @@ TEST_F(MakeClipPathTest, TenOrMoreClipsArePaddedToTheCountsWidth) {
 
 TEST_F(MakeClipPathTest, FolderOfTheSameNameIsTakenToo) {
   ASSERT_EQ(mkdir((out_ + "holiday_clip0.avi").c_str(), 0700), 0);
-  EXPECT_EQ(NameOf(Job("/in/holiday.mpg"), ".avi", "mp4-generic", 0),
-            out_ + "holiday_1_clip0.avi");
+  EXPECT_EQ(NameOf(Job("/in/holiday.mpg"), ".avi", "mp4-generic", 0), out_ + "holiday_1_clip0.avi");
 }
 
 TEST_F(MakeClipPathTest, StemAndExtension) {
@@ -390,8 +389,7 @@ TEST_F(MakeClipPathTest, LongPathIsNotCut) {
   // Only the file system may refuse a long name; the planner must not shorten it.
   SplitRequest r = Job("/in/" + std::string(250, 'h') + ".mpg");
   r.outputFolder = out_ + std::string(200, 'd') + "/";
-  EXPECT_EQ(NameOf(r, ".avi", "avi", 0),
-            r.outputFolder + std::string(250, 'h') + "_clip0.avi");
+  EXPECT_EQ(NameOf(r, ".avi", "avi", 0), r.outputFolder + std::string(250, 'h') + "_clip0.avi");
 }
 
 TEST_F(MakeClipPathTest, NumbersArePaddedToTheCountsWidthFromTenClipsOn) {

@@ -405,9 +405,9 @@ TEST(ParseRequestTest, ReadsTheWindowsCommandLine) {
 
   // A unit run on its own keeps its clip's name or fails.
   for (const auto& [taken, allowed] : {std::pair{"fail", false}, std::pair{"number", true}}) {
-    ASSERT_TRUE(ParseRequest(Words(std::string("-sfm R in -ss 1 -endpos 2 -taken ") + taken +
-                                   " -ovc copy -o out"),
-                             r, error))
+    ASSERT_TRUE(ParseRequest(
+        Words(std::string("-sfm R in -ss 1 -endpos 2 -taken ") + taken + " -ovc copy -o out"), r,
+        error))
         << error;
     EXPECT_EQ(r.otherNameAllowed, allowed) << taken;
     EXPECT_EQ(r.templateWords, Words("-ovc copy"));
