@@ -176,6 +176,17 @@ int RunPlanUnit(const std::string& planPath, int unitIndex, const ProfileTable& 
     return kExitDone;
   }
 
+  if (unit.step == PlanStep::kDiscImage) {
+    // The image is made of its clip, which the unit it depends on makes.
+    const PlanUnit& clip = plan.units[static_cast<std::size_t>(unit.clip)];
+    if (const std::string why = NotTheUnitsClip(clip); !why.empty()) {
+      return Say(reporter,
+                 FormatText("unit %d makes the disc image of unit %d's clip %s, which is not "
+                            "there whole (%s)",
+                            unitIndex, clip.index, clip.output.c_str(), why.c_str()),
+                 kExitFailed);
+    }
+  }
   driver.RunUnit(job, plan, unitIndex,
                  [](const PlanUnit& made) { return NotTheUnitsClip(made).empty(); });
   if (driver.LastResult() == kToolDone) return kExitDone;

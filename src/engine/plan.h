@@ -22,7 +22,7 @@ struct PlanUnit {
   int index = 0;
   PlanStep step = PlanStep::kClip;
   // The request's clip this unit makes (a key-frame copy leaves some out), or, for a disc
-  // image, the clip it is made from.
+  // image, the unit that makes its clip.
   int clip = 0;
   std::string output;  // a clip: its final path; a disc image: the clip it images
   // What the clip holds: its first picture and the one after its last, counted from the

@@ -404,6 +404,11 @@ bool ReadUnit(const Value& object, int expectedIndex, int unitCount, PlanUnit& u
     return false;
   }
   unit.step = step == "clip" ? PlanStep::kClip : PlanStep::kDiscImage;
+  if (unit.step == PlanStep::kDiscImage &&
+      (unit.clip < 0 || unit.clip >= unitCount || unit.clip == unit.index)) {
+    why = "the disc image's clip is no unit of the plan";
+    return false;
+  }
   for (int before : unit.dependsOn) {
     if (before < 0 || before >= unitCount || before == unit.index) {
       why = "the unit depends on a unit the plan does not hold";

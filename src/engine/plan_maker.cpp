@@ -32,6 +32,21 @@ std::int64_t PictureAt(double seconds, const Job& job, const std::vector<double>
   return std::clamp<std::int64_t>(at, 0, total);
 }
 
+// From the start of picture `first` to the start of picture `end` (or the end of the last).
+double SpanOf(std::int64_t first, std::int64_t end, const Job& job,
+              const std::vector<double>& frameTimes) {
+  const double step = 1.0 / job.source.frameRate;
+  if (frameTimes.empty() || first >= static_cast<std::int64_t>(frameTimes.size())) {
+    return static_cast<double>(end - first) * step;
+  }
+  const auto at = [&](std::int64_t k) {
+    return k < static_cast<std::int64_t>(frameTimes.size())
+               ? frameTimes[static_cast<std::size_t>(k)]
+               : frameTimes.back() + step;
+  };
+  return at(end) - at(first);
+}
+
 std::string Chars(const char* field, std::size_t size) {
   return std::string(field, ::strnlen(field, size));
 }
@@ -85,6 +100,7 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
   const int tools = bySize ? 1 : std::max(1, std::min(job.parallelTools, count));
   if (in.cores > 0 && tools > 1) commandInputs.decodeThreads = std::max(1, in.cores / tools);
   EncoderCommandBuilder builder(commandInputs);
+  const double outputRate = OutputFrameRate(*profile, job.choice, job.source.frameRate);
 
   for (int k = 0; k < count; ++k) {
     PlanUnit unit;
@@ -120,6 +136,13 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
     unit.startFrame = PictureAt(heldStart, job, in.frameTimes);
     unit.endFrame = PictureAt(heldEnd, job, in.frameTimes);
     unit.pictures = std::max<std::int64_t>(0, unit.endFrame - unit.startFrame);
+    // At another rate the tool lays the clip's source pictures on that rate's grid from its
+    // first one, as many output pictures as their playing time rounds to.
+    if (outputRate > 0.0 && job.source.frameRate > 0.0 &&
+        std::fabs(outputRate - job.source.frameRate) > 1e-3 && unit.pictures > 0) {
+      const double span = SpanOf(unit.startFrame, unit.endFrame, job, in.frameTimes);
+      unit.pictures = std::max<std::int64_t>(1, std::llround(span * outputRate));
+    }
     unit.soundUs = std::max<std::int64_t>(0, Microseconds(heldEnd) - Microseconds(heldStart));
     if (in.withArguments) {
       unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));

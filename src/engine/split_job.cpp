@@ -273,8 +273,10 @@ void SplitJobDriver::Run(const Job& job) {
     StoreShared(block.resultCode, kToolDone);
   }
   // A tool that could not start, or a disc step that failed, has said what it had to say.
-  const bool finished = (onlyDisc || RunClips(job)) &&
-                        (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
+  // A clip unit alone leaves its image to the plan's disc image unit.
+  const bool discStep = !givenPlan_ || onlyDisc;
+  const bool finished = (onlyDisc || RunClips(job)) && (LoadShared(block.resultCode) != kToolDone ||
+                                                        !discStep || RunDiscStep(job));
   ctx_.progress.SetBusy(false);
   if (finished) lastResult_ = LoadShared(block.resultCode);
   // The tool found what the facts before the job did not show (the seams would not encode or

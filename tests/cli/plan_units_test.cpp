@@ -223,6 +223,28 @@ TEST_F(PlanUnitsTest, WhatIsAtAUnitsNameWithoutBeingItsClipIsKept) {
   EXPECT_FALSE(std::filesystem::exists(out_ + "numbered_clip1.mp4"));
 }
 
+TEST_F(PlanUnitsTest, ADiscImageUnitWaitsForItsClipsUnit) {
+  const RunOutput planned =
+      Split({"--plan", "--clips", "2", "--profile", "disc-vcdimg", "-o", out_, source_});
+  ASSERT_EQ(planned.exitStatus, 0) << planned.err;
+  temp_.Write("plan.jsonl", planned.out);
+  const std::vector<nlohmann::json> lines = Lines(planned.out);
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[3]["step"], "disc");
+  EXPECT_EQ(lines[3]["dependsOn"], nlohmann::json::array({0}));
+
+  const RunOutput early = RunUnit(2);
+  EXPECT_EQ(early.exitStatus, 1);
+  EXPECT_NE(early.err.find("not there whole"), std::string::npos) << early.err;
+  EXPECT_TRUE(OutputFiles().empty());
+  // The clip's unit makes the clip alone; its image is the other unit's.
+  ASSERT_EQ(RunUnit(0).exitStatus, 0);
+  EXPECT_EQ(OutputFiles(), std::vector<std::string>{"numbered_clip0.mpg"});
+  const RunOutput image = RunUnit(2);
+  EXPECT_EQ(image.exitStatus, 0) << image.err;
+  EXPECT_TRUE(std::filesystem::exists(out_ + "Quillet/VideoCD.cue")) << image.err;
+}
+
 // The encoder tool writing into `folder`, found by its command line; -1 when there is none.
 pid_t ToolWritingInto(const std::string& folder) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {

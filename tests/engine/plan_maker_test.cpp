@@ -118,6 +118,20 @@ TEST_F(PlanMakerTest, PicturesAreCountedByTheFramesTimesWhenKnown) {
   EXPECT_EQ(plan.units[1].pictures, 75);
 }
 
+TEST_F(PlanMakerTest, AClipAtAnotherRateHoldsThePicturesOfItsPlayingTime) {
+  auto ntsc = std::make_shared<OutputProfile>(*job.profile);
+  std::snprintf(ntsc->command1, sizeof ntsc->command1, "-vcodec mpeg1video -ofps 30000/1001");
+  job.profile = ntsc;
+  job.markStart = 0.0;
+  job.markEnd = 4.0;
+  job.clipsValue = 3;
+  const Plan plan = MakePlan(job, inputs);
+  ASSERT_EQ(plan.units.size(), 3u);
+  // 34, 33 and 33 pictures of 25 fps played at 29.97 fps.
+  const std::int64_t expected[] = {41, 40, 40};
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(plan.units[k].pictures, expected[k]) << k;
+}
+
 TEST_F(PlanMakerTest, AKeyFrameCopyLeavesOutClipsWithoutAKeyFrameOfTheirOwn) {
   job.profile = Profile("generic-original", ".mp4");
   job.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
