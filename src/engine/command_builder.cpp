@@ -45,22 +45,35 @@ double LeadingNumber(std::string_view text) {
   return value;
 }
 
+struct NtscRate {
+  double rate;
+  const char* text;
+  double exact;
+};
+constexpr NtscRate kNtscRates[] = {
+    {14.985, " 15000/1001", 15000.0 / 1001},
+    {23.976, " 24000/1001", 24000.0 / 1001},
+    {29.97, " 30000/1001", 30000.0 / 1001},
+};
+
 std::string FrameRateValue(std::string_view entry, double sourceFrameRate) {
   double v = LeadingNumber(entry);
   if (v < 0.1) v = sourceFrameRate;
-  struct NtscRate {
-    double rate;
-    const char* text;
-  };
-  static constexpr NtscRate kNtscRates[] = {
-      {14.985, " 15000/1001"},
-      {23.976, " 24000/1001"},
-      {29.97, " 30000/1001"},
-  };
   for (const NtscRate& r : kNtscRates) {
     if (v > r.rate - 0.001 && v < r.rate + 0.001) return r.text;
   }
   return FormatText(" %f", v);
+}
+
+// The command template the choices pick.
+std::string_view ChosenTemplate(const OutputProfile& profile, const ProfileChoice& choice) {
+  const char* chosen = profile.command1;
+  if (IsAviProfile(profile)) {
+    if (choice.video_codec != 0) chosen = profile.command2;
+  } else if (IsDiscProfile(profile)) {
+    if (choice.video_tvtype != 0) chosen = profile.command2;
+  }
+  return std::string_view(chosen, ::strnlen(chosen, sizeof(profile.command1)));
 }
 
 std::string SizeValue(const OutputProfile& profile, const ProfileChoice& choice,
@@ -156,13 +169,7 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
   }
   if (in_.decodeThreads > 0) line += FormatText(" -threads %d", in_.decodeThreads);
 
-  const char* chosen = profile.command1;
-  if (IsAviProfile(profile)) {
-    if (choice.video_codec != 0) chosen = profile.command2;
-  } else if (IsDiscProfile(profile)) {
-    if (choice.video_tvtype != 0) chosen = profile.command2;
-  }
-  std::string command(chosen, ::strnlen(chosen, sizeof(profile.command1)));
+  std::string command(ChosenTemplate(profile, choice));
 
   ReplaceAll(command, "__video_codec__", ListEntry(profile.video_codec, choice.video_codec));
   ReplaceAll(command, "__video_bitrate__",
@@ -200,6 +207,33 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
   line += FormatText(" %s", command.c_str());
   line += FormatText(" -o \"%s\"", EscapeQuoted(clip.outputPath).c_str());
   return line;
+}
+
+double OutputFrameRate(const OutputProfile& profile, const ProfileChoice& choice,
+                       double sourceFrameRate) {
+  // The tool sets the rate by -ofps, a value of the template's own or the chosen entry.
+  const std::string_view command = ChosenTemplate(profile, choice);
+  constexpr std::string_view kRateOption = "-ofps ";
+  const std::size_t at = command.find(kRateOption);
+  if (at == std::string_view::npos) return sourceFrameRate;
+  const std::size_t from = at + kRateOption.size();
+  const std::string_view value = command.substr(from, command.find(' ', from) - from);
+  double v = 0.0;
+  if (Contains(value, "__video_frame__")) {
+    v = LeadingNumber(ListEntry(profile.video_frame, choice.video_frame));
+    if (v < 0.1) return sourceFrameRate;
+    for (const NtscRate& r : kNtscRates) {
+      if (v > r.rate - 0.001 && v < r.rate + 0.001) return r.exact;
+    }
+    return v;
+  }
+  const std::size_t slash = value.find('/');
+  v = LeadingNumber(value.substr(0, slash));
+  if (slash != std::string_view::npos) {
+    const double den = LeadingNumber(value.substr(slash + 1));
+    v = den > 0.0 ? v / den : 0.0;
+  }
+  return v > 0.0 ? v : sourceFrameRate;
 }
 
 std::string OutputFormatOption(const std::string& sourcePath) {

@@ -51,6 +51,11 @@ class EncoderCommandBuilder {
   std::string scriptPath_;
 };
 
+// The rate of the clips the profile makes: the chosen frame rate entry where its command
+// sets one, else the source's.
+double OutputFrameRate(const OutputProfile& profile, const ProfileChoice& choice,
+                       double sourceFrameRate);
+
 // The container option for a stream copy, chosen by the source's extension.
 std::string OutputFormatOption(const std::string& sourcePath);
 

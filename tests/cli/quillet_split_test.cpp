@@ -540,8 +540,10 @@ TEST_F(QuilletSplitTest, JoinedSegmentsHoldTheirFramesInTheirOrder) {
     EXPECT_EQ(shown, expected) << clip.Summary();
     EXPECT_EQ(clip.decodeErrors, 0) << clip.decoderLog;
   }
-  // A join needs segments.
+  // A join needs segments, and every clip of the job at once.
   EXPECT_EQ(Split({"--join", "--clips", "2", source}).exitStatus, 64);
+  EXPECT_EQ(Split({"--plan", "--segment", "1-2", "--segment", "2-3", "--join", source}).exitStatus,
+            64);
 }
 
 TEST_F(QuilletSplitTest, AtChaptersMakesAClipPerChapterNamedAfterIt) {

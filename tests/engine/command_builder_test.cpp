@@ -253,6 +253,30 @@ TEST(CommandBuilderTest, PlaceholdersAreFilledFromTheChoices) {
   }
 }
 
+// The rate a plan counts a clip's pictures by: the one -ofps gives the tool.
+TEST(CommandBuilderTest, TheOutputRateIsTheOneTheToolIsGiven) {
+  struct Case {
+    const char* command;
+    int entry;  // of the frame rate list
+    double rate;
+  };
+  const Case cases[] = {
+      {"-ovc copy", 1, 25.0},  // no rate set: the source's
+      {"-ofps __video_frame__", 0, 25.0},
+      {"-ofps __video_frame__ -oac copy", 1, 30000.0 / 1001},
+      {"-ofps __video_frame__", 3, 25.0},
+      {"-ofps __video_frame__", 7, 24.0},
+      {"-vf scale=352:240 -ofps 30000/1001 -oac lavc", 0, 30000.0 / 1001},
+      {"-ofps 15", 0, 15.0},
+  };
+  for (const Case& c : cases) {
+    Scene scene;
+    scene.SetCommands(c.command);
+    scene.choice.video_frame = c.entry;
+    EXPECT_DOUBLE_EQ(OutputFrameRate(scene.profile, scene.choice, 25.0), c.rate) << c.command;
+  }
+}
+
 TEST(CommandBuilderTest, LowerCasingLeavesTheProfileAlone) {
   Scene scene;
   scene.choice.audio_codec = 1;

@@ -240,7 +240,7 @@ TEST_F(MainWindowVideoTest, SegmentsOutOfOrderMakeAClipEachOrOneJoinedFile) {
                                         "csv=p=0", path});
     return probe.out;
   };
-  Click(ui::id::kSplit);
+  SplitAndWait();
   ASSERT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_Intro_Part.mp4",
                                                      "holiday trip_clip0.mp4"}))
       << ::testing::PrintToString(boxes.Texts());
@@ -253,7 +253,7 @@ TEST_F(MainWindowVideoTest, SegmentsOutOfOrderMakeAClipEachOrOneJoinedFile) {
   }
   rows->SetJoin(true);
   boxes.boxes.clear();
-  Click(ui::id::kSplit);
+  SplitAndWait();
   ASSERT_EQ(ClipsOnDisk(), (std::vector<std::string>{"holiday trip_joined.mp4"}))
       << ::testing::PrintToString(boxes.Texts());
   EXPECT_EQ(frames(out.File("holiday trip_joined.mp4")), "45\n");
