@@ -30,7 +30,7 @@ bool EndsWithMb(std::string_view text) {
 
 bool IsWrapperOption(std::string_view word) {
   return word == "-sfm" || word == "-ss" || word == "-endpos" || word == "-o" || word == "-cut" ||
-         word == "-threads";
+         word == "-threads" || word == "-taken";
 }
 
 // More decoder threads than this help no decoder.
@@ -45,7 +45,7 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
                   std::string& error) {
   request = VaduRequest{};
   bool haveRegion = false, haveInput = false, haveStart = false, haveEnd = false,
-       haveOutput = false, haveCut = false, haveThreads = false;
+       haveOutput = false, haveCut = false, haveThreads = false, haveTaken = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (!IsWrapperOption(word)) {
@@ -56,12 +56,13 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
       }
       continue;
     }
-    bool& seen = word == "-sfm" ? haveRegion
-                 : word == "-ss" ? haveStart
-                 : word == "-endpos" ? haveEnd
-                 : word == "-cut"    ? haveCut
+    bool& seen = word == "-sfm"       ? haveRegion
+                 : word == "-ss"      ? haveStart
+                 : word == "-endpos"  ? haveEnd
+                 : word == "-cut"     ? haveCut
                  : word == "-threads" ? haveThreads
-                                     : haveOutput;
+                 : word == "-taken"   ? haveTaken
+                                      : haveOutput;
     if (seen) {
       error = "option " + word + " is given twice";
       return false;
@@ -113,6 +114,12 @@ bool ParseRequest(const std::vector<std::string>& args, VaduRequest& request,
         return false;
       }
       request.cut = value;
+    } else if (word == "-taken") {
+      if (value != "number" && value != "fail") {
+        error = "-taken " + value + " is not what to do with a taken name (number or fail)";
+        return false;
+      }
+      request.otherNameAllowed = value == "number";
     } else if (word == "-threads") {
       int threads = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), threads);

@@ -2,7 +2,7 @@
 #pragma once
 // What one vadu run is asked to do, read from its command line:
 //   -sfm NAME "INPUT" -ss START -endpos LENGTH|Nmb [-cut keyframe|exact] [-threads N]
-//   TEMPLATE... -o "OUTPUT"
+//   [-taken number|fail] TEMPLATE... -o "OUTPUT"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +23,9 @@ struct VaduRequest {
   // -threads N: the decoder's threads (clips encoded at once share the cores); 0: ffmpeg's
   // own choice.
   int decodeThreads = 0;
+  // -taken fail: a clip whose name is taken when it is finished fails instead of taking the
+  // next free numbered name, so that a clip is never made twice under two names.
+  bool otherNameAllowed = true;
   std::string output;
 };
 

@@ -1025,10 +1025,10 @@ namespace {
 // meanwhile; the log's result line says which. Called last, once nothing reads the clip any
 // more: from here on it is in the user's folder.
 bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::string& wanted,
-               std::ostream& log) {
+               bool otherNameAllowed, std::ostream& log) {
   std::string placed;
   std::string error;
-  if (!part.Place(clipName, clipName, true, placed, error)) {
+  if (!part.Place(clipName, clipName, otherNameAllowed, placed, error)) {
     log << "vadu: " << error << '\n';
     return false;
   }
@@ -1325,7 +1325,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
-  if (!PlaceClip(part, clipName, wanted, log)) return kToolFailed;
+  if (!PlaceClip(part, clipName, wanted, request.otherNameAllowed, log)) return kToolFailed;
   progress.FinishClip();
   return kToolDone;
 }

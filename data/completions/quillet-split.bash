@@ -26,7 +26,7 @@ _quillet_split() {
       COMPREPLY=($(compgen -W "keyframe exact" -- "$cur"))
       return
       ;;
-    --segments-from | --export-cuts)
+    --segments-from | --export-cuts | --from-plan)
       COMPREPLY=($(compgen -f -- "$cur"))
       return
       ;;
@@ -41,7 +41,8 @@ _quillet_split() {
   if [[ "$cur" == -* ]]; then
     COMPREPLY=($(compgen -W "--start --end --clips --every --every-mb --profile --set
       --output-folder -o --jobs --cut --disc-label --json --list-profiles --list-choices
-      --split-at --list-cut-points --segment --segments-from --at-chapters --export-cuts --version
+      --split-at --list-cut-points --segment --segments-from --at-chapters --export-cuts --plan
+      --from-plan --index --version
       --help" -- "$cur"))
     return
   fi

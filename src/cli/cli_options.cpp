@@ -146,6 +146,18 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       }
     } else if (arg == "--export-cuts") {
       if (!value(o.exportCuts)) return false;
+    } else if (arg == "--plan") {
+      o.plan = true;
+    } else if (arg == "--from-plan") {
+      if (!value(o.fromPlan)) return false;
+    } else if (arg == "--index") {
+      if (!value(v)) return false;
+      const auto n = WholeNumber(v);
+      if (!n || *n < 0) {
+        error = "--index takes a unit's number from 0, not " + v;
+        return false;
+      }
+      o.unitIndex = *n;
     } else if (arg == "--list-cut-points") {
       o.listCutPoints = true;
     } else if (arg == "--every") {
@@ -258,6 +270,35 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
     error = "--start must come before --end";
     return false;
   }
+  if (o.plan) {
+    if (o.files.size() > 1) {
+      error = "--plan plans one FILE; run it once for each";
+      return false;
+    }
+    if (o.splitMode == 3) {
+      error = kPlanBySizeRefused;
+      return false;
+    }
+    if (!o.exportCuts.empty() || o.listCutPoints || !o.fromPlan.empty()) {
+      error = "--plan prints the plan: leave out --export-cuts, --list-cut-points and --from-plan";
+      return false;
+    }
+  }
+  if (!o.fromPlan.empty()) {
+    if (o.unitIndex < 0) {
+      error = "--from-plan makes one unit: give --index N too";
+      return false;
+    }
+    if (!o.files.empty()) {
+      error = "--from-plan takes the video and the job from the plan: give no FILE";
+      return false;
+    }
+    return true;
+  }
+  if (o.unitIndex >= 0) {
+    error = "--index names a unit of the plan given by --from-plan";
+    return false;
+  }
   if (!o.help && !o.version && !o.listProfiles && o.listChoices.empty() && o.files.empty()) {
     error = "no FILE given";
     return false;
@@ -298,11 +339,16 @@ std::string UsageText() {
          "  --export-cuts FILE      write the planned clips' ranges and cut nothing: .csv,\n"
          "                          .txt (label track), .chapters (chapter lines) or .xml\n"
          "                          (Matroska chapters)\n"
+         "  --plan                  print the job's plan of FILE as JSON lines (a head, then\n"
+         "                          a unit per clip and disc image) and make nothing; not\n"
+         "                          with --every-mb\n"
+         "  --from-plan PLAN --index N  make unit N of PLAN under its planned name; a clip\n"
+         "                          there already that holds its pictures counts as done\n"
          "  --version               the program's version\n"
          "Long options take their value as --opt=value too.\n\n"
          "Exit status: 0 done, 1 failed (the input or the options: running again gives the\n"
-         "same), 2 stopped, 64 a usage error, 75 a tool killed from outside (as a memory or\n"
-         "time limit does): worth running again.\n";
+         "same), 2 stopped, 64 a usage error, 75 temporary (a tool killed from outside, as a\n"
+         "memory or time limit does): worth running again.\n";
 }
 
 }  // namespace quillet::cli

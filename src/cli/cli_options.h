@@ -41,6 +41,9 @@ struct CliOptions {
   bool atChapters = false;
   int firstChapter = 1;
   int lastChapter = 0;
+  bool plan = false;     // --plan: print the job's plan, make nothing
+  std::string fromPlan;  // --from-plan PLANFILE: make one unit of a plan
+  int unitIndex = -1;    // --index N, with --from-plan
 };
 
 // Exit statuses a script or a scheduler can act on.
@@ -49,6 +52,9 @@ inline constexpr int kExitFailed = 1;   // the input or the options: running aga
 inline constexpr int kExitStopped = 2;  // Ctrl+C, SIGTERM, SIGHUP
 inline constexpr int kExitUsage = 64;   // the command line itself makes no sense (EX_USAGE)
 inline constexpr int kExitTemporary = 75;  // a tool killed from outside: try again (EX_TEMPFAIL)
+
+inline constexpr char kPlanBySizeRefused[] =
+    "clips of N MB are planned while they are made; --plan takes the other modes";
 
 // The six choices that --set names, in the order the help lists them.
 inline constexpr const char* kChoiceKeys[] = {"video-quality", "frame-rate",    "video-size",

@@ -106,15 +106,15 @@ void CliReporter::ShowPhase(const std::string& text) {
 void CliReporter::ClipMade(const ClipReport& clip) {
   clips_.push_back(clip);
   if (json_) {
-    Emit(Head("clip") + JsonNameFields("file", file_) + "," +
-         JsonNameFields("path", clip.path) +
-         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld}\n",
-                    clip.clipIndex, clip.startSeconds, clip.endSeconds,
-                    static_cast<long long>(clip.bytes)));
+    Emit(Head("clip") + JsonNameFields("file", file_) + "," + JsonNameFields("path", clip.path) +
+         FormatText(",\"index\":%d,\"start\":%.3f,\"end\":%.3f,\"bytes\":%lld%s}\n", clip.clipIndex,
+                    clip.startSeconds, clip.endSeconds, static_cast<long long>(clip.bytes),
+                    clip.reused ? ",\"reused\":true" : ""));
   } else {
     // On a terminal above the bar, which the next progress report draws again.
     ClearBar();
-    std::fprintf(stderr, "%s\n", clip.path.c_str());
+    std::fprintf(stderr, "%s%s\n", clip.path.c_str(),
+                 clip.reused ? " (made before and whole: kept as it is)" : "");
   }
 }
 

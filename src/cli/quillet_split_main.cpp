@@ -21,6 +21,7 @@
 #include "app/app_names.h"
 #include "cli/cli_options.h"
 #include "cli/cli_reporter.h"
+#include "cli/plan_commands.h"
 #include "cli/profile_lookup.h"
 #include "core/database_key.h"
 #include "core/format_text.h"
@@ -32,6 +33,7 @@
 #include "engine/job_record.h"
 #include "engine/media_probe.h"
 #include "engine/message_pump.h"
+#include "engine/plan_json.h"
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
@@ -309,7 +311,8 @@ int main(int argc, char** argv) {
   for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signalNumber, &stop, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 
-  cli::CliReporter reporter(options.json, ::isatty(STDERR_FILENO) == 1);
+  // A plan owns standard output: every message goes to standard error.
+  cli::CliReporter reporter(options.json && !options.plan, ::isatty(STDERR_FILENO) == 1);
   JobRecord record(SharedMemoryName());
   MessagePipe pipe;
   MessagePump pump([&reporter] { reporter.ProcessEvents(); }, pipe);
@@ -329,6 +332,21 @@ int main(int argc, char** argv) {
       record.RequestCancel();
     }
   });
+
+  if (!options.fromPlan.empty()) {
+    const int status =
+        cli::RunPlanUnit(options.fromPlan, options.unitIndex, table,
+                         static_cast<int>(profileNames.size()), driver, reporter, options.json);
+    if (options.json) {
+      const bool ok = status == kExitDone;
+      reporter.Emit(
+          FormatText("{\"type\":\"summary\",\"schema\":%d,\"files\":1,\"done\":%d,"
+                     "\"failed\":%d,\"stopped\":%d,\"clips\":%zu,\"status\":%d}\n",
+                     kJsonSchema, ok ? 1 : 0, ok || status == kExitStopped ? 0 : 1,
+                     status == kExitStopped ? 1 : 0, reporter.Clips().size(), status));
+    }
+    return status;
+  }
 
   int done = 0;
   int failed = 0;
@@ -438,6 +456,19 @@ int main(int argc, char** argv) {
           } else {
             ++failed;
           }
+        } else if (usable && options.plan) {
+          Plan plan;
+          std::string why;
+          std::string note;
+          if (cli::PlanOfJob(job, plan, why, note)) {
+            if (!note.empty()) reporter.ShowMessage(note, "", MessageButtons::kOk);
+            reporter.Emit(WritePlan(plan));
+            ++done;
+          } else {
+            reporter.ShowMessage(why, "", MessageButtons::kOk);
+            ++failed;
+          }
+          continue;
         } else if (usable) {
           driver.Run(job);
         } else {

@@ -14,8 +14,6 @@
 
 namespace quillet {
 
-int g_nNameCounter = 0;
-
 namespace {
 
 // The range's start, the cut times inside it in order, and its end.
@@ -164,7 +162,8 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
 }
 
 std::string MakeClipPath(const SplitRequest& request, const std::string& fileExtname,
-                         const std::string& profileShortname, int clipIndex, int clipCount) {
+                         const std::string& profileShortname, int clipIndex, int clipCount,
+                         int counter) {
   const std::string& source = request.sourcePath;
   const std::size_t slash = source.rfind('/');
   const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
@@ -198,26 +197,26 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
     }
     return FormatText("clip%0*d", width, index);
   };
-  auto name = [&](int counter, int index) {
-    return counter == 0 ? FormatText("%s%s_%s%s", folder.c_str(), stem.c_str(),
-                                     label(index).c_str(), extension.c_str())
-                        : FormatText("%s%s_%d_%s%s", folder.c_str(), stem.c_str(), counter,
-                                     label(index).c_str(), extension.c_str());
-  };
+  return counter == 0 ? FormatText("%s%s_%s%s", folder.c_str(), stem.c_str(),
+                                   label(clipIndex).c_str(), extension.c_str())
+                      : FormatText("%s%s_%d_%s%s", folder.c_str(), stem.c_str(), counter,
+                                   label(clipIndex).c_str(), extension.c_str());
+}
 
-  if (clipIndex == 0) {
-    // The first name of a job picks the counter for all of them: the first one under which
-    // none of the job's names exists yet.
-    g_nNameCounter = 0;
-    const auto anyTaken = [&] {
-      for (int i = 0; i < std::max(clipCount, 1); ++i) {
-        if (NameTaken(name(g_nNameCounter, i))) return true;
+int FreeNameCounter(const SplitRequest& request, const std::string& fileExtname,
+                    const std::string& profileShortname, int clipCount,
+                    const NameTakenTest& taken) {
+  int counter = 0;
+  const auto anyTaken = [&] {
+    for (int i = 0; i < std::max(clipCount, 1); ++i) {
+      if (taken(MakeClipPath(request, fileExtname, profileShortname, i, clipCount, counter))) {
+        return true;
       }
-      return false;
-    };
-    while (anyTaken()) ++g_nNameCounter;
-  }
-  return name(g_nNameCounter, clipIndex);
+    }
+    return false;
+  };
+  while (anyTaken()) ++counter;
+  return counter;
 }
 
 }  // namespace quillet

@@ -2,6 +2,7 @@
 #pragma once
 // Turns what the user asked for into clips: how many, where each starts, how long it is (or
 // how big it may grow) and the file it is written to.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -62,9 +63,6 @@ struct ClipJob {
 // clip before it (a camera's 60.032 s file cut every 30 s makes two clips, not three).
 inline constexpr double kShortestRemainderSeconds = 0.25;
 
-// Shared by the names of one job: set when clip 0 is named, reused for the later clips.
-extern int g_nNameCounter;
-
 // Number of clips to plan; an upper bound in megabyte mode. A request the planner cannot
 // serve (unknown mode, fewer than one clip or one second) plans none.
 int CountClips(const SplitRequest& request);
@@ -72,11 +70,19 @@ int CountClips(const SplitRequest& request);
 // Times of clip `clipIndex`; `rangePosition` is what the previous run left (megabyte mode).
 ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex, double rangePosition);
 
-// The file of clip `clipIndex` out of `clipCount`. Naming clip 0 picks the first counter
-// under which no name of the whole job is taken, so a job never writes over anything; a job
-// of 10 or more clips pads the clip numbers with zeros to the count's width (not the
-// size-limited mode, whose count is only a bound).
+// The file of clip `clipIndex` out of `clipCount` under the job's name counter (0: no
+// counter in the name). A job of 10 or more clips pads the clip numbers with zeros to the
+// count's width (not the size-limited mode, whose count is only a bound).
 std::string MakeClipPath(const SplitRequest& request, const std::string& fileExtname,
-                         const std::string& profileShortname, int clipIndex, int clipCount = 0);
+                         const std::string& profileShortname, int clipIndex, int clipCount = 0,
+                         int counter = 0);
+
+// Whether something holds a name already (a file, a folder, a link that leads nowhere).
+using NameTakenTest = std::function<bool(const std::string& path)>;
+
+// The first counter under which none of the `clipCount` names of the job is taken, so a job
+// never writes over anything.
+int FreeNameCounter(const SplitRequest& request, const std::string& fileExtname,
+                    const std::string& profileShortname, int clipCount, const NameTakenTest& taken);
 
 }  // namespace quillet

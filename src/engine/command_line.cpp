@@ -53,4 +53,17 @@ std::string EscapeQuoted(std::string_view text) {
   return out;
 }
 
+std::string JoinCommandLine(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& arg : args) {
+    line += ' ';
+    if (arg.empty() || arg.find_first_of(" \t\"") != std::string::npos) {
+      line += '"' + EscapeQuoted(arg) + '"';
+    } else {
+      line += arg;
+    }
+  }
+  return line;
+}
+
 }  // namespace quillet

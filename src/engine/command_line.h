@@ -15,4 +15,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 // are doubled. No file name can end the quoted argument early or add an option.
 std::string EscapeQuoted(std::string_view text);
 
+// The command line that SplitCommandLine splits into `args` again: an argument that is
+// empty or holds a blank or a quote goes between quotes.
+std::string JoinCommandLine(const std::vector<std::string>& args);
+
 }  // namespace quillet

@@ -40,6 +40,7 @@ struct ClipReport {
   double startSeconds = 0.0;
   double endSeconds = 0.0;
   std::int64_t bytes = 0;
+  bool reused = false;  // made before, by another run of the same plan unit
 };
 
 class JobReporter {

@@ -51,6 +51,26 @@ JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond) {
   return summary;
 }
 
+JobSummary SummarisePlan(const Plan& plan, double kilobitsPerSecond) {
+  const SplitRequest request = plan.job.Request();
+  if (request.splitMode == kSplitEveryMegabytes) return SummariseJob(request, kilobitsPerSecond);
+  JobSummary summary;
+  if (!(request.markEnd > request.markStart)) return summary;
+  std::vector<const PlanUnit*> clips;
+  for (const PlanUnit& unit : plan.units) {
+    if (unit.step == PlanStep::kClip) clips.push_back(&unit);
+  }
+  if (clips.empty()) return summary;
+  const auto seconds = [](const PlanUnit* unit) {
+    return static_cast<double>(unit->endUs - unit->startUs) / 1e6;
+  };
+  summary.clipCount = static_cast<int>(clips.size());
+  summary.clipSeconds = seconds(clips.front());
+  summary.lastClipSeconds = seconds(clips.back());
+  summary.clipMegabytes = Megabytes(summary.clipSeconds, kilobitsPerSecond);
+  return summary;
+}
+
 std::string JobSummaryText(const JobSummary& s, const JobSummaryWords& words) {
   if (s.clipCount < 1) return {};
   const std::string count = std::to_string(s.clipCount);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/clip_planner.h"
+#include "engine/plan.h"
 
 namespace quillet {
 
@@ -19,6 +20,9 @@ struct JobSummary {
 // `kilobitsPerSecond` is the output's estimated rate; 0 or less when it is not known. A
 // range or request that makes no clip gives a count of 0.
 JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond);
+// The same from a job's plan: its clips as planned, without those a key-frame copy leaves
+// out. Clips of N MB are estimated from the rate, as their plan holds only a bound.
+JobSummary SummarisePlan(const Plan& plan, double kilobitsPerSecond);
 
 // The words of the summary, with %1, %2, %3 for the numbers, so that the window can give
 // them in the user's language.

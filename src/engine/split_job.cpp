@@ -33,6 +33,7 @@
 #include "engine/tool_log.h"
 #include "engine/media_probe.h"
 #include "engine/part_folder.h"
+#include "engine/plan_maker.h"
 
 namespace quillet {
 namespace {
@@ -150,6 +151,17 @@ void SplitJobDriver::ReportHeldClips() {
   for (const ClipReport& clip : held) ctx_.reporter.ClipMade(clip);
 }
 
+void SplitJobDriver::RunUnit(const Job& job, const Plan& plan, int unitIndex,
+                             std::function<bool(const PlanUnit&)> takenNameHolds) {
+  givenPlan_ = &plan;
+  onlyUnit_ = unitIndex;
+  takenNameHolds_ = std::move(takenNameHolds);
+  Run(job);
+  givenPlan_ = nullptr;
+  onlyUnit_ = -1;
+  takenNameHolds_ = nullptr;
+}
+
 void SplitJobDriver::Run(const Job& job) {
   lastJobCompleted_ = false;
   lastResult_ = -1;
@@ -203,6 +215,12 @@ void SplitJobDriver::Run(const Job& job) {
   // An exact cut that cannot be done is said before any clip is written, never replaced
   // without a word.
   if (const std::string obstacle = ExactCutObstacleOf(job); !obstacle.empty()) {
+    // A unit of a plan keeps the plan's cut: another cut would be another plan.
+    if (givenPlan_) {
+      Tell(FormatText(kExactCutRefusedText, obstacle.c_str()));
+      lastResult_ = kToolFailed;
+      return;
+    }
     if (!TakeKeyFrameCut(job, obstacle)) return;
     return Run(WithKeyFrameCut(job));
   }
@@ -211,13 +229,13 @@ void SplitJobDriver::Run(const Job& job) {
          "files.");
   }
 
-  PlanClipsToMake(job, request);
   // The job's working files and the tools' logs live in a folder of the job's own, gone with
   // the job unless the job failed.
   platform::JobFolder folder;
   keptWorkFolder_.clear();
   ctx_.workFolder = folder.Create(ctx_.tempFolder) ? folder.Path() : ctx_.tempFolder;
   ctx_.runner.SetLogFolder(ctx_.workFolder);
+  TakePlan(job);
   if (!EveryCommandFits(job)) return;
 
   ctx_.progress.SetBusy(true, clipCount_, IsDiscImageProfile(*profile));
@@ -238,14 +256,24 @@ void SplitJobDriver::Run(const Job& job) {
   block.rangeLength = job.markEnd - job.markStart;
   // Clips cut exactly are removed when the tool finds that the cut cannot be done and the job
   // is made again at key frames: the window and the command line hear only of clips that stay.
-  const bool mayCutAgain = job.exactCutFallback != ExactCutFallback::kRefuse &&
+  const bool mayCutAgain = !givenPlan_ && job.exactCutFallback != ExactCutFallback::kRefuse &&
                            IsOriginalProfile(*profile) &&
                            CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact;
   heldClipReports_.clear();
   holdClipReports_ = mayCutAgain;
 
+  // A disc image unit alone images the clip its plan names.
+  const PlanUnit* onlyDisc =
+      givenPlan_ && onlyUnit_ >= 0 &&
+              plan_.units[static_cast<std::size_t>(onlyUnit_)].step == PlanStep::kDiscImage
+          ? &plan_.units[static_cast<std::size_t>(onlyUnit_)]
+          : nullptr;
+  if (onlyDisc) {
+    clipList_.push_back(onlyDisc->output);
+    StoreShared(block.resultCode, kToolDone);
+  }
   // A tool that could not start, or a disc step that failed, has said what it had to say.
-  const bool finished = RunClips(job) &&
+  const bool finished = (onlyDisc || RunClips(job)) &&
                         (LoadShared(block.resultCode) != kToolDone || RunDiscStep(job));
   ctx_.progress.SetBusy(false);
   if (finished) lastResult_ = LoadShared(block.resultCode);
@@ -331,48 +359,68 @@ bool SplitJobDriver::SizeLimitHoldsAClip(const Job& job) {
   return false;
 }
 
-void SplitJobDriver::PlanClipsToMake(const Job& job, const SplitRequest& request) {
-  plannedCount_ = CountClips(request);
-  clipsToMake_.clear();
-  for (int i = 0; i < plannedCount_; ++i) clipsToMake_.push_back(i);
-  clipCount_ = plannedCount_;
-  const OutputProfile* profile = job.Profile();
-  // A key-frame copy moves each boundary to the next key frame: two boundaries on one key
-  // frame leave the clip between them empty, and the tool would refuse it halfway through
-  // the job. Its pictures are already in the clip before (which runs to that key frame).
-  if (!profile || !IsOriginalProfile(*profile) || job.source.soundOnly ||
-      job.splitMode == kSplitEveryMegabytes || plannedCount_ < 2 ||
-      CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kKeyFrame) {
-    return;
+void SplitJobDriver::TakePlan(const Job& job) {
+  if (givenPlan_) {
+    plan_ = *givenPlan_;
+  } else {
+    PlanInputs inputs;
+    // A key-frame copy leaves out the clips without a key frame of their own.
+    if (PlanNeedsKeyFrames(job) && CountClips(job.Request()) >= 2) {
+      inputs.keyFrameTimes = job.source.keyFrameTimes;
+      engine::MediaFacts facts;
+      std::string error;
+      if (inputs.keyFrameTimes.empty() &&
+          engine::ProbeMedia(job.sourcePath, engine::kProbeKeyFrames, facts, error)) {
+        inputs.keyFrameTimes = std::move(facts.keyFrameTimes);
+      }
+    }
+    inputs.workFolder = ctx_.workFolder;
+    inputs.cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    plan_ = MakePlan(job, inputs);
   }
-  std::vector<double> keyFrames = job.source.keyFrameTimes;
-  if (keyFrames.empty()) {
-    engine::MediaFacts facts;
-    std::string error;
-    if (!engine::ProbeMedia(job.sourcePath, engine::kProbeKeyFrames, facts, error)) return;
-    keyFrames = std::move(facts.keyFrameTimes);
+  unitsToRun_.clear();
+  for (const PlanUnit& unit : plan_.units) {
+    if (unit.step != PlanStep::kClip) continue;
+    if (onlyUnit_ >= 0 && unit.index != onlyUnit_) continue;
+    unitsToRun_.push_back(unit.index);
   }
-  std::vector<PlannedSpan> plan;
-  for (int i = 0; i < plannedCount_; ++i) {
-    const ClipJob clip = PlanClip(request, plannedCount_, i, 0.0);
-    plan.push_back({clip.startSeconds, clip.lengthSeconds});
-  }
-  const std::vector<SnappedSpan> snapped =
-      SnapPlanToKeyFrames(plan, keyFrames, job.source.durationSeconds);
-  std::vector<int> withPictures;
-  for (int i = 0; i < plannedCount_; ++i) {
-    if (!snapped[static_cast<std::size_t>(i)].empty) withPictures.push_back(i);
-  }
-  // With none at all the tool says why.
-  if (withPictures.empty()) return;
-  clipsToMake_ = std::move(withPictures);
-  clipCount_ = static_cast<int>(clipsToMake_.size());
+  plannedCount_ = CountClips(job.Request());
+  clipCount_ = static_cast<int>(unitsToRun_.size());
 }
 
 ClipJob SplitJobDriver::ClipToMake(const SplitRequest& request, int made,
                                    double rangePosition) const {
-  return PlanClip(request, plannedCount_, clipsToMake_[static_cast<std::size_t>(made)],
-                  rangePosition);
+  const PlanUnit& unit =
+      plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
+  if (request.splitMode == kSplitEveryMegabytes) {
+    ClipJob clip = PlanClip(request, plannedCount_, unit.clip, rangePosition);
+    clip.outputPath = unit.output;
+    return clip;
+  }
+  ClipJob clip;
+  clip.clipIndex = unit.clip;
+  clip.startSeconds = static_cast<double>(unit.startUs) / 1e6;
+  clip.lengthSeconds = static_cast<double>(unit.endUs - unit.startUs) / 1e6;
+  clip.outputPath = unit.output;
+  return clip;
+}
+
+std::string SplitJobDriver::CommandLineFor(const Job& job, int made, const std::string& runName,
+                                           double rangePosition) const {
+  const PlanUnit& unit =
+      plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
+  std::string line;
+  if (job.splitMode == kSplitEveryMegabytes) {
+    // Each clip starts where the one before ended: its line is made when it starts.
+    EncoderCommandBuilder builder(CommandInputs::From(job, runName, ctx_.workFolder));
+    line = builder.BuildCommandLine(ClipToMake(job.Request(), made, rangePosition), job.splitMode);
+  } else {
+    line = UnitCommandLine(unit, runName);
+  }
+  // A unit run on its own never gives its clip another name: a second run of it would
+  // leave a second clip.
+  if (givenPlan_) line += " -taken fail";
+  return line;
 }
 
 int SplitJobDriver::ToolsAtOnce(const Job& job) const {
@@ -381,18 +429,7 @@ int SplitJobDriver::ToolsAtOnce(const Job& job) const {
   return std::max(1, std::min(job.parallelTools, clipCount_));
 }
 
-CommandInputs SplitJobDriver::InputsFor(const Job& job, const std::string& runName) const {
-  CommandInputs inputs = CommandInputs::From(job, runName, ctx_.workFolder);
-  const int tools = ToolsAtOnce(job);
-  if (tools > 1) {
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    inputs.decodeThreads = std::max(1, cores / tools);
-  }
-  return inputs;
-}
-
 bool SplitJobDriver::RunClips(const Job& job) {
-  const OutputProfile& profile = *job.Profile();
   const SplitRequest request = job.Request();
   const int limit = ToolsAtOnce(job);
   if (limit > 1) return RunClipsAtOnce(job, limit);
@@ -400,8 +437,8 @@ bool SplitJobDriver::RunClips(const Job& job) {
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
 
   for (int i = 0; i < clipCount_; ++i) {
-    const std::string clipPath =
-        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
+    const std::string clipPath = ClipToMake(request, i, 0.0).outputPath;
+    const int unitIndex = unitsToRun_[static_cast<std::size_t>(i)];
     ctx_.progress.SetClip(i, clipPath);
     clipList_.push_back(clipPath);
 
@@ -420,8 +457,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
       Tell(RecordFailedText());
       return false;
     }
-    EncoderCommandBuilder builder(CommandInputs::From(job, run->Name(), ctx_.workFolder));
-    const std::string commandLine = builder.BuildCommandLine(clip, request.splitMode);
+    const std::string commandLine = CommandLineFor(job, i, run->Name(), positionBefore);
     // Times planned during the job can be a digit longer than the check before it assumed.
     if (!CommandFits(i, commandLine)) {
       ctx_.record.EndRun(run, false);
@@ -432,7 +468,16 @@ bool SplitJobDriver::RunClips(const Job& job) {
     ctx_.record.EndRun(run, started);
     if (!started) return false;
 
-    const bool done = LoadShared(block.resultCode) == kToolDone;
+    bool done = LoadShared(block.resultCode) == kToolDone;
+    // A unit's clip whose name another run of the unit took meanwhile: the file there is
+    // the unit's clip when it holds what the plan says.
+    bool reused = false;
+    if (!done && takenNameHolds_ && NameTaken(clipPath) &&
+        takenNameHolds_(plan_.units[static_cast<std::size_t>(unitIndex)])) {
+      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
+      StoreShared(block.resultCode, kToolDone);
+      done = reused = true;
+    }
     // A tool gives a clip its name only once it is whole, so a failed run left nothing under
     // it (and the name may be another job's by now); a killed one may have left its part
     // folder.
@@ -442,11 +487,11 @@ bool SplitJobDriver::RunClips(const Job& job) {
       failedRunStatus_ = ctx_.runner.LastWaitStatus();
     }
     const std::string madePath =
-        done ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
+        done && !reused ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
     clipList_.back() = madePath;
     if (!SourceUnchanged(job)) {
       // Cut (in part) from another file than the one planned: no clip of this job.
-      if (done) ::unlink(madePath.c_str());
+      if (done && !reused) ::unlink(madePath.c_str());
       TellSourceChanged(job);
       return false;
     }
@@ -456,7 +501,7 @@ bool SplitJobDriver::RunClips(const Job& job) {
       const double end = request.splitMode == kSplitEveryMegabytes
                              ? request.markStart + block.rangePosition
                              : clip.startSeconds + clip.lengthSeconds;
-      ReportClipMade({i, madePath, clip.startSeconds, end, FileBytes(madePath)});
+      ReportClipMade({unitIndex, madePath, clip.startSeconds, end, FileBytes(madePath), reused});
     }
     if (request.splitMode == kSplitEveryMegabytes) {
       if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
@@ -476,7 +521,8 @@ namespace {
 
 // One clip's tool while several run.
 struct RunningClip {
-  int index = 0;
+  int index = 0;  // among the clips this job runs
+  int unit = 0;   // in the plan
   std::string path;
   ClipJob clip;
   JobRecord::Run* run = nullptr;
@@ -490,7 +536,6 @@ struct RunningClip {
 }  // namespace
 
 bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
-  const OutputProfile& profile = *job.Profile();
   const SplitRequest request = job.Request();
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
@@ -523,11 +568,9 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       }
       RunningClip r;
       r.index = next;
-      // Named in clip order, so the first clip's name decides the names of the others.
-      r.path = MakeClipPath(request, profile.file_extname, profile.profile_shortname, next,
-                            clipCount_);
+      r.unit = unitsToRun_[static_cast<std::size_t>(next)];
       r.clip = ClipToMake(request, next, 0.0);
-      r.clip.outputPath = r.path;
+      r.path = r.clip.outputPath;
       r.run = ctx_.record.BeginRun();
       r.pipe = std::make_unique<MessagePipe>();
       if (!r.run || !r.pipe->IsOpen()) {
@@ -539,8 +582,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         break;
       }
       StoreShared(r.run->Block().resultCode, kToolFailed);
-      EncoderCommandBuilder builder(InputsFor(job, r.run->Name()));
-      const std::string commandLine = builder.BuildCommandLine(r.clip, request.splitMode);
+      const std::string commandLine = CommandLineFor(job, next, r.run->Name(), 0.0);
       if (!CommandFits(next, commandLine)) {
         ctx_.record.EndRun(r.run, false);
         startFailed = stopStarting = true;
@@ -597,9 +639,8 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       } else if (done) {
         madeClips_.push_back(it->path);
         ctx_.progress.ClipFinished(it->index);
-        ReportClipMade({it->index, it->path, it->clip.startSeconds,
-                      it->clip.startSeconds + it->clip.lengthSeconds,
-                      FileBytes(it->path)});
+        ReportClipMade({it->unit, it->path, it->clip.startSeconds,
+                        it->clip.startSeconds + it->clip.lengthSeconds, FileBytes(it->path)});
       } else {
         // The first clip that did not succeed decides the job's outcome; no new clip starts,
         // and those running finish.
@@ -638,16 +679,10 @@ bool SplitJobDriver::CommandFits(int clipIndex, const std::string& line) {
 }
 
 bool SplitJobDriver::EveryCommandFits(const Job& job) {
-  const OutputProfile& profile = *job.Profile();
-  const SplitRequest request = job.Request();
   // A run's record name as long as any this job will use.
   const std::string runName = NextRunName(ctx_.record.BaseName()) + "000";
-  EncoderCommandBuilder builder(InputsFor(job, runName));
   for (int i = 0; i < clipCount_; ++i) {
-    ClipJob clip = ClipToMake(request, i, 0.0);
-    clip.outputPath =
-        MakeClipPath(request, profile.file_extname, profile.profile_shortname, i, clipCount_);
-    if (!CommandFits(i, builder.BuildCommandLine(clip, request.splitMode))) return false;
+    if (!CommandFits(i, CommandLineFor(job, i, runName, 0.0))) return false;
   }
   return true;
 }

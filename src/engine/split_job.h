@@ -11,6 +11,7 @@
 #include "engine/clip_planner.h"
 #include "engine/job.h"
 #include "engine/job_context.h"
+#include "engine/plan.h"
 
 namespace quillet {
 
@@ -43,6 +44,13 @@ class SplitJobDriver {
 
   // Runs one whole job; returns when it has ended and its outcome has been told.
   void Run(const Job& job);
+  // Runs unit `unitIndex` of `plan` alone, `job` being the plan's job with its profile. Its
+  // clip takes the planned name or fails; when the tool failed because the name was taken
+  // meanwhile, `takenNameHolds` judges the file there (true: the unit is done).
+  void RunUnit(const Job& job, const Plan& plan, int unitIndex,
+               std::function<bool(const PlanUnit&)> takenNameHolds);
+  // The plan of the last job that got as far as planning.
+  const Plan& LastPlan() const { return plan_; }
   // The Stop button: asks, and on OK tells the running tools to cancel.
   void OnStopSplitting();
   // A stop that asks nothing (the session ends the program): the job ends as for Stop.
@@ -85,16 +93,17 @@ class SplitJobDriver {
   // Says that the exact cut cannot be done and why; true when the job is to go on at key
   // frames (the user's OK, or the command line's default), false when it stops there.
   bool TakeKeyFrameCut(const Job& job, const std::string& why);
-  // The planned clips this job makes, in order: all of them, but for a key-frame copy that
-  // leaves out clips with no key frame of their own (their pictures are in the clip before).
-  void PlanClipsToMake(const Job& job, const SplitRequest& request);
-  // The `made`-th clip this job makes, as planned.
+  // The job's plan (made now, or the one given to RunUnit) and the clip units to run.
+  void TakePlan(const Job& job);
+  // The `made`-th clip this job makes, as planned; clips of N MB start at `rangePosition`.
   ClipJob ClipToMake(const SplitRequest& request, int made, double rangePosition) const;
+  // The tool's command line for the `made`-th clip, on the record `runName`.
+  std::string CommandLineFor(const Job& job, int made, const std::string& runName,
+                             double rangePosition) const;
   // False after saying which clip's command line would not fit the tool's buffer.
   bool EveryCommandFits(const Job& job);
-  // How many tools run at once for this job, and the command inputs of its clips.
+  // How many tools run at once for this job.
   int ToolsAtOnce(const Job& job) const;
-  CommandInputs InputsFor(const Job& job, const std::string& runName) const;
   bool CommandFits(int clipIndex, const std::string& line);
   // The source is still the file the job started on: same device, inode, size and time.
   bool SourceUnchanged(const Job& job) const;
@@ -120,7 +129,11 @@ class SplitJobDriver {
   std::vector<std::string> madeClips_;  // this job's clips on disk
   int clipCount_ = 0;            // clips this job makes
   int plannedCount_ = 0;         // clips the plan holds
-  std::vector<int> clipsToMake_;  // the plan's numbers of the clips made
+  Plan plan_;
+  const Plan* givenPlan_ = nullptr;  // RunUnit's plan
+  int onlyUnit_ = -1;                // RunUnit's unit
+  std::function<bool(const PlanUnit&)> takenNameHolds_;
+  std::vector<int> unitsToRun_;   // the plan's clip units this job runs, in order
   int clipsMade_ = 0;             // clips this job has made so far
   bool holdClipReports_ = false;  // an exact copy that may yet be made again at key frames
   std::vector<ClipReport> heldClipReports_;

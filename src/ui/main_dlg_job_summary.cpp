@@ -6,11 +6,13 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <filesystem>
+#include <memory>
 
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
 #include "engine/job_summary.h"
 #include "engine/key_frame_snap.h"
+#include "engine/plan_maker.h"
 #include "ui/kit/num_edit.h"
 #include "ui/main_dlg.h"
 #include "ui/qt_text.h"
@@ -54,21 +56,43 @@ void MainDlg::UpdateJobSummary() {
   words.lastDiffers = ToStd(tr(" (the last %1)"));
   words.aboutOne = ToStd(tr(", about %1 MB"));
   words.aboutEach = ToStd(tr(", about %1 MB each"));
-  std::string text = JobSummaryText(SummariseJob(request, SummaryKilobitsPerSecond()), words);
+  const int index = outputPanel_->ProfileIndexFromSelection();
+  const OutputProfile* profile = profiles_.ProfileAt(index);
+  const ProfileChoice* choice = profiles_.ChoiceAt(index);
+  const bool keyFramesKnown = keyFrameSource_ == state_.m_strSourcePath && !keyFrameTimes_.empty();
+  // The line reads the plan Split would make, names aside: the folder is not looked at on
+  // every key typed.
+  Job job;
+  job.sourcePath = state_.m_strSourcePath;
+  job.markStart = request.markStart;
+  job.markEnd = request.markEnd;
+  job.splitMode = request.splitMode;
+  job.clipsValue = request.clipsValue;
+  job.secondsValue = request.secondsValue;
+  job.megabytesValue = request.megabytesValue;
+  job.source.durationSeconds = state_.m_dDuration;
+  job.source.frameRate = state_.m_dFrameRate;
+  if (profile != nullptr) job.profile = std::make_shared<const OutputProfile>(*profile);
+  if (choice != nullptr) job.choice = *choice;
+  PlanInputs inputs;
+  inputs.nameTaken = [](const std::string&) { return false; };
+  inputs.withArguments = false;
+  if (keyFramesKnown) inputs.keyFrameTimes = keyFrameTimes_;
+  const JobSummary summary = profile != nullptr
+                                 ? SummarisePlan(MakePlan(job, inputs), SummaryKilobitsPerSecond())
+                                 : SummariseJob(request, SummaryKilobitsPerSecond());
+  std::string text = JobSummaryText(summary, words);
   if (text.empty()) {
     jobSummary_->setText(tr("Mark a range to split."));
     return;
   }
   // A key-frame copy starts its clips on key frames, not on the marks: say where, once the
   // source's key frames are known.
-  const int index = outputPanel_->ProfileIndexFromSelection();
-  const OutputProfile* profile = profiles_.ProfileAt(index);
-  const ProfileChoice* choice = profiles_.ChoiceAt(index);
   const bool keyFrameCopy =
       profile != nullptr && choice != nullptr &&
       std::string_view(profile->profile_shortname).find("original") != std::string_view::npos &&
       CopyCutFromSetting(choice->copy_cut) == CopyCutMode::kKeyFrame;
-  if (keyFrameCopy && keyFrameSource_ == state_.m_strSourcePath && !keyFrameTimes_.empty()) {
+  if (keyFrameCopy && keyFramesKnown) {
     const std::string starts = KeyFrameStartsText(request, keyFrameTimes_, state_.m_dDuration);
     if (!starts.empty()) text += "\n" + starts;
   }

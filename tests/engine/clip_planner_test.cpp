@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/paths.h"
 #include "engine/clip_count_limit.h"
 #include "temp_folder.h"
 
@@ -224,10 +225,6 @@ TEST(PlanClipTest, MegabytesStartWhereThePreviousRunStopped) {
 // Names are checked against a real folder, since only existing files move the counter.
 class MakeClipPathTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_nNameCounter = 0;
-  }
-
   void MakeFile(const std::string& name) {
     const int fd = open((out_ + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0) << name;
@@ -245,9 +242,21 @@ class MakeClipPathTest : public ::testing::Test {
   // Names clips 0, 1 and 2 of one job, in order, as the job procedure does.
   std::vector<std::string> NameThree(const SplitRequest& r, const std::string& shortname) {
     std::vector<std::string> names;
-    for (int i = 0; i < 3; ++i) names.push_back(MakeClipPath(r, ".avi", shortname, i, 3));
+    counter_ = FreeNameCounter(r, ".avi", shortname, 3, NameTaken);
+    for (int i = 0; i < 3; ++i) {
+      names.push_back(MakeClipPath(r, ".avi", shortname, i, 3, counter_));
+    }
     return names;
   }
+
+  // The name of clip `index` of `count` under the counter the job's names pick.
+  std::string NameOf(const SplitRequest& r, const std::string& extname,
+                     const std::string& shortname, int index, int count = 0) {
+    const int counter = FreeNameCounter(r, extname, shortname, count, NameTaken);
+    return MakeClipPath(r, extname, shortname, index, count, counter);
+  }
+
+  int counter_ = -1;
 
   quillet::testing::TempFolder folder_;
   const std::string& out_ = folder_.path();  // ends in '/'
@@ -258,7 +267,7 @@ TEST_F(MakeClipPathTest, FreeNamesUseThePlainPattern) {
   EXPECT_EQ(NameThree(r, "original"),
             (std::vector<std::string>{out_ + "holiday_clip0.mpg", out_ + "holiday_clip1.mpg",
                                       out_ + "holiday_clip2.mpg"}));
-  EXPECT_EQ(g_nNameCounter, 0);
+  EXPECT_EQ(counter_, 0);
 }
 
 TEST_F(MakeClipPathTest, TakenFirstNameMovesTheWholeJobToTheNextCounter) {
@@ -268,7 +277,7 @@ TEST_F(MakeClipPathTest, TakenFirstNameMovesTheWholeJobToTheNextCounter) {
   EXPECT_EQ(NameThree(r, "original"),
             (std::vector<std::string>{out_ + "holiday_2_clip0.mpg", out_ + "holiday_2_clip1.mpg",
                                       out_ + "holiday_2_clip2.mpg"}));
-  EXPECT_EQ(g_nNameCounter, 2);
+  EXPECT_EQ(counter_, 2);
 
   // The next job starts over from zero instead of inheriting the counter.
   const SplitRequest other = Job("/in/party.mpg");
@@ -306,10 +315,10 @@ TEST_F(MakeClipPathTest, AnyTakenNameOfTheJobMovesItToTheNextCounter) {
         folder.Write(name, "earlier clip");
       }
     }
-    const std::string first = MakeClipPath(r, ".avi", "original", 0, 3);
-    EXPECT_EQ(g_nNameCounter, c.counter) << c.existing.front();
+    const int counter = FreeNameCounter(r, ".avi", "original", 3, NameTaken);
+    EXPECT_EQ(counter, c.counter) << c.existing.front();
     for (int i = 0; i < 3; ++i) {
-      const std::string name = MakeClipPath(r, ".avi", "original", i, 3);
+      const std::string name = MakeClipPath(r, ".avi", "original", i, 3, counter);
       EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(name)))
           << c.existing.front() << " clip " << i;
     }
@@ -339,15 +348,13 @@ TEST_F(MakeClipPathTest, TenOrMoreClipsArePaddedToTheCountsWidth) {
   for (const Case& c : cases) {
     SplitRequest r = Job("/in/holiday.mpg");
     r.splitMode = c.mode;
-    MakeClipPath(r, ".avi", "avi", 0, c.count);
-    EXPECT_EQ(MakeClipPath(r, ".avi", "avi", c.index, c.count), out_ + c.expected);
+    EXPECT_EQ(NameOf(r, ".avi", "avi", c.index, c.count), out_ + c.expected);
   }
 }
 
 TEST_F(MakeClipPathTest, FolderOfTheSameNameIsTakenToo) {
   ASSERT_EQ(mkdir((out_ + "holiday_clip0.avi").c_str(), 0700), 0);
-  EXPECT_EQ(MakeClipPath(Job("/in/holiday.mpg"), ".avi", "mp4-generic", 0),
-            out_ + "holiday_1_clip0.avi");
+  EXPECT_EQ(NameOf(Job("/in/holiday.mpg"), ".avi", "mp4-generic", 0), out_ + "holiday_1_clip0.avi");
 }
 
 TEST_F(MakeClipPathTest, StemAndExtension) {
@@ -373,7 +380,7 @@ TEST_F(MakeClipPathTest, StemAndExtension) {
       {"holiday.mpg", ".avi", "avi", "holiday_clip0.avi"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MakeClipPath(Job(c.source), c.extname, c.shortname, 0), out_ + c.expected)
+    EXPECT_EQ(NameOf(Job(c.source), c.extname, c.shortname, 0), out_ + c.expected)
         << c.source << " / " << c.shortname;
   }
 }
@@ -382,8 +389,7 @@ TEST_F(MakeClipPathTest, LongPathIsNotCut) {
   // Only the file system may refuse a long name; the planner must not shorten it.
   SplitRequest r = Job("/in/" + std::string(250, 'h') + ".mpg");
   r.outputFolder = out_ + std::string(200, 'd') + "/";
-  EXPECT_EQ(MakeClipPath(r, ".avi", "avi", 0),
-            r.outputFolder + std::string(250, 'h') + "_clip0.avi");
+  EXPECT_EQ(NameOf(r, ".avi", "avi", 0), r.outputFolder + std::string(250, 'h') + "_clip0.avi");
 }
 
 TEST_F(MakeClipPathTest, NumbersArePaddedToTheCountsWidthFromTenClipsOn) {
@@ -403,15 +409,14 @@ TEST_F(MakeClipPathTest, NumbersArePaddedToTheCountsWidthFromTenClipsOn) {
   for (const Case& c : cases) {
     SplitRequest r = Job("/in/holiday.mpg");
     r.splitMode = c.splitMode;
-    MakeClipPath(r, ".avi", "avi", 0, c.clipCount);  // the first name sets the job's counter
-    EXPECT_EQ(MakeClipPath(r, ".avi", "avi", c.clipIndex, c.clipCount), out_ + c.expected)
+    EXPECT_EQ(NameOf(r, ".avi", "avi", c.clipIndex, c.clipCount), out_ + c.expected)
         << c.clipCount << " clips, clip " << c.clipIndex;
   }
   // A taken first name moves the padded names to the next counter like the plain ones.
   MakeFile("holiday_clip00.avi");
   const SplitRequest r = Job("/in/holiday.mpg");
-  EXPECT_EQ(MakeClipPath(r, ".avi", "avi", 0, 12), out_ + "holiday_1_clip00.avi");
-  EXPECT_EQ(MakeClipPath(r, ".avi", "avi", 11, 12), out_ + "holiday_1_clip11.avi");
+  EXPECT_EQ(NameOf(r, ".avi", "avi", 0, 12), out_ + "holiday_1_clip00.avi");
+  EXPECT_EQ(NameOf(r, ".avi", "avi", 11, 12), out_ + "holiday_1_clip11.avi");
 }
 
 }  // namespace

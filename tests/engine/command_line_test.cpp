@@ -33,6 +33,8 @@ TEST(CommandLineTest, AnyTextSurvivesQuotingUnchanged) {
   for (const auto& text : texts) {
     const std::string line = "-i \"" + EscapeQuoted(text) + "\" -o \"" + EscapeQuoted(text) + "\"";
     EXPECT_EQ(SplitCommandLine(line), (std::vector<std::string>{"-i", text, "-o", text})) << line;
+    const std::vector<std::string> args = {"-i", text, text + "x", "x" + text};
+    EXPECT_EQ(SplitCommandLine(JoinCommandLine(args)), args) << JoinCommandLine(args);
   }
 }
 

@@ -8,9 +8,32 @@
 #include <memory>
 
 #include "engine/clip_size_floor.h"
+#include "engine/copy_cut_mode.h"
+#include "engine/plan_maker.h"
 
 namespace quillet {
 namespace {
+
+Job PlannedJob() {
+  auto profile = std::make_shared<OutputProfile>();
+  std::strcpy(profile->profile_shortname, "mp4-generic");
+  std::strcpy(profile->file_extname, ".mp4");
+  Job job;
+  job.sourcePath = "/videos/a.mp4";
+  job.outputFolder = "/clips/";
+  job.source.durationSeconds = 200;
+  job.source.frameRate = 25;
+  job.profile = profile;
+  return job;
+}
+
+// A plan made only to be read: no folder looked at, no tool arguments.
+PlanInputs LookOnly() {
+  PlanInputs inputs;
+  inputs.nameTaken = [](const std::string&) { return false; };
+  inputs.withArguments = false;
+  return inputs;
+}
 
 TEST(JobSummary, SaysHowManyClipsHowLongAndAboutHowLarge) {
   struct Case {
@@ -47,7 +70,29 @@ TEST(JobSummary, SaysHowManyClipsHowLongAndAboutHowLarge) {
     request.secondsValue = c.number;
     request.megabytesValue = c.number;
     EXPECT_EQ(JobSummaryText(SummariseJob(request, c.kbps)), c.text) << c.name;
+    // The window reads the plan Split would make, and it says the same.
+    Job job = PlannedJob();
+    job.markStart = c.start;
+    job.markEnd = c.end;
+    job.splitMode = c.mode;
+    job.clipsValue = job.secondsValue = job.megabytesValue = c.number;
+    EXPECT_EQ(JobSummaryText(SummarisePlan(MakePlan(job, LookOnly()), c.kbps)), c.text)
+        << c.name << " (plan)";
   }
+}
+
+TEST(JobSummary, AKeyFrameCopysPlanCountsOnlyTheClipsItMakes) {
+  Job job = PlannedJob();
+  auto copy = std::make_shared<OutputProfile>(*job.profile);
+  std::strcpy(copy->profile_shortname, "generic-original");
+  job.profile = copy;
+  job.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
+  job.markEnd = 30;
+  job.splitMode = kSplitIntoClips;
+  job.clipsValue = 3;
+  PlanInputs inputs = LookOnly();
+  inputs.keyFrameTimes = {0, 20, 30};  // the bounds at 10 and 20 both go to 20
+  EXPECT_EQ(JobSummaryText(SummarisePlan(MakePlan(job, inputs), 0)), "2 clips of 00:00:10.0");
 }
 
 TEST(JobSummary, WordsInAnotherLanguageMayPutTheNumbersInAnotherOrder) {

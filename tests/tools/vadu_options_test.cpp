@@ -401,6 +401,17 @@ TEST(ParseRequestTest, ReadsTheWindowsCommandLine) {
       << error;
   EXPECT_EQ(r.decodeThreads, 2);
   EXPECT_EQ(r.templateWords, Words("-ovc copy"));
+  EXPECT_TRUE(r.otherNameAllowed);
+
+  // A unit run on its own keeps its clip's name or fails.
+  for (const auto& [taken, allowed] : {std::pair{"fail", false}, std::pair{"number", true}}) {
+    ASSERT_TRUE(ParseRequest(
+        Words(std::string("-sfm R in -ss 1 -endpos 2 -taken ") + taken + " -ovc copy -o out"), r,
+        error))
+        << error;
+    EXPECT_EQ(r.otherNameAllowed, allowed) << taken;
+    EXPECT_EQ(r.templateWords, Words("-ovc copy"));
+  }
 }
 
 // A template value equal to one of the wrapper's options stays with its option.
@@ -441,6 +452,8 @@ TEST(ParseRequestTest, RefusesUnusableCommandLines) {
       {"-sfm R in -ss 1 -endpos 2 -threads 65 -o out", "-threads 65"},
       {"-sfm R in -ss 1 -endpos 2 -threads 2x -o out", "-threads 2x"},
       {"-sfm R in -ss 1 -endpos 2 -threads 1 -threads 1 -o out", "twice"},
+      {"-sfm R in -ss 1 -endpos 2 -taken rename -o out", "-taken rename"},
+      {"-sfm R in -ss 1 -endpos 2 -taken fail -taken fail -o out", "twice"},
   };
   for (const Case& c : cases) {
     VaduRequest r;
