@@ -106,6 +106,9 @@ bool OneNodeSlurm::WriteSlurmConf(std::string& why) {
        << "ReturnToService=2\n"
        // A cancelled task gets this long between SIGTERM and SIGKILL.
        << "KillWait=5\n"
+       // An ended job's record is kept this long; sbatch --wait looks at the job at growing
+       // intervals up to half of it (2 s, then 8 s), so it always finds every task's end.
+       << "MinJobAge=16\n"
        // A machine with fewer cores still runs the node as configured.
        << "SlurmdParameters=config_overrides\n"
        << "NodeName=" << node_ << " NodeAddr=127.0.0.1 CPUs=" << cpus() << " State=UNKNOWN\n"

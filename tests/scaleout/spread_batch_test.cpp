@@ -35,8 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Plans a job and makes its units: quillet-split's own --plan and --from-plan.
-const std::string kPlanner = PLAN_STAND_IN_PATH;
 const std::string kSplit = QUILLET_RUNTIME_DIR "quillet-split";
 
 // Units killed in the first run: enough to leave holes in the middle of the job.
@@ -125,7 +123,7 @@ class SpreadBatchTest : public ::testing::TestWithParam<JobKind> {
 
   // Plans the job into out_ and writes the plan to plan_.
   void Plan() {
-    std::vector<std::string> argv = {kPlanner, "--plan"};
+    std::vector<std::string> argv = {kSplit, "--plan"};
     const auto job = JobArgs(out_);
     argv.insert(argv.end(), job.begin(), job.end());
     const auto planned = RunCapture(argv, Environment());
@@ -245,7 +243,7 @@ TEST_P(SpreadBatchTest, GnuParallelOverTwoHostsResumesTheKilledUnits) {
       "parallel", "--will-cite", "--sshloginfile", logins,
       // GNU Parallel hands --ssh to a shell.
       "--ssh", "ssh -F " + ShellQuoted(sshd.sshConfig()), "--joblog", joblog, "--env", "TMPDIR",
-      "--env", "XDG_RUNTIME_DIR", "-q", kPlanner, "--from-plan", plan_, "--index", "{}", ":::"};
+      "--env", "XDG_RUNTIME_DIR", "-q", kSplit, "--from-plan", plan_, "--index", "{}", ":::"};
   const auto indexes = Indexes();
   parallel.insert(parallel.end(), indexes.begin(), indexes.end());
 
@@ -319,7 +317,7 @@ TEST_P(SpreadBatchTest, SlurmArrayRunAgainFinishesTheCancelledUnits) {
       "--ntasks=1",
       "--cpus-per-task=1",
       script,
-      kPlanner,
+      kSplit,
       plan_};
 
   // First submission: one unit cancelled while at work, the last one before it starts.
