@@ -28,7 +28,7 @@ bool MakeKey(const std::string& path, std::string& why) {
 
 }  // namespace
 
-bool LoopbackSshd::WriteConfigs(int port, std::string& why) {
+bool LoopbackSshd::MakeKeys(std::string& why) {
   if (folder_.find('"') != std::string::npos) {
     why = "the test folder's path holds a double quote";
     return false;
@@ -37,7 +37,11 @@ bool LoopbackSshd::WriteConfigs(int port, std::string& why) {
   std::ofstream(folder_ + "authorized_keys") << ReadWholeFile(folder_ + "login_key.pub");
   // sshd refuses keys and configurations others may write to.
   ::chmod((folder_ + "authorized_keys").c_str(), 0600);
+  ::mkdir(remoteHome().c_str(), 0700);
+  return true;
+}
 
+bool LoopbackSshd::WriteConfigs(int port) {
   std::ofstream sshd(folder_ + "sshd_config");
   for (const auto& host : hosts_) sshd << "ListenAddress " << host << ":" << port << "\n";
   sshd << "HostKey " << Quoted(folder_ + "host_key") << "\n"
@@ -52,6 +56,11 @@ bool LoopbackSshd::WriteConfigs(int port, std::string& why) {
        << "PermitRootLogin prohibit-password\n"
        << "PrintMotd no\n"
        << "PrintLastLog no\n"
+       // Nothing in the user's home runs or is read at login: the login shell's start files
+       // (~/.bashrc) are looked for in a home of the test's own.
+       << "PermitUserRC no\n"
+       << "PermitUserEnvironment no\n"
+       << "SetEnv HOME=" << Quoted(remoteHome()) << "\n"
        << "MaxStartups 64\n"
        << "MaxSessions 64\n";
   std::ofstream ssh(folder_ + "ssh_config");
@@ -67,21 +76,7 @@ bool LoopbackSshd::WriteConfigs(int port, std::string& why) {
   return static_cast<bool>(sshd) && static_cast<bool>(ssh);
 }
 
-bool LoopbackSshd::Start(std::string& why) {
-  const int port = FreeLoopbackPort(hosts_);
-  if (port == 0) {
-    why = "no free port on " + hosts_.front() + " and " + hosts_.back();
-    return false;
-  }
-  if (!WriteConfigs(port, why)) return false;
-  // sshd started by root needs its privilege separation folder, the one thing this fixture
-  // makes outside the test's folder; Debian makes it only when its own sshd starts. sshd
-  // insists on its full path (it starts itself again for each login).
-  if (::geteuid() == 0) ::mkdir("/run/sshd", 0755);
-  if (!sshd_.Start({FindProgram("sshd"), "-D", "-e", "-f", folder_ + "sshd_config"}, {},
-                   folder_ + "sshd.log", why)) {
-    return false;
-  }
+bool LoopbackSshd::WaitForLogins(int port, std::string& why) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (const auto& host : hosts_) {
     while (true) {
@@ -104,6 +99,33 @@ bool LoopbackSshd::Start(std::string& why) {
     }
   }
   return true;
+}
+
+bool LoopbackSshd::Start(std::string& why) {
+  if (!MakeKeys(why)) return false;
+  // sshd started by root needs its privilege separation folder, the one thing this fixture
+  // makes outside the test's folder; Debian makes it only when its own sshd starts.
+  if (::geteuid() == 0) ::mkdir("/run/sshd", 0755);
+  // Another program may take the free port before sshd does: then another port.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const int port = FreeLoopbackPort(hosts_);
+    if (port == 0) {
+      why = "no free port on " + hosts_.front() + " and " + hosts_.back();
+      return false;
+    }
+    if (!WriteConfigs(port)) {
+      why = "cannot write the configurations in " + folder_;
+      return false;
+    }
+    // sshd insists on its full path (it starts itself again for each login).
+    if (!sshd_.Start({FindProgram("sshd"), "-D", "-e", "-f", folder_ + "sshd_config"}, {},
+                     folder_ + "sshd.log", why)) {
+      return false;
+    }
+    if (WaitForLogins(port, why)) return true;
+    sshd_.Stop();
+  }
+  return false;
 }
 
 }  // namespace quillet::testing

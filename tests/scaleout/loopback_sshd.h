@@ -22,11 +22,15 @@ class LoopbackSshd {
 
   const std::vector<std::string>& hosts() const { return hosts_; }
   std::string sshConfig() const { return folder_ + "ssh_config"; }
+  // $HOME of the sessions sshd starts.
+  std::string remoteHome() const { return folder_ + "remote home"; }
   // ssh with its options: the argv in front of a host and a command.
   std::vector<std::string> SshCommand() const { return {"ssh", "-F", sshConfig()}; }
 
  private:
-  bool WriteConfigs(int port, std::string& why);
+  bool MakeKeys(std::string& why);
+  bool WriteConfigs(int port);
+  bool WaitForLogins(int port, std::string& why);
 
   std::string folder_;
   std::vector<std::string> hosts_ = {"127.0.0.1", "127.0.0.2"};
