@@ -138,6 +138,8 @@ class SpreadBatchTest : public ::testing::TestWithParam<JobKind> {
     while (std::getline(lines, line)) {
       const auto unit = nlohmann::json::parse(line);
       if (unit.at("kind") != "unit") continue;
+      // Numbered from 0 in order: the recipes hand out 0..N as the indexes.
+      EXPECT_EQ(unit.at("index").get<std::size_t>(), units_.size()) << line;
       units_.push_back({unit.at("index").get<int>(), unit.at("output").get<std::string>()});
       EXPECT_EQ(fs::path(units_.back().output).parent_path(), fs::path(out_).parent_path()) << line;
     }
