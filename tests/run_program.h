@@ -14,11 +14,13 @@ struct RunOutput {
   std::string err;
 };
 
-inline RunOutput RunCapture(const std::vector<std::string>& argv) {
+// `extraEnvironment` entries ("NAME=value") are added to this process's environment.
+inline RunOutput RunCapture(const std::vector<std::string>& argv,
+                            const std::vector<std::string>& extraEnvironment = {}) {
   RunOutput result;
   tools::ChildProcess child;
   std::string error;
-  if (!child.Start(argv, {}, error)) {
+  if (!child.Start(argv, extraEnvironment, error)) {
     result.err = error;
     return result;
   }
