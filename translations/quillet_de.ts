@@ -514,6 +514,85 @@ Schlüsselbilder: Alles wird kopiert, und jeder Clip beginnt mit dem ersten Schl
     </message>
 </context>
 <context>
+    <name>quillet::ui::CutPointDialog</name>
+    <message>
+        <source>Find Cut Points</source>
+        <translation>Schnittpunkte suchen</translation>
+    </message>
+    <message>
+        <source>Scene changes</source>
+        <translation>Szenenwechsel</translation>
+    </message>
+    <message>
+        <source>Black stretches</source>
+        <translation>Schwarze Stellen</translation>
+    </message>
+    <message>
+        <source>Silences</source>
+        <translation>Stille Stellen</translation>
+    </message>
+    <message>
+        <source>Look for:</source>
+        <translation>Suchen nach:</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>How different a picture must be from the one before to start a scene (0 to 100)</source>
+        <translation>Wie sehr sich ein Bild vom vorigen unterscheiden muss, um eine Szene zu beginnen (0 bis 100)</translation>
+    </message>
+    <message>
+        <source>The share of a picture&apos;s pixels that must be dark</source>
+        <translation>Der Anteil der Bildpunkte eines Bildes, die dunkel sein müssen</translation>
+    </message>
+    <message>
+        <source>How dark a pixel must be, 0 (black) to 1 (white)</source>
+        <translation>Wie dunkel ein Bildpunkt sein muss, 0 (schwarz) bis 1 (weiß)</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source>Scene change from:</source>
+        <translation>Szenenwechsel ab:</translation>
+    </message>
+    <message>
+        <source>Shortest scene:</source>
+        <translation>Kürzeste Szene:</translation>
+    </message>
+    <message>
+        <source>Dark share of a picture:</source>
+        <translation>Dunkler Anteil eines Bildes:</translation>
+    </message>
+    <message>
+        <source>Darkest pixel level:</source>
+        <translation>Helligkeit dunkler Bildpunkte:</translation>
+    </message>
+    <message>
+        <source>Shortest black stretch:</source>
+        <translation>Kürzeste schwarze Stelle:</translation>
+    </message>
+    <message>
+        <source>Quieter than:</source>
+        <translation>Leiser als:</translation>
+    </message>
+    <message>
+        <source>Shortest silence:</source>
+        <translation>Kürzeste Stille:</translation>
+    </message>
+    <message>
+        <source>A point at each end of a stretch, so segments leave it out</source>
+        <translation>Ein Punkt an jedem Ende einer Stelle, damit Abschnitte sie auslassen</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Suchen</translation>
+    </message>
+</context>
+<context>
     <name>quillet::ui::FormatVisibilityDialog</name>
     <message>
         <source>
@@ -1282,6 +1361,14 @@ Orange Striche darunter: Schlüsselbilder, an denen ein kopierter Clip beginnen 
     <message>
         <source>%1 cannot be written: %2</source>
         <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>Find Cut Points...</source>
+        <translation>Schnittpunkte suchen...</translation>
+    </message>
+    <message>
+        <source>Make Segments of the Cut Points</source>
+        <translation>Aus den Schnittpunkten Abschnitte machen</translation>
     </message>
 </context>
 <context>

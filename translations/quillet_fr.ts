@@ -514,6 +514,85 @@ Images clés&#xa0;: tout est copié et chaque extrait commence à la première i
     </message>
 </context>
 <context>
+    <name>quillet::ui::CutPointDialog</name>
+    <message>
+        <source>Find Cut Points</source>
+        <translation>Trouver des points de coupe</translation>
+    </message>
+    <message>
+        <source>Scene changes</source>
+        <translation>Changements de scène</translation>
+    </message>
+    <message>
+        <source>Black stretches</source>
+        <translation>Passages noirs</translation>
+    </message>
+    <message>
+        <source>Silences</source>
+        <translation>Silences</translation>
+    </message>
+    <message>
+        <source>Look for:</source>
+        <translation>Chercher :</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>How different a picture must be from the one before to start a scene (0 to 100)</source>
+        <translation>À quel point une image doit différer de la précédente pour commencer une scène (0 à 100)</translation>
+    </message>
+    <message>
+        <source>The share of a picture&apos;s pixels that must be dark</source>
+        <translation>La part des pixels d'une image qui doivent être sombres</translation>
+    </message>
+    <message>
+        <source>How dark a pixel must be, 0 (black) to 1 (white)</source>
+        <translation>À quel point un pixel doit être sombre, de 0 (noir) à 1 (blanc)</translation>
+    </message>
+    <message>
+        <source> dB</source>
+        <translation> dB</translation>
+    </message>
+    <message>
+        <source>Scene change from:</source>
+        <translation>Changement de scène dès :</translation>
+    </message>
+    <message>
+        <source>Shortest scene:</source>
+        <translation>Scène la plus courte :</translation>
+    </message>
+    <message>
+        <source>Dark share of a picture:</source>
+        <translation>Part sombre d'une image :</translation>
+    </message>
+    <message>
+        <source>Darkest pixel level:</source>
+        <translation>Niveau des pixels sombres :</translation>
+    </message>
+    <message>
+        <source>Shortest black stretch:</source>
+        <translation>Passage noir le plus court :</translation>
+    </message>
+    <message>
+        <source>Quieter than:</source>
+        <translation>Plus faible que :</translation>
+    </message>
+    <message>
+        <source>Shortest silence:</source>
+        <translation>Silence le plus court :</translation>
+    </message>
+    <message>
+        <source>A point at each end of a stretch, so segments leave it out</source>
+        <translation>Un point à chaque bout d'un passage, pour que les segments le laissent de côté</translation>
+    </message>
+    <message>
+        <source>Find</source>
+        <translation>Chercher</translation>
+    </message>
+</context>
+<context>
     <name>quillet::ui::FormatVisibilityDialog</name>
     <message>
         <source>
@@ -991,7 +1070,7 @@ Les extraits se trouvent dans %2</translation>
     </message>
     <message>
         <source>Segments from a cut list: CSV, a label track or chapter lines</source>
-        <translation>Segments d'une liste de coupes : CSV, une piste de repères ou des lignes de chapitres</translation>
+        <translation>Segments d&apos;une liste de coupes : CSV, une piste de repères ou des lignes de chapitres</translation>
     </message>
     <message>
         <source>Export...</source>
@@ -1007,7 +1086,7 @@ Les extraits se trouvent dans %2</translation>
     </message>
     <message>
         <source>Split makes one file holding every segment in order, not a clip each</source>
-        <translation>Découper crée un fichier contenant tous les segments dans l'ordre, au lieu d'un clip chacun</translation>
+        <translation>Découper crée un fichier contenant tous les segments dans l&apos;ordre, au lieu d&apos;un clip chacun</translation>
     </message>
 </context>
 <context>
@@ -1257,7 +1336,7 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     </message>
     <message>
         <source>%1 is not taken: %2</source>
-        <translation>%1 n'est pas repris : %2</translation>
+        <translation>%1 n&apos;est pas repris : %2</translation>
     </message>
     <message>
         <source>Export the Segments</source>
@@ -1282,6 +1361,14 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     <message>
         <source>%1 cannot be written: %2</source>
         <translation>%1 ne peut pas être écrit : %2</translation>
+    </message>
+    <message>
+        <source>Find Cut Points...</source>
+        <translation>Trouver des points de coupe...</translation>
+    </message>
+    <message>
+        <source>Make Segments of the Cut Points</source>
+        <translation>Faire des segments des points de coupe</translation>
     </message>
 </context>
 <context>

@@ -17,7 +17,8 @@ void CutPointFinder::Stop() {
   if (worker_.joinable()) worker_.join();
 }
 
-void CutPointFinder::Start(const std::string& path, media::CutPointKind kind) {
+void CutPointFinder::Start(const std::string& path, media::CutPointKind kind,
+                           const media::CutPointSettings& settings) {
   Stop();
   stop_ = std::make_shared<std::atomic<bool>>(false);
   busy_ = true;
@@ -32,13 +33,14 @@ void CutPointFinder::Start(const std::string& path, media::CutPointKind kind) {
         },
         Qt::QueuedConnection);
   };
-  worker_ = std::thread([this, post, path, kind, stop = stop_] {
+  worker_ = std::thread([this, post, path, kind, settings, stop = stop_] {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     Clock::time_point lastTold = start - std::chrono::seconds(1);
     media::CutPointSearch search;
     search.path = path;
     search.kinds = {kind};
+    search.settings = settings;
     search.stopRequested = [stop] { return stop->load(); };
     search.progress = [&](double fraction) {
       const Clock::time_point now = Clock::now();
@@ -54,8 +56,9 @@ void CutPointFinder::Start(const std::string& path, media::CutPointKind kind) {
     for (const media::CutPoint& point : result.points) points.push_back(point.seconds);
     const bool stopped = result.stopped;
     const QString error = result.ok || stopped ? QString() : QString::fromStdString(result.error);
-    post([this, points = std::move(points), stopped, error] {
+    post([this, points = std::move(points), found = result.points, stopped, error] {
       busy_ = false;
+      found_ = stopped ? std::vector<media::CutPoint>{} : found;
       emit finished(points, stopped, error);
     });
   });

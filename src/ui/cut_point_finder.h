@@ -22,9 +22,12 @@ class CutPointFinder : public QObject {
   explicit CutPointFinder(QObject* parent = nullptr);
   ~CutPointFinder() override;  // stops the search and waits for its thread
 
-  void Start(const std::string& path, media::CutPointKind kind);
+  void Start(const std::string& path, media::CutPointKind kind,
+             const media::CutPointSettings& settings = {});
   void Stop();
   bool Busy() const { return busy_; }
+  // The last search's points with their kinds and stretches, once it has finished.
+  const std::vector<media::CutPoint>& Found() const { return found_; }
 
  signals:
   // `fraction` 0 to 1; `secondsLeft` negative while unknown.
@@ -37,6 +40,7 @@ class CutPointFinder : public QObject {
   std::thread worker_;
   std::shared_ptr<std::atomic<bool>> stop_;
   bool busy_ = false;
+  std::vector<media::CutPoint> found_;
   unsigned generation_ = 0;
 };
 

@@ -88,6 +88,12 @@ void SegmentList::Add(const Segment& segment) {
   emit segmentsChanged();
 }
 
+void SegmentList::Replace(std::vector<Segment> segments) {
+  segments_ = std::move(segments);
+  ShowRows();
+  emit segmentsChanged();
+}
+
 void SegmentList::RemoveAt(int index) {
   if (index < 0 || index >= static_cast<int>(segments_.size())) return;
   segments_.erase(segments_.begin() + index);
@@ -159,9 +165,7 @@ void SegmentList::SetLocked(bool locked) {
 bool SegmentList::Import(const std::string& text, std::string& error) {
   std::vector<Segment> read;
   if (!ReadCutList(text, duration_, read, error)) return false;
-  segments_ = std::move(read);
-  ShowRows();
-  emit segmentsChanged();
+  Replace(std::move(read));
   return true;
 }
 

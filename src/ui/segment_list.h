@@ -24,6 +24,8 @@ class SegmentList : public QWidget {
   void SetSegments(std::vector<Segment> segments, double duration);
   const std::vector<Segment>& Segments() const { return segments_; }
   void Add(const Segment& segment);
+  // Every segment replaced by these, as an import does.
+  void Replace(std::vector<Segment> segments);
   void RemoveAt(int index);
   // Moves segment `index` one place up (-1) or down (+1).
   void Move(int index, int by);

@@ -27,6 +27,8 @@
 #include "ui/kit/icon_library.h"
 #include "media/strip_cache.h"
 #include "ui/main_window_ids.h"
+#include "engine/point_segments.h"
+#include "ui/cut_point_dialog.h"
 #include "ui/cut_point_finder.h"
 #include "ui/segment_list.h"
 #include "ui/strip_loader.h"
@@ -139,6 +141,7 @@ void TimelinePanel::CreateControls() {
             }
             if (stopped) return;
             cutPoints_ = points;
+            foundPoints_ = finder_->Found();
             currentCutPoint_ = -1;
             ShowFoundPoints();
           });
@@ -276,6 +279,7 @@ void TimelinePanel::SetVideo(const TimelineVideo& video) {
   finder_->Stop();
   findingWhat_.clear();
   cutPoints_.clear();
+  foundPoints_.clear();
   currentCutPoint_ = -1;
   strip_->Clear(video.duration);
   strip_->setVisible(video.open && !video.path.empty());
@@ -288,6 +292,8 @@ void TimelinePanel::SetVideo(const TimelineVideo& video) {
 
 void TimelinePanel::ShowCutPoints(std::vector<double> seconds, int current) {
   cutPoints_ = std::move(seconds);
+  foundPoints_.clear();
+  for (const double t : cutPoints_) foundPoints_.push_back({t, media::CutPointKind::kScene, t, t});
   currentCutPoint_ = current;
   ShowFoundPoints();
 }
@@ -298,13 +304,36 @@ void TimelinePanel::ShowFoundPoints() {
 }
 
 void TimelinePanel::FindCutPoints(int kind) {
+  FindCutPoints(kind, lastSettings_);
+}
+
+void TimelinePanel::ShowFindDialog() {
   if (!video_.open || video_.path.empty() || locked_) return;
+  auto* dialog = new CutPointDialog(lastKind_, lastSettings_, this);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  connect(dialog, &CutPointDialog::findRequested, this,
+          [this](int kind, const media::CutPointSettings& settings) {
+            FindCutPoints(kind, settings);
+          });
+  dialog->open();
+}
+
+void TimelinePanel::MakeSegmentsOfCutPoints() {
+  if (foundPoints_.empty() || !video_.open || locked_) return;
+  const double frame = video_.frameRate > 0 ? 1.0 / video_.frameRate : 0.04;
+  segmentList_->Replace(SegmentsFromCutPoints(foundPoints_, video_.duration, frame));
+}
+
+void TimelinePanel::FindCutPoints(int kind, const media::CutPointSettings& settings) {
+  if (!video_.open || video_.path.empty() || locked_) return;
+  lastKind_ = static_cast<media::CutPointKind>(std::clamp(kind, 0, 2));
+  lastSettings_ = settings;
   static const char* const kFinding[] = {QT_TR_NOOP("Finding scene changes"),
                                          QT_TR_NOOP("Finding black stretches"),
                                          QT_TR_NOOP("Finding silences")};
   findingWhat_ = tr(kFinding[std::clamp(kind, 0, 2)]);
   strip_->SetStatusText(findingWhat_);
-  finder_->Start(video_.path, static_cast<media::CutPointKind>(std::clamp(kind, 0, 2)));
+  finder_->Start(video_.path, lastKind_, settings);
 }
 
 void TimelinePanel::StopFindingCutPoints() { finder_->Stop(); }
@@ -337,12 +366,16 @@ bool TimelinePanel::StepToCutPoint(bool forward) {
 void TimelinePanel::RemoveCurrentCutPoint() {
   if (currentCutPoint_ < 0 || currentCutPoint_ >= static_cast<int>(cutPoints_.size())) return;
   cutPoints_.erase(cutPoints_.begin() + currentCutPoint_);
+  if (currentCutPoint_ < static_cast<int>(foundPoints_.size())) {
+    foundPoints_.erase(foundPoints_.begin() + currentCutPoint_);
+  }
   currentCutPoint_ = -1;
   ShowFoundPoints();
 }
 
 void TimelinePanel::RemoveCutPoints() {
   cutPoints_.clear();
+  foundPoints_.clear();
   currentCutPoint_ = -1;
   ShowFoundPoints();
 }
@@ -362,6 +395,8 @@ void TimelinePanel::ShowStripMenu(const QPoint& at) {
   QAction* black = menu->addAction(tr("Find Black Stretches"));
   QAction* silence = menu->addAction(tr("Find Silences"));
   for (QAction* action : {scenes, black, silence}) action->setEnabled(searchable && !finding);
+  QAction* choose = menu->addAction(tr("Find Cut Points..."));
+  choose->setEnabled(searchable && !finding);
   QAction* stop = menu->addAction(tr("Stop Finding"));
   stop->setEnabled(finding);
   menu->addSeparator();
@@ -369,6 +404,8 @@ void TimelinePanel::ShowStripMenu(const QPoint& at) {
   removeOne->setEnabled(currentCutPoint_ >= 0);
   QAction* removeAll = menu->addAction(tr("Remove All Cut Points"));
   removeAll->setEnabled(!cutPoints_.empty());
+  QAction* toSegments = menu->addAction(tr("Make Segments of the Cut Points"));
+  toSegments->setEnabled(!cutPoints_.empty() && !locked_);
   QAction* splitAt = menu->addAction(tr("Split at the Cut Points"));
   splitAt->setCheckable(true);
   splitAt->setChecked(splitAtCutPoints_);
@@ -377,7 +414,9 @@ void TimelinePanel::ShowStripMenu(const QPoint& at) {
     if (chosen == scenes) FindCutPoints(static_cast<int>(media::CutPointKind::kScene));
     if (chosen == black) FindCutPoints(static_cast<int>(media::CutPointKind::kBlack));
     if (chosen == silence) FindCutPoints(static_cast<int>(media::CutPointKind::kSilence));
+    if (chosen == choose) ShowFindDialog();
     if (chosen == stop) StopFindingCutPoints();
+    if (chosen == toSegments) MakeSegmentsOfCutPoints();
     if (chosen == removeOne) RemoveCurrentCutPoint();
     if (chosen == removeAll) RemoveCutPoints();
     if (chosen == splitAt) SetSplitAtCutPoints(chosen->isChecked());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/cut_list.h"
+#include "media/cut_points.h"
 
 class QToolButton;
 
@@ -85,7 +86,13 @@ class TimelinePanel : public QWidget {
 
   // The strip's menu: find points of one kind in the video (they replace those shown), stop
   // the search, remove the point stepped to or all of them, and cut the split at them.
-  void FindCutPoints(int kind);  // media::CutPointKind
+  void FindCutPoints(int kind);  // media::CutPointKind, with the thresholds last chosen
+  void FindCutPoints(int kind, const media::CutPointSettings& settings);
+  // The dialog of kinds and thresholds; its Find starts the search.
+  void ShowFindDialog();
+  // The found points become the segments: one between each two, black and silent stretches
+  // whose two ends were found left out.
+  void MakeSegmentsOfCutPoints();
   void StopFindingCutPoints();
   // The nearest point after (or before) the frame shown becomes the current one, and the
   // video goes there. False when there is none that way.
@@ -169,6 +176,9 @@ class TimelinePanel : public QWidget {
   CutPointFinder* finder_ = nullptr;
   QString findingWhat_;  // "Finding scene changes" while a search runs
   std::vector<double> cutPoints_;
+  std::vector<media::CutPoint> foundPoints_;  // the same, with their kinds and stretches
+  media::CutPointKind lastKind_ = media::CutPointKind::kScene;
+  media::CutPointSettings lastSettings_;
   int currentCutPoint_ = -1;
   bool splitAtCutPoints_ = false;
   SegmentList* segmentList_ = nullptr;

@@ -8,6 +8,11 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <filesystem>
@@ -21,6 +26,7 @@
 #include "ui/kit/num_spin_ctrl.h"
 #include "ui/output_settings_panel.h"
 #include "media/cut_points.h"
+#include "ui/cut_point_dialog.h"
 #include "ui/cut_point_finder.h"
 #include "ui/strip_loader.h"
 #include "ui/timeline_panel.h"
@@ -647,9 +653,56 @@ TEST_F(DesktopWindowTest, FoundCutPointsAreMarkersToStepToAndToSplitAt) {
   EXPECT_TRUE(panel->SplitPoints().empty());
   panel->SetSplitAtCutPoints(true);
   EXPECT_EQ(panel->SplitPoints(), panel->CutPoints());
+  // The point makes two segments that touch.
+  panel->MakeSegmentsOfCutPoints();
+  ASSERT_EQ(panel->Segments().size(), 2u);
+  EXPECT_NEAR(panel->Segments()[0].end, panel->CutPoints()[0], 1e-9);
+  EXPECT_NEAR(panel->Segments()[1].start, panel->CutPoints()[0], 1e-9);
+  EXPECT_EQ(panel->Segments()[1].end, window->State().m_dDuration);  // the player's length
+
   panel->RemoveCurrentCutPoint();
   EXPECT_TRUE(panel->CutPoints().empty());
   EXPECT_TRUE(strip->CutPoints().empty());
+}
+
+TEST_F(DesktopWindowTest, ABlackStretchFoundByItsEndsIsLeftOutOfTheSegments) {
+  // A pattern, a black second from 1.0 s, the pattern again to 3.0 s.
+  const std::string video = temp.File("black.mp4");
+  const RunOutput made = RunCapture(
+      {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+       "testsrc2=s=160x120:r=25:d=1", "-f", "lavfi", "-i", "color=black:s=160x120:r=25:d=1",
+       "-f", "lavfi", "-i", "testsrc2=s=160x120:r=25:d=1", "-filter_complex",
+       "[0][1][2]concat=n=3:v=1:a=0", "-c:v", "libx264", "-pix_fmt", "yuv420p", video});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  window->LoadVideo(video);
+  auto* panel = window->findChild<ui::TimelinePanel*>();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return !window->Bridge().IsWaiting(); }));
+
+  // Chosen in the dialog: black stretches, a point at each end.
+  panel->ShowFindDialog();
+  auto* dialog = window->findChild<ui::CutPointDialog*>();
+  ASSERT_NE(dialog, nullptr);
+  auto* kind = dialog->findChild<QComboBox*>();
+  kind->setCurrentIndex(static_cast<int>(media::CutPointKind::kBlack));
+  dialog->findChild<QCheckBox*>()->setChecked(true);
+  QSignalSpy found(panel->Finder(), &ui::CutPointFinder::finished);
+  QPushButton* find = nullptr;
+  for (QAbstractButton* button : dialog->findChild<QDialogButtonBox*>()->buttons()) {
+    if (button->text() == "Find") find = qobject_cast<QPushButton*>(button);
+  }
+  ASSERT_NE(find, nullptr);
+  find->click();
+  ASSERT_TRUE(found.count() > 0 || found.wait(20000));
+  ASSERT_EQ(panel->CutPoints().size(), 2u);
+  EXPECT_NEAR(panel->CutPoints()[0], 1.0, 0.041);
+  EXPECT_NEAR(panel->CutPoints()[1], 2.0, 0.041);
+
+  panel->MakeSegmentsOfCutPoints();
+  ASSERT_EQ(panel->Segments().size(), 2u);
+  EXPECT_EQ(panel->Segments()[0].start, 0.0);
+  EXPECT_EQ(panel->Segments()[0].end, panel->CutPoints()[0]);
+  EXPECT_EQ(panel->Segments()[1].start, panel->CutPoints()[1]);
 }
 
 }  // namespace

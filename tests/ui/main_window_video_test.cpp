@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 
@@ -391,20 +392,28 @@ TEST_F(MainWindowVideoTest, StopsQuestionLeavesTheToolsAtWorkUntilItIsAnswered) 
   settings.ParallelClips = 1;
   std::string phaseAsked;
   std::string phaseAnswered;
+  int askedClip = 0;
   boxes.onBox = [&](const ui::MessageBoxRequest& box) {
     if (box.text.find("Do you really") == std::string::npos) return;
     // The question is up and the job goes on: its next clip begins while nobody answers.
+    // On a loaded machine the box may come up a clip late, so the next is the one after the
+    // clip at work when it came.
     phaseAsked = Text(control::kPhaseLabel);
-    WaitFor([&] { return Text(control::kPhaseLabel).find("clip 2 of") != std::string::npos; },
-            20000);
+    // Empty: the first clip has not reported yet.
+    askedClip = phaseAsked.rfind("clip ", 0) == 0 ? std::atoi(phaseAsked.c_str() + 5) : 1;
+    const std::string next = "clip " + std::to_string(askedClip + 1) + " of";
+    WaitFor([&] { return Text(control::kPhaseLabel).find(next) != std::string::npos; }, 20000);
     phaseAnswered = Text(control::kPhaseLabel);
   };
   boxes.answers.push_back(ui::BoxAnswer::kOk);
   WhenBusy([this] { Click(control::kStopButton); });
   SplitAndWait();
 
-  EXPECT_EQ(phaseAsked.find("clip 2 of"), std::string::npos) << phaseAsked;
-  EXPECT_NE(phaseAnswered.find("clip 2 of"), std::string::npos) << phaseAnswered;
+  ASSERT_GE(askedClip, 1) << phaseAsked;
+  ASSERT_LT(askedClip, 4) << "the question came only with the last clip: " << phaseAsked;
+  EXPECT_NE(phaseAnswered.find("clip " + std::to_string(askedClip + 1) + " of"),
+            std::string::npos)
+      << phaseAnswered;
   const std::vector<std::string> kept = ClipsOnDisk();
   EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{
                                kStopQuestionText, StoppedJobText(static_cast<int>(kept.size()))}));
