@@ -352,6 +352,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   result.ok = true;
   result.frames = frames;
   result.encodedFrames = static_cast<std::int64_t>(head.size() + tail.size());
+  result.encodedAtStart = static_cast<std::int64_t>(head.size());
   result.firstFrameSeconds = firstSeconds - static_cast<double>(source.origin) * base.num / base.den;
   result.endSeconds = endSeconds - static_cast<double>(source.origin) * base.num / base.den;
   result.durationSeconds = endSeconds - firstSeconds;
