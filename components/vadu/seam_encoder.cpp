@@ -25,6 +25,7 @@ bool OpenEncoder(const AVStream* st, const AVFrame* frame, CodecPtr& encoder, st
   const char* name = par->codec_id == AV_CODEC_ID_H264         ? "libx264"
                      : par->codec_id == AV_CODEC_ID_HEVC       ? "libx265"
                      : par->codec_id == AV_CODEC_ID_MPEG2VIDEO ? "mpeg2video"
+                     : par->codec_id == AV_CODEC_ID_VP9        ? "libvpx-vp9"
                                                                : "mpeg4";
   const AVCodec* codec = avcodec_find_encoder_by_name(name);
   if (!codec) {
@@ -81,6 +82,19 @@ bool OpenEncoder(const AVStream* st, const AVFrame* frame, CodecPtr& encoder, st
     av_dict_set(&options, "x265-params", params.c_str(), 0);
     av_dict_set(&options, "preset", "veryfast", 0);
     av_dict_set(&options, "crf", "3", 0);
+  } else if (par->codec_id == AV_CODEC_ID_VP9) {
+    // The source's profile follows from its picture format, which the encoder takes as it is.
+    // No hidden reference pictures and no look-ahead: one packet a picture, each shown, in
+    // order; a low constant quality keeps the seam as close to the source as its copied
+    // pictures are.
+    if (par->profile >= 0) c->profile = par->profile;
+    av_dict_set(&options, "auto-alt-ref", "0", 0);
+    av_dict_set(&options, "lag-in-frames", "0", 0);
+    av_dict_set(&options, "deadline", "good", 0);
+    av_dict_set(&options, "cpu-used", "5", 0);
+    av_dict_set(&options, "row-mt", "1", 0);
+    av_dict_set(&options, "crf", "4", 0);
+    c->bit_rate = 0;
   } else {
     if (par->profile >= 0) c->profile = par->profile;
     if (par->level >= 0) c->level = par->level;
@@ -248,7 +262,7 @@ Outcome Reencode(Source& source, const Index& index, std::size_t from, std::size
 
 bool ExactCodec(AVCodecID id) {
   return id == AV_CODEC_ID_H264 || id == AV_CODEC_ID_HEVC || id == AV_CODEC_ID_MPEG2VIDEO ||
-         id == AV_CODEC_ID_MPEG4;
+         id == AV_CODEC_ID_MPEG4 || id == AV_CODEC_ID_VP9;
 }
 
 bool OpenDecoder(const AVStream* st, CodecPtr& decoder, std::string& error) {

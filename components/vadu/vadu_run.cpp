@@ -229,7 +229,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     }
     if (!result.ok && result.exactUnavailable) {
       // Exact where the codec can be encoded again, else at key frames: a command line that
-      // names no way of cutting still cuts a WebM, FLV or Windows Media file without loss.
+      // names no way of cutting still cuts a VP8 WebM, FLV or Windows Media file without loss.
       log << "vadu: " << part.Shown(result.error) << "; cutting at key frames instead\n";
       cut.mode = CopyCut::kKeyFrame;
       result = CutByCopy(

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exact cuts of sources whose flagged key frames do not all decode on their own (H.264 I
 // pictures that are no IDR, recovery points, HEVC CRA pictures that open groups, an MP4 whose
-// edit list hides its first pictures, MPEG-2 and MPEG-4 open groups), at seams inside groups
-// and on to the file's end. Every clip decodes without a complaint, passes the tool's own
-// check, holds exactly its range's frames, and the clips tile the range: the copied pictures
-// are the source's to the pixel, those encoded again close to them.
+// edit list hides its first pictures, MPEG-2 and MPEG-4 open groups) and of VP9 in WebM with
+// hidden reference pictures, at seams inside groups and beyond the last clean key frame.
+// Every clip decodes without a complaint, passes the tool's own check, holds exactly its
+// range's frames, and the clips tile the range: the copied pictures are the source's to the
+// pixel, those encoded again close to them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -49,6 +50,21 @@ std::vector<testing::UncleanSource> ExactCutSources() {
   for (const testing::UncleanSource& s : testing::UncleanSources()) {
     if (s.exactCut) sources.push_back(s);
   }
+  // VP9 in WebM as libvpx writes it in two passes: a key frame every second, and hidden
+  // reference pictures packed with the shown ones.
+  testing::UncleanSource vp9;
+  vp9.source.name = "vp9 hidden frames.webm";
+  vp9.source.codecArgs = {"-vf",      "noise=alls=40:allf=t",
+                          "-c:v",     "libvpx-vp9",
+                          "-g",       "25",
+                          "-b:v",     "800k",
+                          "-pix_fmt", "yuv420p",
+                          "-c:a",     "libopus",
+                          "-b:a",     "64k",
+                          "-ar",      "48000"};
+  vp9.source.seconds = 6.0;
+  vp9.source.twoPass = true;
+  sources.push_back(vp9);
   return sources;
 }
 
@@ -119,7 +135,7 @@ TEST_P(ExactCutOfUncleanSource, ClipsHoldExactlyTheirFramesAndTileTheRange) {
   EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(PhoneFiles, ExactCutOfUncleanSource,
+INSTANTIATE_TEST_SUITE_P(Sources, ExactCutOfUncleanSource,
                          ::testing::ValuesIn(ExactCutSources()), [](const auto& info) {
                            std::string name = info.param.source.name;
                            for (char& c : name) {
