@@ -98,6 +98,15 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
   return true;
 }
 
+bool CopyCanStartAt(const Index& index, const Group& group, AVCodecID codec) {
+  // An H.264 group's later pictures may refer to its leading ones, which the copy leaves out,
+  // and after an encoded head the decoder joins a copy cleanly only at an IDR, which empties
+  // its picture buffer (elsewhere the change of reordering depth loses a picture). Other
+  // codecs' leading pictures are never referred to by the pictures after the key frame.
+  if (codec != AV_CODEC_ID_H264) return true;
+  return group.clean && index.packets[group.first].marked;
+}
+
 bool PlanExactCut(const Index& index, AVCodecID codec, std::int64_t startPts, std::int64_t endPts,
                   Plan& plan, std::string& error) {
   const auto sorted = DisplayOrder(index);
@@ -117,18 +126,13 @@ bool PlanExactCut(const Index& index, AVCodecID codec, std::int64_t startPts, st
   const std::int64_t firstPts = plan.frames.front();
   const std::int64_t lastPts = plan.frames.back();
 
-  // The copy starts at the first key frame shown within the clip, and ends before the last
-  // group whose pictures all lie at or after the clip's end, or at the end of the file.
-  // An H.264 group's later pictures may refer to its leading ones, which the copy leaves out,
-  // and after an encoded head the decoder joins a copy cleanly only at an IDR, which empties
-  // its picture buffer (elsewhere the change of reordering depth loses a picture). Other
-  // codecs' leading pictures are never referred to by the pictures after the key frame.
-  const bool idrOnly = codec == AV_CODEC_ID_H264;
+  // The copy starts at the first key frame shown within the clip where a copy can start, and
+  // ends before the last group whose pictures all lie at or after the clip's end, or at the
+  // end of the file.
   std::optional<std::size_t> startGroup;
   for (std::size_t g = 0; g < index.groups.size(); ++g) {
     const std::int64_t pts = index.packets[index.groups[g].first].pts;
-    if (idrOnly && (!index.groups[g].clean || !index.packets[index.groups[g].first].marked))
-      continue;
+    if (!CopyCanStartAt(index, index.groups[g], codec)) continue;
     if (pts >= firstPts && pts <= lastPts) {
       startGroup = g;
       break;

@@ -37,6 +37,11 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
                      bool endNoLater, bool endAtLastPicture, bool canHide, Plan& plan,
                      std::string& error);
 
+// Whether the copied part of an exact cut can begin at the group's key frame, right after
+// pictures encoded again: every group's can, but an H.264 group's only at an IDR without
+// leading pictures.
+bool CopyCanStartAt(const Index& index, const Group& group, AVCodecID codec);
+
 // Exactly the pictures shown from the start to the end: the whole groups inside are copied,
 // the pictures before and after them encoded again.
 bool PlanExactCut(const Index& index, AVCodecID codec, std::int64_t startPts, std::int64_t endPts,
