@@ -21,6 +21,7 @@ extern "C" {
 #include "copy_planning.h"
 #include "copy_source.h"
 #include "copy_writer.h"
+#include "idr_join.h"
 #include "nal_units.h"
 #include "seam_encoder.h"
 
@@ -187,6 +188,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
   std::size_t next = 0;
   bool videoDone = !copyVideo;
   bool firstCopied = true;
+  std::optional<IdrJoin> idrJoin;
   const AVCodecParameters* copiedPar = w.videoPar;
   const double audioEnd = endSeconds;
   std::unordered_map<int, bool> audioDone;
@@ -232,6 +234,15 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       // A picture flagged as a key frame that does not decode on its own is no key frame of
       // the clip: a player or the clip check starting there would show broken pictures.
       if (!index.packets[i].key) pkt->flags &= ~AV_PKT_FLAG_KEY;
+      // After pictures encoded again an H.264 copy must begin at an IDR (idr_join.h).
+      if (firstCopied && !head.empty() && vs->codecpar->codec_id == AV_CODEC_ID_H264 &&
+          !index.packets[i].marked) {
+        idrJoin.emplace(copiedPar);
+      }
+      if (idrJoin && !idrJoin->Rewrite(pkt.get(), error)) {
+        av_packet_unref(pkt.get());
+        return fail(error);
+      }
       if (firstCopied && !head.empty()) PrependHeaders(pkt.get(), copiedPar);
       firstCopied = false;
       pkt->dts = index.packets[i].dts;

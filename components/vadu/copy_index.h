@@ -21,6 +21,10 @@ struct VideoPacket {
   bool flaggedKey = false;  // flagged as a key frame by the container, whether or not `key`
   bool hidden = false;      // decoded for the pictures after it, never shown (an edit list)
   bool marked = false;      // a cut point by the codec's own marks, not by decoding
+  // An H.264 cut point that is no IDR but can be made one, for a copy that follows pictures
+  // encoded again (idr_join.h).
+  bool joinable = false;
+  bool reference = true;  // H.264: a picture others may refer to
 };
 
 // Groups in decoding order: each starts at a key frame and runs to the next.

@@ -101,10 +101,18 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
 bool CopyCanStartAt(const Index& index, const Group& group, AVCodecID codec) {
   // An H.264 group's later pictures may refer to its leading ones, which the copy leaves out,
   // and after an encoded head the decoder joins a copy cleanly only at an IDR, which empties
-  // its picture buffer (elsewhere the change of reordering depth loses a picture). Other
-  // codecs' leading pictures are never referred to by the pictures after the key frame.
+  // its picture buffer (elsewhere the change of reordering depth loses a picture): an I
+  // picture that is none is made one (idr_join.h), where its leading pictures are none that
+  // others refer to, as those leave nothing behind when they are left out. Other codecs'
+  // leading pictures are never referred to by the pictures after the key frame.
   if (codec != AV_CODEC_ID_H264) return true;
-  return group.clean && index.packets[group.first].marked;
+  const VideoPacket& key = index.packets[group.first];
+  if (group.clean) return key.marked || key.joinable;
+  if (!key.joinable) return false;
+  for (std::size_t i = group.first + 1; i < group.end; ++i) {
+    if (index.packets[i].pts < key.pts && index.packets[i].reference) return false;
+  }
+  return true;
 }
 
 bool PlanExactCut(const Index& index, AVCodecID codec, std::int64_t startPts, std::int64_t endPts,

@@ -39,7 +39,8 @@ bool PlanKeyFrameCut(const Index& index, std::int64_t startPts, std::int64_t end
 
 // Whether the copied part of an exact cut can begin at the group's key frame, right after
 // pictures encoded again: every group's can, but an H.264 group's only at an IDR without
-// leading pictures.
+// leading pictures or an I picture that can be made one, whose leading pictures no other
+// picture refers to.
 bool CopyCanStartAt(const Index& index, const Group& group, AVCodecID codec);
 
 // Exactly the pictures shown from the start to the end: the whole groups inside are copied,

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (AsksForCleanPoints(args)) return RunCleanPointListing(args, std::cout, std::cerr);
   return RunTool("vadu", argc, argv,
-                 [](ToolSession& session, const std::vector<std::string>& args) {
-                   return RunVadu(args, session, std::cerr);
+                 [](ToolSession& session, const std::vector<std::string>& toolArgs) {
+                   return RunVadu(toolArgs, session, std::cerr);
                  });
 }

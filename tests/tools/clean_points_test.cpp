@@ -51,10 +51,14 @@ TEST(CleanPointListing, ListsTheKeyFramesACopyCanFollowEncodedPicturesAt) {
   };
   const Case cases[] = {
       {"flagged P pictures are none", "h264 flagged p.mp4", {}, {0, 50, 100}},
-      {"H.264 I pictures whose leading pictures lean on the group before are none",
+      {"H.264 I pictures whose leading pictures other pictures refer to are none",
        "h264 recovery points.mp4",
        {},
-       {0}},
+       {0, 50, 75}},
+      {"H.264 I pictures that are no IDR but open closed groups are",
+       "h264 non-idr i.mp4",
+       {"0.5", "3"},
+       {25, 50, 75}},
       {"within a range", "hevc cra.mp4", {"1.5", "3.5"}, {50, 75}},
       {"from a start on", "hevc cra.mp4", {"4.0"}, {100, 125}},
       {"pictures an edit list hides are none", "h264 edit list.mp4", {}, {50, 100}},

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "clean_points.h"
 #include "clip_check.h"
 #include "copy_cut.h"
 #include "frame_verifier.h"
@@ -89,6 +90,10 @@ TEST_P(ExactCutOfUncleanSource, ClipsHoldExactlyTheirFramesAndTileTheRange) {
   }
   ASSERT_GE(first, 0);
   const std::string extension = std::filesystem::path(path).extension().string();
+  // Where a copy can follow encoded pictures: a clip holding a whole group from one of them
+  // to the next encodes again only the pictures before the first.
+  const tools::CleanPoints clean = tools::ListCleanPoints(path, 0.0, -1.0, [] { return false; });
+  ASSERT_TRUE(clean.ok) << clean.error;
   std::vector<ClipReport> reports;
   std::string summaries;
   for (std::size_t k = 0; k + 1 < std::size(kBounds); ++k) {
@@ -114,6 +119,15 @@ TEST_P(ExactCutOfUncleanSource, ClipsHoldExactlyTheirFramesAndTileTheRange) {
     summaries += "clip " + std::to_string(k) + ": " + report.Summary() + ", " +
                  std::to_string(result.encodedFrames) + " encoded again\n";
     EXPECT_EQ(static_cast<std::int64_t>(report.frames.size()), result.frames) << report.Summary();
+    std::vector<double> inside;
+    for (double point : clean.seconds) {
+      if (point >= kBounds[k] - 1e-4 && point < kBounds[k + 1] - 1e-4) inside.push_back(point);
+    }
+    if (inside.size() >= 2) {
+      std::int64_t before = 0;
+      for (double t : times) before += t >= kBounds[k] - 1e-4 && t < inside.front() - 1e-4;
+      EXPECT_EQ(result.encodedAtStart, before) << "the copy does not start at " << inside.front();
+    }
 
     // The copied pictures are the source's to the pixel; those encoded again, at the clip's
     // two ends, are close to the source's (an encoder may even hit one exactly).
@@ -135,8 +149,8 @@ TEST_P(ExactCutOfUncleanSource, ClipsHoldExactlyTheirFramesAndTileTheRange) {
   EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ExactCutOfUncleanSource,
-                         ::testing::ValuesIn(ExactCutSources()), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Sources, ExactCutOfUncleanSource, ::testing::ValuesIn(ExactCutSources()),
+                         [](const auto& info) {
                            std::string name = info.param.source.name;
                            for (char& c : name) {
                              c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
