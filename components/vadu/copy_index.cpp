@@ -71,7 +71,8 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
   const AVStream* stream = source.input->streams[source.video];
   std::vector<std::size_t> cutPoints;
   const bool h264 = stream->codecpar->codec_id == AV_CODEC_ID_H264;
-  IdrJoin join(stream->codecpar);
+  std::optional<IdrJoin> join;
+  if (h264) join.emplace(stream->codecpar);
   std::optional<std::size_t> judged;  // the flagged picture being judged, and its packets
   std::vector<PacketPtr> judging;
   const auto settle = [&] {
@@ -115,7 +116,7 @@ bool ScanVideo(Source& source, std::int64_t seekTs, std::int64_t stopPts, Index&
     vp.key = vp.marked = mark == StartMark::kStarts;
     // Whether it decodes on its own is judged below; whether it can become an IDR is read
     // here, and every flagged picture brings the parameter sets it carries.
-    if (h264 && vp.flaggedKey) vp.joinable = join.CanBecomeIdr(pkt.get()) && !vp.marked;
+    if (h264 && vp.flaggedKey) vp.joinable = join->CanBecomeIdr(pkt.get()) && !vp.marked;
     if (h264) vp.reference = IsReferencePicture(stream->codecpar, pkt.get());
     if (mark == StartMark::kDecodeToTell) judged = index.packets.size();
     if (judged) {
