@@ -60,6 +60,7 @@ struct CopyCutResult {
   std::string error;
   std::int64_t frames = 0;          // video frames in the clip
   std::int64_t encodedFrames = 0;   // of those, encoded again at the seams
+  std::int64_t encodedAtStart = 0;  // of those, the ones before the copied pictures
   double firstFrameSeconds = 0.0;   // where the clip really starts in the source
   double endSeconds = 0.0;          // the source time just after its last frame
   double durationSeconds = 0.0;     // endSeconds - firstFrameSeconds

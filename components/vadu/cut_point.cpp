@@ -7,96 +7,10 @@
 
 #include "av_log_capture.h"
 #include "av_owners.h"
+#include "nal_units.h"
 
 namespace quillet::tools {
 namespace {
-
-using Bytes = std::basic_string_view<std::uint8_t>;
-
-// The NAL units of an access unit, length-prefixed (MP4, Matroska) or with start codes.
-std::vector<Bytes> NalUnits(const AVCodecParameters* par, const AVPacket* packet) {
-  std::vector<Bytes> units;
-  const std::uint8_t* d = packet->data;
-  const int size = packet->size;
-  int lengthSize = 0;
-  if (par->extradata_size > 4 && par->extradata[0] == 1) {
-    if (par->codec_id == AV_CODEC_ID_H264) lengthSize = (par->extradata[4] & 3) + 1;
-    if (par->codec_id == AV_CODEC_ID_HEVC && par->extradata_size > 21)
-      lengthSize = (par->extradata[21] & 3) + 1;
-  }
-  if (lengthSize > 0) {
-    for (int i = 0; i + lengthSize <= size;) {
-      std::uint32_t n = 0;
-      for (int k = 0; k < lengthSize; ++k) n = (n << 8) | d[i + k];
-      i += lengthSize;
-      if (n == 0 || n > static_cast<std::uint32_t>(size - i)) break;
-      units.emplace_back(d + i, n);
-      i += static_cast<int>(n);
-    }
-    return units;
-  }
-  int start = -1;
-  for (int i = 0; i + 2 < size; ++i) {
-    if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 1) {
-      if (start >= 0) {
-        int end = i;
-        while (end > start && d[end - 1] == 0) --end;
-        units.emplace_back(d + start, end - start);
-      }
-      start = i + 3;
-      i += 2;
-    }
-  }
-  if (start >= 0 && start < size) units.emplace_back(d + start, size - start);
-  return units;
-}
-
-// A unit's payload without its emulation prevention bytes, from `from` on, at most `limit`.
-std::vector<std::uint8_t> Payload(Bytes unit, std::size_t from, std::size_t limit) {
-  std::vector<std::uint8_t> out;
-  int zeros = 0;
-  for (std::size_t i = from; i < unit.size() && out.size() < limit; ++i) {
-    if (zeros >= 2 && unit[i] == 3) {
-      zeros = 0;
-      continue;
-    }
-    zeros = unit[i] == 0 ? zeros + 1 : 0;
-    out.push_back(unit[i]);
-  }
-  return out;
-}
-
-class BitReader {
- public:
-  explicit BitReader(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  std::optional<unsigned> Bit() {
-    if (at_ >= bytes_.size() * 8) return std::nullopt;
-    const unsigned bit = (bytes_[at_ / 8] >> (7 - at_ % 8)) & 1;
-    ++at_;
-    return bit;
-  }
-  // An Exp-Golomb number.
-  std::optional<std::uint32_t> Ue() {
-    int zeros = 0;
-    for (;;) {
-      const auto bit = Bit();
-      if (!bit) return std::nullopt;
-      if (*bit) break;
-      if (++zeros > 31) return std::nullopt;
-    }
-    std::uint32_t value = 0;
-    for (int i = 0; i < zeros; ++i) {
-      const auto bit = Bit();
-      if (!bit) return std::nullopt;
-      value = (value << 1) | *bit;
-    }
-    return (1u << zeros) - 1 + value;
-  }
-
- private:
-  const std::vector<std::uint8_t>& bytes_;
-  std::size_t at_ = 0;
-};
 
 // The recovery point's frame count in an H.264 SEI unit, when it carries one.
 std::optional<std::uint32_t> RecoveryFrames(Bytes unit) {

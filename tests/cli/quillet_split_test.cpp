@@ -670,7 +670,10 @@ pid_t ToolWritingInto(const std::string& folder) {
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     std::string command;
     if (!platform::ReadWholeFile(entry.path().string() + "/cmdline", command)) continue;
-    if (command.find("vadu") != std::string::npos && command.find(folder) != std::string::npos) {
+    // By the program's own name: the folder the build lives in may hold the word as well.
+    const std::string program = command.substr(0, command.find('\0'));
+    if (std::filesystem::path(program).filename() == "vadu" &&
+        command.find(folder) != std::string::npos) {
       return static_cast<pid_t>(std::stol(name));
     }
   }

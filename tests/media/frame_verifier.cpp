@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <map>
 #include <set>
 
 #include "numbered_media.h"
@@ -19,6 +21,9 @@ namespace {
 constexpr int kReadWidth = 16 * kCodeColumns;
 constexpr int kReadHeight = 16 * kCodeRows;
 constexpr int kSampleRate = 48000;
+// Pictures are compared at the numbered sources' own size, pixel for pixel.
+constexpr int kCompareWidth = 160;
+constexpr int kCompareHeight = 120;
 
 std::string FileArgument(const std::string& path) {
   return !path.empty() && path[0] == '/' ? path : "./" + path;
@@ -82,6 +87,26 @@ std::optional<double> MeasureOffset(const std::vector<float>& samples, double fr
   // A weak match means the sound is not the source's tones there.
   if (best < 0.9 * static_cast<double>(phases.size())) return std::nullopt;
   return bestOffset;
+}
+
+// Every picture of a file in the order it plays, grey, at the size pictures are compared at.
+std::vector<std::string> GreyPictures(const std::string& path) {
+  const PipeRun run = RunPiped(
+      {"ffmpeg", "-hide_banner", "-nostdin", "-v", "error", "-i", FileArgument(path), "-map",
+       "0:v:0", "-vf",
+       "scale=" + std::to_string(kCompareWidth) + ":" + std::to_string(kCompareHeight) +
+           ":flags=neighbor",
+       "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "gray", "pipe:1"});
+  const std::size_t size = static_cast<std::size_t>(kCompareWidth) * kCompareHeight;
+  std::vector<std::string> pictures;
+  for (std::size_t at = 0; at + size <= run.out.size(); at += size)
+    pictures.push_back(run.out.substr(at, size));
+  return pictures;
+}
+
+int CodeOf(const std::string& picture) {
+  return ReadFrameCode(reinterpret_cast<const std::uint8_t*>(picture.data()), kCompareWidth,
+                       kCompareHeight);
 }
 
 }  // namespace
@@ -226,6 +251,32 @@ std::string CheckTiling(const std::vector<ClipReport>& clips, int first, int las
               std::to_string(last) + "\n";
   }
   return faults;
+}
+
+std::vector<double> PsnrAgainstSource(const std::string& clip, const std::string& source) {
+  std::map<int, std::string> byNumber;
+  for (std::string& picture : GreyPictures(source)) {
+    const int index = CodeOf(picture);
+    if (index >= 0) byNumber.emplace(index, std::move(picture));
+  }
+  std::vector<double> psnr;
+  for (const std::string& picture : GreyPictures(clip)) {
+    const auto original = byNumber.find(CodeOf(picture));
+    if (original == byNumber.end()) {
+      psnr.push_back(-1.0);
+      continue;
+    }
+    double squares = 0.0;
+    for (std::size_t i = 0; i < picture.size(); ++i) {
+      const double d = static_cast<double>(static_cast<std::uint8_t>(picture[i])) -
+                       static_cast<std::uint8_t>(original->second[i]);
+      squares += d * d;
+    }
+    const double mean = squares / static_cast<double>(picture.size());
+    psnr.push_back(mean == 0.0 ? std::numeric_limits<double>::infinity()
+                               : 10.0 * std::log10(255.0 * 255.0 / mean));
+  }
+  return psnr;
 }
 
 double LargestPickError(const ClipReport& clip, const std::vector<double>& sourceFrameTimes) {

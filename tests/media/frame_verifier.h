@@ -45,6 +45,11 @@ std::vector<double> ReadFrameTimes(const std::string& source);
 // order, clip after clip, and nothing else. Empty when so; else one line per fault.
 std::string CheckTiling(const std::vector<ClipReport>& clips, int first, int last);
 
+// How close each picture of a clip (in the order they play) is to the source's picture of the
+// same number: the PSNR of their brightness in dB, infinity where they are the same to the
+// pixel, and -1 for a picture that is no frame of the source. Both are read at 160 x 120.
+std::vector<double> PsnrAgainstSource(const std::string& clip, const std::string& source);
+
 // For clips whose frame rate differs from the source's: the largest distance, in seconds,
 // between an output frame's time and the time of the source frame it shows, both counted
 // from the clip's first frame.

@@ -123,6 +123,41 @@ TEST(FrameVerifier, ReportsEachKindOfFault) {
   }
 }
 
+// A copy is the source to the pixel, an encode is close but not the same, and a painted-over
+// picture is no frame of the source at all.
+TEST(FrameVerifier, PsnrTellsCopiedPicturesFromEncodedAndForeignOnes) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  NumberedSource source = StandardSources().front();
+  source.seconds = 1.0;
+  source.audio = false;
+  TempFolder folder;
+  const std::string path = folder.File(source.name);
+  std::string error;
+  ASSERT_TRUE(MakeNumberedSource(source, path, error)) << error;
+  const auto make = [&](const std::string& name, std::vector<std::string> options) {
+    std::vector<std::string> argv = {"ffmpeg", "-v", "error", "-y", "-i", path};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.push_back(folder.File(name));
+    const PipeRun made = RunPiped(argv);
+    EXPECT_EQ(made.exitStatus, 0) << made.err;
+    return PsnrAgainstSource(folder.File(name), path);
+  };
+  const std::vector<double> copied = make("copy.mkv", {"-c:v", "copy"});
+  ASSERT_EQ(static_cast<int>(copied.size()), FrameCount(source));
+  for (double psnr : copied) EXPECT_TRUE(std::isinf(psnr)) << psnr;
+  const std::vector<double> encoded =
+      make("encoded.mkv", {"-vf", "drawbox=enable='eq(n,7)':color=gray:t=fill", "-c:v",
+                           "libx264", "-preset", "veryfast", "-crf", "30"});
+  ASSERT_EQ(static_cast<int>(encoded.size()), FrameCount(source));
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (i == 7) {
+      EXPECT_EQ(encoded[i], -1.0);
+    } else {
+      EXPECT_TRUE(std::isfinite(encoded[i]) && encoded[i] > 20.0) << i << ": " << encoded[i];
+    }
+  }
+}
+
 ClipReport Holding(int first, int last) {
   ClipReport clip;
   clip.readable = true;

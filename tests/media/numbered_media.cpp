@@ -187,18 +187,32 @@ bool MakeNumberedSource(const NumberedSource& source, const std::string& path,
   argv.insert(argv.end(), {"-map", "0:v"});
   if (source.audio) argv.insert(argv.end(), {"-map", "1:a", "-ac", "2"});
   argv.insert(argv.end(), source.codecArgs.begin(), source.codecArgs.end());
-  argv.push_back(path[0] == '/' ? path : "./" + path);
-
-  int next = 0;
-  const PipeRun run = RunPiped(argv, [&](std::string& chunk) {
-    if (next >= frames) return;
-    chunk.resize(static_cast<std::size_t>(source.width) * source.height);
-    PaintFrameCode(next++, source.width, source.height,
-                   reinterpret_cast<std::uint8_t*>(chunk.data()));
-  });
-  if (run.exitStatus != 0) {
-    error = "ffmpeg could not make " + source.name + ": " + run.err;
-    return false;
+  const std::string output = path[0] == '/' ? path : "./" + path;
+  // The passes' notes go beside the video, in the test's own folder.
+  const std::vector<std::string> firstPass = {"-pass", "1", "-passlogfile", output + ".pass",
+                                              "-f", "null", "-"};
+  const std::vector<std::string> lastPass = {"-pass", "2", "-passlogfile", output + ".pass",
+                                             output};
+  for (const auto* pass : {&firstPass, &lastPass}) {
+    std::vector<std::string> passArgv = argv;
+    if (source.twoPass) {
+      passArgv.insert(passArgv.end(), pass->begin(), pass->end());
+    } else if (pass == &firstPass) {
+      continue;
+    } else {
+      passArgv.push_back(output);
+    }
+    int next = 0;
+    const PipeRun run = RunPiped(passArgv, [&](std::string& chunk) {
+      if (next >= frames) return;
+      chunk.resize(static_cast<std::size_t>(source.width) * source.height);
+      PaintFrameCode(next++, source.width, source.height,
+                     reinterpret_cast<std::uint8_t*>(chunk.data()));
+    });
+    if (run.exitStatus != 0) {
+      error = "ffmpeg could not make " + source.name + ": " + run.err;
+      return false;
+    }
   }
   return true;
 }

@@ -37,6 +37,9 @@ struct NumberedSource {
   bool variableRate = false;           // every third frame held twice as long
   double seconds = 4.0;
   bool audio = true;
+  // Encoded in two passes, the first looking at the whole video: libvpx makes its hidden
+  // reference pictures (shown later, or never) only then.
+  bool twoPass = false;
 };
 
 // Playing time of frame `index` in a source made from `source`, in seconds.

@@ -81,6 +81,11 @@ std::vector<UncleanSource> UncleanSources() {
       Made("h264 recovery points.mp4",
            {"-c:v", "libx264", "-preset", "veryfast", "-crf", "8", "-bf", "3", "-x264-params",
             "open-gop=1:keyint=25:min-keyint=25:scenecut=0"}),
+      // I pictures that are no IDR, flagged as sync samples, each opening a group that no
+      // picture shown before it belongs to (x264's open groups without B-frame references).
+      Made("h264 non-idr i.mp4",
+           {"-c:v", "libx264", "-preset", "veryfast", "-crf", "8", "-bf", "2", "-x264-params",
+            "open-gop=1:keyint=25:min-keyint=25:scenecut=0:b-pyramid=none"}),
       // CRA pictures whose leading pictures are skipped when decoding starts there.
       Made("hevc cra.mp4",
            {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "10", "-tag:v", "hvc1",

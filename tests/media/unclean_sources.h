@@ -23,8 +23,8 @@ struct UncleanSource {
   bool exactCut = true;
 };
 
-// H.264 and HEVC P pictures flagged as key frames, H.264 recovery-point I pictures and HEVC
-// CRA pictures that open groups, and an MP4 whose edit list hides its first pictures: noisy
+// H.264 and HEVC P pictures flagged as key frames, H.264 recovery-point I pictures (with and
+// without leading pictures that others refer to) and HEVC CRA pictures that open groups, and an MP4 whose edit list hides its first pictures: noisy
 // and finely coded, so that a megabyte holds about a second of it. MPEG-2 in a program stream
 // and MPEG-4 Part 2 in AVI with open groups, Xvid's packed B-frames and MPEG-1 with closed
 // groups, as they come.

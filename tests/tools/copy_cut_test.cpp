@@ -71,7 +71,7 @@ const SourceSpec kSources[] = {
       "-c:a", "aac"},
      true, true},
     {"vp9.webm", {"-c:v", "libvpx-vp9", "-g", "25", "-deadline", "realtime", "-c:a", "libopus"},
-     false, true},
+     true, true},
     {"h264 by mkvmerge.mkv",
      {"-c:v", "libx264", "-bf", "3", "-g", "50", "-sc_threshold", "0", "-c:a", "aac"}, true, true,
      true},
@@ -375,8 +375,12 @@ INSTANTIATE_TEST_SUITE_P(Sources, CopyCutSourceTest, ::testing::ValuesIn(kSource
 TEST(CopyCutTest, RefusalsAndCancelLeaveNoFile) {
   if (!HaveTools()) GTEST_SKIP() << "ffmpeg and ffprobe are needed (Debian package ffmpeg)";
   TempFolder folder;
-  for (const char* name : {"h264 long group.mp4", "h264.ts", "vp9.webm"})
+  for (const char* name : {"h264 long group.mp4", "h264.ts"})
     ASSERT_TRUE(MakeSource(Spec(name), folder.File(name))) << name;
+  // Pictures no exact cut encodes again.
+  const SourceSpec flv{"flv1.flv", {"-c:v", "flv1", "-g", "25", "-c:a", "libmp3lame", "-ar", "44100"},
+                       false, true};
+  ASSERT_TRUE(MakeSource(flv, folder.File(flv.name)));
   struct Case {
     const char* what;
     const char* source;
@@ -389,7 +393,7 @@ TEST(CopyCutTest, RefusalsAndCancelLeaveNoFile) {
       {"a range between two key frames", "h264 long group.mp4", 2.2, 0.5, CopyCut::kKeyFrame,
        false, "key frame"},
       {"a range past the end", "h264.ts", 7.0, 1.0, CopyCut::kExact, false, "no video frame"},
-      {"a codec exact cut does not encode", "vp9.webm", 1.0, 1.0, CopyCut::kExact, false,
+      {"a codec exact cut does not encode", "flv1.flv", 1.0, 1.0, CopyCut::kExact, false,
        "key-frame cut"},
       {"cancelled", "h264.ts", 1.0, 3.0, CopyCut::kExact, true, "cancel"},
       {"a missing input", "none.mp4", 1.0, 1.0, CopyCut::kKeyFrame, false, "cannot open"},
