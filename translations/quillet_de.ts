@@ -942,6 +942,18 @@ Die Clips befinden sich in %2</translation>
         <source>Add the marked range as a segment</source>
         <translation>Markierten Bereich als Abschnitt hinzufügen</translation>
     </message>
+    <message>
+        <source>The exact cut encodes every clip again whole: nothing in them can be copied. A cut at key frames copies them.</source>
+        <translation>Der genaue Schnitt kodiert jeden Clip ganz neu: nichts darin lässt sich kopieren. Ein Schnitt an Schlüsselbildern kopiert sie.</translation>
+    </message>
+    <message>
+        <source>The exact cut encodes clip %1 again whole: nothing in it can be copied. A cut at key frames copies it.</source>
+        <translation>Der genaue Schnitt kodiert Clip %1 ganz neu: nichts darin lässt sich kopieren. Ein Schnitt an Schlüsselbildern kopiert ihn.</translation>
+    </message>
+    <message>
+        <source>The exact cut encodes clips %1 again whole: nothing in them can be copied. A cut at key frames copies them.</source>
+        <translation>Der genaue Schnitt kodiert die Clips %1 ganz neu: nichts darin lässt sich kopieren. Ein Schnitt an Schlüsselbildern kopiert sie.</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>

@@ -545,7 +545,7 @@ Images clés&#xa0;: tout est copié et chaque extrait commence à la première i
     </message>
     <message>
         <source>The share of a picture&apos;s pixels that must be dark</source>
-        <translation>La part des pixels d'une image qui doivent être sombres</translation>
+        <translation>La part des pixels d&apos;une image qui doivent être sombres</translation>
     </message>
     <message>
         <source>How dark a pixel must be, 0 (black) to 1 (white)</source>
@@ -565,7 +565,7 @@ Images clés&#xa0;: tout est copié et chaque extrait commence à la première i
     </message>
     <message>
         <source>Dark share of a picture:</source>
-        <translation>Part sombre d'une image :</translation>
+        <translation>Part sombre d&apos;une image :</translation>
     </message>
     <message>
         <source>Darkest pixel level:</source>
@@ -585,7 +585,7 @@ Images clés&#xa0;: tout est copié et chaque extrait commence à la première i
     </message>
     <message>
         <source>A point at each end of a stretch, so segments leave it out</source>
-        <translation>Un point à chaque bout d'un passage, pour que les segments le laissent de côté</translation>
+        <translation>Un point à chaque bout d&apos;un passage, pour que les segments le laissent de côté</translation>
     </message>
     <message>
         <source>Find</source>
@@ -941,6 +941,18 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Add the marked range as a segment</source>
         <translation>Ajouter la plage marquée comme segment</translation>
+    </message>
+    <message>
+        <source>The exact cut encodes every clip again whole: nothing in them can be copied. A cut at key frames copies them.</source>
+        <translation>La coupe exacte réencode chaque clip en entier : rien n'y peut être copié. Une coupe aux images clés les copie.</translation>
+    </message>
+    <message>
+        <source>The exact cut encodes clip %1 again whole: nothing in it can be copied. A cut at key frames copies it.</source>
+        <translation>La coupe exacte réencode le clip %1 en entier : rien n'y peut être copié. Une coupe aux images clés le copie.</translation>
+    </message>
+    <message>
+        <source>The exact cut encodes clips %1 again whole: nothing in them can be copied. A cut at key frames copies them.</source>
+        <translation>La coupe exacte réencode les clips %1 en entier : rien n'y peut être copié. Une coupe aux images clés les copie.</translation>
     </message>
 </context>
 <context>

@@ -14,6 +14,7 @@ namespace quillet::tools {
 namespace {
 
 constexpr char kOption[] = "--clean-points";
+constexpr char kKeyFrameOption[] = "--key-frame-points";
 
 bool ReadSeconds(const std::string& text, double& seconds) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
@@ -24,7 +25,7 @@ bool ReadSeconds(const std::string& text, double& seconds) {
 }  // namespace
 
 CleanPoints ListCleanPoints(const std::string& path, double from, double to,
-                            const CutCancelled& cancelled) {
+                            const CutCancelled& cancelled, CopyStart kind) {
   CleanPoints listing;
   copycut::Source source;
   if (!copycut::OpenSource(path, source, listing.error)) return listing;
@@ -51,7 +52,9 @@ CleanPoints ListCleanPoints(const std::string& path, double from, double to,
   const AVCodecID codec = source.input->streams[source.video]->codecpar->codec_id;
   for (const copycut::Group& group : index.groups) {
     const std::int64_t pts = index.packets[group.first].pts;
-    if (pts < fromPts || pts > stopPts || !copycut::CopyCanStartAt(index, group, codec)) continue;
+    const bool starts = kind == CopyStart::kKeyFrame ? group.clean
+                                                      : copycut::CopyCanStartAt(index, group, codec);
+    if (pts < fromPts || pts > stopPts || !starts) continue;
     listing.seconds.push_back(static_cast<double>(pts - source.origin) * base.num / base.den);
   }
   listing.ok = true;
@@ -59,7 +62,7 @@ CleanPoints ListCleanPoints(const std::string& path, double from, double to,
 }
 
 bool AsksForCleanPoints(const std::vector<std::string>& args) {
-  return !args.empty() && args.front() == kOption;
+  return !args.empty() && (args.front() == kOption || args.front() == kKeyFrameOption);
 }
 
 int RunCleanPointListing(const std::vector<std::string>& args, std::ostream& out,
@@ -67,10 +70,11 @@ int RunCleanPointListing(const std::vector<std::string>& args, std::ostream& out
   double from = 0.0, to = -1.0;
   if (args.size() < 2 || args.size() > 4 || (args.size() > 2 && !ReadSeconds(args[2], from)) ||
       (args.size() > 3 && (!ReadSeconds(args[3], to) || to < from))) {
-    log << "vadu: usage: vadu " << kOption << " FILE [FROM [TO]] (seconds, FROM <= TO)\n";
+    log << "vadu: usage: vadu " << args.front() << " FILE [FROM [TO]] (seconds, FROM <= TO)\n";
     return 1;
   }
-  const CleanPoints listing = ListCleanPoints(args[1], from, to, [] { return false; });
+  const CopyStart kind = args.front() == kKeyFrameOption ? CopyStart::kKeyFrame : CopyStart::kExact;
+  const CleanPoints listing = ListCleanPoints(args[1], from, to, [] { return false; }, kind);
   if (!listing.ok) {
     log << "vadu: " << listing.error << '\n';
     return 1;

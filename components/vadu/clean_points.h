@@ -7,6 +7,11 @@
 //
 //   vadu --clean-points FILE [FROM [TO]]
 //
+// and, for a cut at key frames, which may start at every group that decodes on its own
+// (a copy there follows no encoded picture):
+//
+//   vadu --key-frame-points FILE [FROM [TO]]
+//
 // prints the times of those key frames, in seconds from the file's first timestamp as the
 // player shows it (the times clips are cut at), one a line with six decimals, and ends with
 // status 0; a file it cannot read ends it with status 1 and the reason on standard error.
@@ -28,9 +33,12 @@ struct CleanPoints {
   std::vector<double> seconds;  // in showing order
 };
 
-// The clean points from `from` to `to` (seconds, as above; `to` below 0: the file's end).
+enum class CopyStart { kExact, kKeyFrame };
+
+// The clean points from `from` to `to` (seconds, as above; `to` below 0: the file's end):
+// where an exact cut can copy from, or where a key-frame cut can start.
 CleanPoints ListCleanPoints(const std::string& path, double from, double to,
-                            const CutCancelled& cancelled);
+                            const CutCancelled& cancelled, CopyStart kind = CopyStart::kExact);
 
 // Whether `args` (the command line after the program's name) asks for the listing.
 bool AsksForCleanPoints(const std::vector<std::string>& args);

@@ -16,6 +16,7 @@
 #include "engine/copy_cut_mode.h"
 #include "engine/exact_cut_check.h"
 #include "engine/media_probe.h"
+#include "engine/copy_starts.h"
 #include "engine/plan_json.h"
 #include "engine/plan_maker.h"
 #include "media/picture_count.h"
@@ -54,7 +55,8 @@ int Say(CliReporter& reporter, const std::string& text, int status) {
 
 }  // namespace
 
-bool PlanOfJob(Job job, Plan& plan, std::string& error, std::string& note) {
+bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& error,
+               std::string& note) {
   if (job.splitMode == kSplitEveryMegabytes) {
     error = kPlanBySizeRefused;
     return false;
@@ -98,6 +100,11 @@ bool PlanOfJob(Job job, Plan& plan, std::string& error, std::string& note) {
   inputs.frameTimes = std::move(facts.frameTimes);
   std::sort(inputs.frameTimes.begin(), inputs.frameTimes.end());
   inputs.keyFrameTimes = std::move(facts.keyFrameTimes);
+  if (PlanNeedsKeyFrames(job)) {
+    // The container's key flags, where the tool cannot tell: it then refuses the cut itself.
+    CopyStarts starts = ListCopyStarts(toolFolder, job.sourcePath, CopyStartKind::kKeyFrame);
+    if (starts.ok) inputs.keyFrameTimes = std::move(starts.seconds);
+  }
   inputs.source = {static_cast<std::int64_t>(info.st_size), ModifiedNs(info)};
   plan = MakePlan(job, inputs);
   if (plan.units.empty()) {

@@ -14,8 +14,11 @@ namespace quillet::cli {
 
 // The plan of `job` with the pictures counted from the source's frames and the names free
 // in the output folder now. False with the reason in `error`. An exact copy that cannot be
-// done is planned at key frames unless --cut exact asked for it; `note` then says so.
-bool PlanOfJob(Job job, Plan& plan, std::string& error, std::string& note);
+// done is planned at key frames unless --cut exact asked for it; `note` then says so. A
+// key-frame copy's clips start where the encoder tool in `toolFolder` finds groups that
+// decode on their own.
+bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& error,
+               std::string& note);
 
 // Makes unit `unitIndex` of the plan in `planPath` and returns the exit status.
 int RunPlanUnit(const std::string& planPath, int unitIndex, const ProfileTable& table,

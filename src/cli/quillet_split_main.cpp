@@ -21,6 +21,7 @@
 #include "app/app_names.h"
 #include "cli/cli_options.h"
 #include "cli/cli_reporter.h"
+#include "cli/exact_cut_note.h"
 #include "cli/plan_commands.h"
 #include "cli/profile_lookup.h"
 #include "core/database_key.h"
@@ -458,7 +459,7 @@ int main(int argc, char** argv) {
           Plan plan;
           std::string why;
           std::string note;
-          if (cli::PlanOfJob(job, plan, why, note)) {
+          if (cli::PlanOfJob(job, moduleFolder, plan, why, note)) {
             if (!note.empty()) reporter.ShowMessage(note, "", MessageButtons::kOk);
             reporter.Emit(WritePlan(plan));
             ++done;
@@ -468,6 +469,9 @@ int main(int argc, char** argv) {
           }
           continue;
         } else if (usable) {
+          if (const std::string note = cli::WhollyEncodedNote(job, moduleFolder); !note.empty()) {
+            reporter.ShowMessage(note, "", MessageButtons::kOk);
+          }
           driver.Run(job);
         } else {
           ++failed;

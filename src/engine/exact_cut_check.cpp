@@ -7,7 +7,7 @@ namespace quillet {
 namespace {
 
 // ffprobe's names of the codecs whose pictures the encoder tool encodes again at the seams.
-constexpr std::string_view kExactCodecs[] = {"h264", "hevc", "mpeg2video", "mpeg4"};
+constexpr std::string_view kExactCodecs[] = {"h264", "hevc", "mpeg2video", "mpeg4", "vp9"};
 
 }  // namespace
 

@@ -27,6 +27,7 @@
 #include "engine/clip_size_floor.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
+#include "engine/copy_starts.h"
 #include "engine/disc_image_builder.h"
 #include "engine/exact_cut_check.h"
 #include "engine/key_frame_snap.h"
@@ -383,6 +384,13 @@ void SplitJobDriver::TakePlan(const Job& job) {
     // A key-frame copy leaves out the clips without a key frame of their own.
     if (PlanNeedsKeyFrames(job) && CountClips(job.Request()) >= 2) {
       inputs.keyFrameTimes = job.source.keyFrameTimes;
+      // Where the tool's cut starts: groups that decode on their own, not every flagged key
+      // frame. The container's flags only where the tool cannot tell.
+      if (inputs.keyFrameTimes.empty()) {
+        CopyStarts starts =
+            ListCopyStarts(ctx_.moduleFolder, job.sourcePath, CopyStartKind::kKeyFrame);
+        inputs.keyFrameTimes = std::move(starts.seconds);
+      }
       engine::MediaFacts facts;
       std::string error;
       if (inputs.keyFrameTimes.empty() &&

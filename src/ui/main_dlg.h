@@ -270,6 +270,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   int clipsMade_ = 0;  // by the job that runs or ran last
   std::string keyFrameSource_;   // the video keyFrameTimes_ belong to
   std::vector<double> keyFrameTimes_;
+  std::vector<double> exactStarts_;  // where an exact cut of it can copy from
   std::string keyFrameProbing_;  // the video being probed now
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;

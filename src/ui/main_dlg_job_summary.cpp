@@ -10,6 +10,8 @@
 
 #include "engine/clip_size_floor.h"
 #include "engine/copy_cut_mode.h"
+#include "engine/copy_starts.h"
+#include "engine/plan_maker.h"
 #include "engine/job_summary.h"
 #include "engine/key_frame_snap.h"
 #include "engine/plan_maker.h"
@@ -78,8 +80,9 @@ void MainDlg::UpdateJobSummary() {
   inputs.nameTaken = [](const std::string&) { return false; };
   inputs.withArguments = false;
   if (keyFramesKnown) inputs.keyFrameTimes = keyFrameTimes_;
+  const Plan plan = profile != nullptr ? MakePlan(job, inputs) : Plan{};
   const JobSummary summary = profile != nullptr
-                                 ? SummarisePlan(MakePlan(job, inputs), SummaryKilobitsPerSecond())
+                                 ? SummarisePlan(plan, SummaryKilobitsPerSecond())
                                  : SummariseJob(request, SummaryKilobitsPerSecond());
   std::string text = JobSummaryText(summary, words);
   if (text.empty()) {
@@ -95,6 +98,35 @@ void MainDlg::UpdateJobSummary() {
   if (keyFrameCopy && keyFramesKnown) {
     const std::string starts = KeyFrameStartsText(request, keyFrameTimes_, state_.m_dDuration);
     if (!starts.empty()) text += "\n" + starts;
+  }
+  // An exact copy of a clip with nothing in it to copy from encodes it all again: said
+  // before the job, with the cut that would copy it.
+  const bool exactCopy =
+      profile != nullptr && choice != nullptr &&
+      std::string_view(profile->profile_shortname).find("original") != std::string_view::npos &&
+      CopyCutFromSetting(choice->copy_cut) == CopyCutMode::kExact;
+  if (exactCopy && keyFrameSource_ == state_.m_strSourcePath) {
+    std::vector<std::pair<double, double>> spans;
+    for (const PlanUnit& unit : plan.units) {
+      if (unit.step == PlanStep::kClip) spans.emplace_back(unit.startUs / 1e6, unit.endUs / 1e6);
+    }
+    const std::vector<int> whole = WhollyEncodedClips(spans, exactStarts_, state_.m_dDuration);
+    if (!whole.empty()) {
+      QStringList numbers;
+      for (const int k : whole) numbers << QString::number(k + 1);
+      const QString said =
+          whole.size() == spans.size()
+              ? tr("The exact cut encodes every clip again whole: nothing in them can be "
+                   "copied. A cut at key frames copies them.")
+          : whole.size() == 1
+              ? tr("The exact cut encodes clip %1 again whole: nothing in it can be copied. A "
+                   "cut at key frames copies it.")
+                    .arg(numbers.front())
+              : tr("The exact cut encodes clips %1 again whole: nothing in them can be copied. "
+                   "A cut at key frames copies them.")
+                    .arg(numbers.join(", "));
+      text += "\n" + ToStd(said);
+    }
   }
   jobSummary_->setText(FromStd(text));
   jobSummary_->setToolTip(FromStd(text));

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tick marks at the source's key frames while the stream-copy profile is chosen, so the user
-// sees where a copied clip can start. The source is probed once per video, off the window's
-// thread; the ticks appear when the probe is done.
+// sees where a copied clip can start: the groups that decode on their own, as the encoder
+// tool finds them (a flagged key frame that leans on earlier pictures starts no clip), and
+// where an exact cut can copy from. Listed once per video, off the window's thread; the
+// ticks appear when the listing is done.
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <thread>
 
+#include "engine/copy_starts.h"
 #include "engine/media_probe.h"
 #include "ui/main_dlg.h"
 
@@ -30,18 +33,25 @@ void MainDlg::RefreshKeyFrameTicks() {
   if (keyFrameProbing_ == source) return;  // its answer is on the way
   keyFrameProbing_ = source;
   QPointer<MainDlg> self(this);
-  std::thread([self, source] {
-    engine::MediaFacts facts;
-    std::string error;
-    // A source the probe cannot read simply gets no ticks.
-    engine::ProbeMedia(source, engine::kProbeKeyFrames, facts, error);
-    std::vector<double> times = std::move(facts.keyFrameTimes);
+  std::thread([self, source, folder = ctx_.programFolder] {
+    CopyStarts keyFrames = ListCopyStarts(folder, source, CopyStartKind::kKeyFrame);
+    std::vector<double> times = std::move(keyFrames.seconds);
+    if (!keyFrames.ok) {
+      // The container's flags where the tool cannot tell; a source the probe cannot read
+      // either simply gets no ticks.
+      engine::MediaFacts facts;
+      std::string error;
+      engine::ProbeMedia(source, engine::kProbeKeyFrames, facts, error);
+      times = std::move(facts.keyFrameTimes);
+    }
+    std::vector<double> exact = ListCopyStarts(folder, source, CopyStartKind::kExact).seconds;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [self, source, times = std::move(times)]() mutable {
+        [self, source, times = std::move(times), exact = std::move(exact)]() mutable {
           if (self == nullptr) return;
           self->keyFrameSource_ = source;
           self->keyFrameTimes_ = std::move(times);
+          self->exactStarts_ = std::move(exact);
           if (self->keyFrameProbing_ == source) self->keyFrameProbing_.clear();
           if (self->state_.m_strSourcePath == source) {
             self->RefreshKeyFrameTicks();

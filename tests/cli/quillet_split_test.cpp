@@ -546,6 +546,39 @@ TEST_F(QuilletSplitTest, JoinedSegmentsHoldTheirFramesInTheirOrder) {
             64);
 }
 
+TEST_F(QuilletSplitTest, AnExactCutSaysBeforehandWhichClipsItEncodesAgainWhole) {
+  // Groups of 2 s: an exact cut copies from one group's start to the next.
+  const std::string source = temp_.File("groups.mp4");
+  const auto made = RunCapture({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "testsrc2=size=160x120:rate=25:duration=6", "-c:v", "libx264",
+                                "-g", "50", "-keyint_min", "50", "-sc_threshold", "0",
+                                "-pix_fmt", "yuv420p", source});
+  ASSERT_EQ(made.exitStatus, 0) << made.err;
+  struct Case {
+    const char* every;
+    const char* said;  // empty: nothing said
+  };
+  const Case cases[] = {
+      {"3", ""},
+      {"2.5", "encodes clips 2, 3 again whole"},
+      {"1", "encodes every clip again whole"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.every);
+    std::filesystem::remove_all(out_);
+    const auto run = Split({"--profile", "generic-original", "--cut", "exact", "--every",
+                            c.every, "--json", "-o", out_, source});
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const bool said = run.out.find("again whole") != std::string::npos;
+    EXPECT_EQ(said, *c.said != '\0') << run.out;
+    if (*c.said != '\0') {
+      EXPECT_NE(run.out.find(c.said), std::string::npos) << run.out;
+      // Before the first clip is made.
+      EXPECT_LT(run.out.find("again whole"), run.out.find("\"type\":\"clip\"")) << run.out;
+    }
+  }
+}
+
 TEST_F(QuilletSplitTest, AtChaptersMakesAClipPerChapterNamedAfterIt) {
   const std::string plain = NumberedVideo("plain.mp4");
   ASSERT_FALSE(plain.empty());

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tool's listing of where an exact cut can copy from, on sources whose flagged key frames
-// do not all qualify: the times are those of the key frames a copy may follow encoded
+// The tool's listings of where an exact cut can copy from and where a key-frame cut can
+// start, on sources whose flagged key frames do not all qualify: the times are those of the key frames a copy may follow encoded
 // pictures at, as the player shows them, within the range asked for; a file or a range it
 // cannot take ends it with status 1 and a reason.
 #include <gtest/gtest.h>
@@ -45,23 +45,26 @@ TEST(CleanPointListing, ListsTheKeyFramesACopyCanFollowEncodedPicturesAt) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
   struct Case {
     const char* what;
+    const char* option;
     const char* source;
     std::vector<std::string> range;
     std::vector<int> frames;  // the source frames listed
   };
   const Case cases[] = {
-      {"flagged P pictures are none", "h264 flagged p.mp4", {}, {0, 50, 100}},
+      {"flagged P pictures are none", "--clean-points", "h264 flagged p.mp4", {}, {0, 50, 100}},
       {"H.264 I pictures whose leading pictures other pictures refer to are none",
-       "h264 recovery points.mp4",
-       {},
-       {0, 50, 75}},
-      {"H.264 I pictures that are no IDR but open closed groups are",
-       "h264 non-idr i.mp4",
-       {"0.5", "3"},
-       {25, 50, 75}},
-      {"within a range", "hevc cra.mp4", {"1.5", "3.5"}, {50, 75}},
-      {"from a start on", "hevc cra.mp4", {"4.0"}, {100, 125}},
-      {"pictures an edit list hides are none", "h264 edit list.mp4", {}, {50, 100}},
+       "--clean-points", "h264 recovery points.mp4", {}, {0, 50, 75}},
+      {"H.264 I pictures that are no IDR but open closed groups are", "--clean-points",
+       "h264 non-idr i.mp4", {"0.5", "3"}, {25, 50, 75}},
+      {"within a range", "--clean-points", "hevc cra.mp4", {"1.5", "3.5"}, {50, 75}},
+      {"from a start on", "--clean-points", "hevc cra.mp4", {"4.0"}, {100, 125}},
+      {"pictures an edit list hides are none", "--clean-points", "h264 edit list.mp4", {},
+       {50, 100}},
+      // A key-frame cut copies from its first picture on: only groups that decode whole.
+      {"a key-frame cut starts only where a group decodes whole", "--key-frame-points",
+       "h264 recovery points.mp4", {}, {0, 75}},
+      {"flagged P pictures start no key-frame cut", "--key-frame-points", "h264 flagged p.mp4",
+       {}, {0, 50, 100}},
   };
   TempFolder folder;
   for (const Case& c : cases) {
@@ -72,7 +75,7 @@ TEST(CleanPointListing, ListsTheKeyFramesACopyCanFollowEncodedPicturesAt) {
       ASSERT_TRUE(testing::MakeUncleanSource(Unclean(c.source), path, folder.path(), error))
           << error;
     }
-    std::vector<std::string> argv = {QUILLET_vadu_PATH, "--clean-points", path};
+    std::vector<std::string> argv = {QUILLET_vadu_PATH, c.option, path};
     argv.insert(argv.end(), c.range.begin(), c.range.end());
     const testing::PipeRun run = testing::RunPiped(argv);
     ASSERT_EQ(run.exitStatus, 0) << run.err;

@@ -574,8 +574,9 @@ const std::vector<CopyCase>& CopyCases() {
   static const std::vector<CopyCase> cases = {
       {"a.mkv", Joined({twoTracks, {"-map", "2:s"}, h264, {"-c:a", "aac", "-c:s", "srt"}}),
        "matroska", 2, 1, true},
+      // VP9 is cut exactly: its seams are encoded again with libvpx.
       {"a.webm", {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libopus"},
-       "webm", 1, 0, false, false, true},
+       "webm", 1, 0, false},
       {"a.ts", Joined({twoTracks, h264, {"-c:a", "aac"}}), "mpegts", 2, 0, false},
       {"a.m2ts", Joined({h264, {"-c:a", "ac3", "-mpegts_m2ts_mode", "1"}}), "mpegts", 1, 0, false},
       {"a.MTS", Joined({h264, {"-c:a", "ac3", "-f", "mpegts", "-mpegts_m2ts_mode", "1"}}), "mpegts",
@@ -669,7 +670,7 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
       messages.insert(messages.begin(), "This video's container cannot be written again, so the "
                                         "clips are copied into MKV files.");
     }
-    // VP9, Theora, FLV and Windows Media pictures are not encoded again at the cuts: the job
+    // Theora, FLV and Windows Media pictures are not encoded again at the cuts: the job
     // asks first, and the OK given cuts at key frames.
     if (c.exactUnavailable) {
       ASSERT_FALSE(MessageTexts().empty());
