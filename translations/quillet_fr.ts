@@ -283,6 +283,14 @@ Les %d clips des segments sont conservés.</translation>
         <source>Open &amp;Folder</source>
         <translation>Ouvrir le &amp;dossier</translation>
     </message>
+    <message>
+        <source>Stop &amp;File</source>
+        <translation>Arrêter le &amp;fichier</translation>
+    </message>
+    <message>
+        <source>Stop &amp;Queue</source>
+        <translation>Arrêter la &amp;file</translation>
+    </message>
 </context>
 <context>
     <name>ProfileOptions</name>
@@ -863,6 +871,54 @@ Les extraits se trouvent dans %2</translation>
         <source>Add the marked range as a segment</source>
         <translation>Ajouter la plage marquée comme segment</translation>
     </message>
+    <message>
+        <source>Add the open file to the queue</source>
+        <translation>Ajouter le fichier ouvert à la file d&apos;attente</translation>
+    </message>
+    <message>
+        <source>it holds neither pictures nor sound</source>
+        <translation>il ne contient ni image ni son</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: reading %3</source>
+        <translation>Fichier %1 sur %2 : lecture de %3</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: %3</source>
+        <translation>Fichier %1 sur %2 : %3</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>the job ended before all its clips were made</source>
+        <translation>la tâche s&apos;est terminée avant que tous ses clips soient créés</translation>
+    </message>
+    <message>
+        <source>1 file: %1 done, %2 failed</source>
+        <translation>1 fichier : %1 terminé, %2 en échec</translation>
+    </message>
+    <message>
+        <source>%1 files: %2 done, %3 failed</source>
+        <translation>%1 fichiers : %2 terminés, %3 en échec</translation>
+    </message>
+    <message>
+        <source>, %1 stopped</source>
+        <translation>, %1 arrêté(s)</translation>
+    </message>
+    <message>
+        <source>The queue was stopped; the files not reached wait in it.</source>
+        <translation>La file d&apos;attente a été arrêtée ; les fichiers non atteints y attendent encore.</translation>
+    </message>
+    <message>
+        <source>Queue finished</source>
+        <translation>File d&apos;attente terminée</translation>
+    </message>
+    <message>
+        <source>Stop the file being split, or the whole queue?</source>
+        <translation>Arrêter le fichier en cours de découpe, ou toute la file d&apos;attente ?</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::OutputSettingsPanel</name>
@@ -944,6 +1000,93 @@ Les extraits se trouvent dans %2</translation>
     </message>
 </context>
 <context>
+    <name>quillet::ui::QueueList</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Plage</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>File d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Remove the chosen file from the queue</source>
+        <translation>Retirer le fichier choisi de la file d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Monter</translation>
+    </message>
+    <message>
+        <source>Move the chosen file up: files are split in their order</source>
+        <translation>Monter le fichier choisi : les fichiers sont découpés dans leur ordre</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Descendre</translation>
+    </message>
+    <message>
+        <source>Move the chosen file down</source>
+        <translation>Descendre le fichier choisi</translation>
+    </message>
+    <message>
+        <source>1 segment</source>
+        <translation>1 segment</translation>
+    </message>
+    <message>
+        <source>%1 segments</source>
+        <translation>%1 segments</translation>
+    </message>
+    <message>
+        <source>%1, joined</source>
+        <translation>%1, réunis</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Lecture...</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Illisible : %1</translation>
+    </message>
+    <message>
+        <source>Splitting</source>
+        <translation>Découpe en cours</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Échec : %1</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+</context>
+<context>
     <name>quillet::ui::SegmentList</name>
     <message>
         <source>Segment</source>
@@ -991,7 +1134,7 @@ Les extraits se trouvent dans %2</translation>
     </message>
     <message>
         <source>Segments from a cut list: CSV, a label track or chapter lines</source>
-        <translation>Segments d'une liste de coupes : CSV, une piste de repères ou des lignes de chapitres</translation>
+        <translation>Segments d&apos;une liste de coupes : CSV, une piste de repères ou des lignes de chapitres</translation>
     </message>
     <message>
         <source>Export...</source>
@@ -1007,7 +1150,7 @@ Les extraits se trouvent dans %2</translation>
     </message>
     <message>
         <source>Split makes one file holding every segment in order, not a clip each</source>
-        <translation>Découper crée un fichier contenant tous les segments dans l'ordre, au lieu d'un clip chacun</translation>
+        <translation>Découper crée un fichier contenant tous les segments dans l&apos;ordre, au lieu d&apos;un clip chacun</translation>
     </message>
 </context>
 <context>
@@ -1257,7 +1400,7 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     </message>
     <message>
         <source>%1 is not taken: %2</source>
-        <translation>%1 n'est pas repris : %2</translation>
+        <translation>%1 n&apos;est pas repris : %2</translation>
     </message>
     <message>
         <source>Export the Segments</source>
@@ -1282,6 +1425,14 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     <message>
         <source>%1 cannot be written: %2</source>
         <translation>%1 ne peut pas être écrit : %2</translation>
+    </message>
+    <message>
+        <source>+ Queue</source>
+        <translation>+ File</translation>
+    </message>
+    <message>
+        <source>Add the open file to the queue with its range, segments and output choices (Q)</source>
+        <translation>Ajouter le fichier ouvert à la file d&apos;attente avec sa plage, ses segments et ses choix de sortie (Q)</translation>
     </message>
 </context>
 <context>
