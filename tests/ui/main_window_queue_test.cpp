@@ -236,6 +236,10 @@ TEST_F(MainWindowQueueTest, StopFileGoesOnWithTheNextFileAndStopQueueEndsTheQueu
     }
     boxes.boxes.clear();
     WhenFileRuns([&](int row) {
+      // The queue's progress beside the list, the file's own in the progress group.
+      EXPECT_EQ(Queue()->findChild<QLabel*>("queueProgress")->text().toStdString(),
+                "File " + std::to_string(row + 1) + " of 3: " +
+                    std::filesystem::path(Queue()->At(row).job.sourcePath).filename().string());
       if (row != 0) return;
       boxes.answers.push_back(c.answer);
       Click(control::kStopButton);
