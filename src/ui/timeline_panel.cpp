@@ -185,8 +185,7 @@ void TimelinePanel::CreateControls() {
   addToQueue_->setText(tr("+ Queue"));
   addToQueue_->setAutoRaise(true);
   addToQueue_->setToolTip(
-      tr("Add the open file to the queue with its range, segments and "
-         "output choices (Q)"));
+      tr("Add the open file to the queue with its range, segments and output choices (Q)"));
   marks->addWidget(addToQueue_);
   marks->addStretch(1);
   marks->addWidget(new QLabel(tr("End:")));
