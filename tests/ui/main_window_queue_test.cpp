@@ -3,6 +3,7 @@
 // added with its own range or segments, Split running the rows one after the other through
 // the real tools, a file that cannot be read, and Stop for one file or the whole queue.
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -154,6 +155,27 @@ TEST_F(MainWindowQueueTest, ADropOfThreeFilesSplitsTheReadableOnesAndTellsWhyThe
   // Done rows stay until removed; the list goes once the last row has.
   for (int rows = 3; rows > 0; --rows) Queue()->RemoveAt(0);
   EXPECT_FALSE(Queue()->isVisibleTo(window.get()));
+}
+
+TEST_F(MainWindowQueueTest, SeveralFilesChosenInTheOpenDialogAreQueuedAndTheFirstOpens) {
+  WhenModalOpens([this](QDialog* dialog) {
+    auto* files = qobject_cast<QFileDialog*>(dialog);
+    ASSERT_NE(files, nullptr);
+    files->setDirectory(QString::fromStdString(module.path()));
+    files->selectFile("\"beta.mp4\" \"alpha.mp4\"");
+    dialog->accept();
+  });
+  Click(ui::id::kOpen);
+  ASSERT_EQ(Queue()->Count(), 2);
+  EXPECT_EQ(Queue()->At(0).job.sourcePath, module.File("beta.mp4"));
+  EXPECT_EQ(Queue()->At(1).job.sourcePath, module.File("alpha.mp4"));
+  WaitUntilRead(module.File("beta.mp4"));
+  EXPECT_EQ(States(), (std::vector{QueueState::kWaiting, QueueState::kWaiting}));
+  // The open file's row takes the marks set in it; the other row stays whole.
+  EXPECT_EQ(Queue()->Selected(), 0);
+  Mark(5000, 7500);
+  EXPECT_EQ(ui::QueueList::RangeText(Queue()->At(0).job).toStdString(), "00:00:02.0 - 00:00:03.0");
+  EXPECT_EQ(ui::QueueList::RangeText(Queue()->At(1).job).toStdString(), "00:00:00.0 - 00:00:04.0");
 }
 
 TEST_F(MainWindowQueueTest, EachRowKeepsItsOwnRangeOrSegmentsAndAChosenRowTakesChanges) {
