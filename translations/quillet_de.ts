@@ -283,6 +283,14 @@ Die %d Clips der Abschnitte bleiben erhalten.</translation>
         <source>Open &amp;Folder</source>
         <translation>&amp;Ordner öffnen</translation>
     </message>
+    <message>
+        <source>Stop &amp;File</source>
+        <translation>Datei &amp;anhalten</translation>
+    </message>
+    <message>
+        <source>Stop &amp;Queue</source>
+        <translation>Warte&amp;schlange anhalten</translation>
+    </message>
 </context>
 <context>
     <name>ProfileOptions</name>
@@ -951,6 +959,54 @@ Die Clips befinden sich in %2</translation>
         <translation>Der genaue Schnitt kodiert Clip %1 ganz neu: nichts darin lässt sich kopieren. Ein Schnitt an Schlüsselbildern kopiert ihn.</translation>
     </message>
     <message>
+        <source>Add the open file to the queue</source>
+        <translation>Die geöffnete Datei in die Warteschlange stellen</translation>
+    </message>
+    <message>
+        <source>it holds neither pictures nor sound</source>
+        <translation>sie enthält weder Bild noch Ton</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: reading %3</source>
+        <translation>Datei %1 von %2: %3 wird gelesen</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: %3</source>
+        <translation>Datei %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>angehalten</translation>
+    </message>
+    <message>
+        <source>the job ended before all its clips were made</source>
+        <translation>der Auftrag endete, bevor alle Clips erstellt waren</translation>
+    </message>
+    <message>
+        <source>1 file: %1 done, %2 failed</source>
+        <translation>1 Datei: %1 fertig, %2 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 files: %2 done, %3 failed</source>
+        <translation>%1 Dateien: %2 fertig, %3 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>, %1 stopped</source>
+        <translation>, %1 angehalten</translation>
+    </message>
+    <message>
+        <source>The queue was stopped; the files not reached wait in it.</source>
+        <translation>Die Warteschlange wurde angehalten; die nicht erreichten Dateien warten weiter darin.</translation>
+    </message>
+    <message>
+        <source>Queue finished</source>
+        <translation>Warteschlange beendet</translation>
+    </message>
+    <message>
+        <source>Stop the file being split, or the whole queue?</source>
+        <translation>Die gerade geteilte Datei anhalten oder die ganze Warteschlange?</translation>
+    </message>
+    <message>
         <source>The exact cut encodes clips %1 again whole: nothing in them can be copied. A cut at key frames copies them.</source>
         <translation>Der genaue Schnitt kodiert die Clips %1 ganz neu: nichts darin lässt sich kopieren. Ein Schnitt an Schlüsselbildern kopiert sie.</translation>
     </message>
@@ -1032,6 +1088,93 @@ Die Clips befinden sich in %2</translation>
     <message>
         <source>Other formats</source>
         <translation>Weitere Formate</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::QueueList</name>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Bereich</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Stand</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>Warteschlange</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the chosen file from the queue</source>
+        <translation>Die gewählte Datei aus der Warteschlange entfernen</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Move the chosen file up: files are split in their order</source>
+        <translation>Die gewählte Datei nach oben schieben: Dateien werden in ihrer Reihenfolge geteilt</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Runter</translation>
+    </message>
+    <message>
+        <source>Move the chosen file down</source>
+        <translation>Die gewählte Datei nach unten schieben</translation>
+    </message>
+    <message>
+        <source>1 segment</source>
+        <translation>1 Abschnitt</translation>
+    </message>
+    <message>
+        <source>%1 segments</source>
+        <translation>%1 Abschnitte</translation>
+    </message>
+    <message>
+        <source>%1, joined</source>
+        <translation>%1, zusammengefügt</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Wird gelesen...</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Wartet</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>Splitting</source>
+        <translation>Wird geteilt</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Fehlgeschlagen: %1</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Angehalten</translation>
     </message>
 </context>
 <context>
@@ -1377,6 +1520,14 @@ Orange Striche darunter: Schlüsselbilder, an denen ein kopierter Clip beginnen 
     <message>
         <source>Find Cut Points...</source>
         <translation>Schnittpunkte suchen...</translation>
+    </message>
+    <message>
+        <source>+ Queue</source>
+        <translation>+ Warteschlange</translation>
+    </message>
+    <message>
+        <source>Add the open file to the queue with its range, segments and output choices (Q)</source>
+        <translation>Die geöffnete Datei mit Bereich, Abschnitten und Ausgabeeinstellungen in die Warteschlange stellen (Q)</translation>
     </message>
     <message>
         <source>Make Segments of the Cut Points</source>

@@ -283,6 +283,14 @@ Les %d clips des segments sont conservés.</translation>
         <source>Open &amp;Folder</source>
         <translation>Ouvrir le &amp;dossier</translation>
     </message>
+    <message>
+        <source>Stop &amp;File</source>
+        <translation>Arrêter le &amp;fichier</translation>
+    </message>
+    <message>
+        <source>Stop &amp;Queue</source>
+        <translation>Arrêter la &amp;file</translation>
+    </message>
 </context>
 <context>
     <name>ProfileOptions</name>
@@ -944,11 +952,59 @@ Les extraits se trouvent dans %2</translation>
     </message>
     <message>
         <source>The exact cut encodes every clip again whole: nothing in them can be copied. A cut at key frames copies them.</source>
-        <translation>La coupe exacte réencode chaque clip en entier : rien n'y peut être copié. Une coupe aux images clés les copie.</translation>
+        <translation>La coupe exacte réencode chaque clip en entier : rien n&apos;y peut être copié. Une coupe aux images clés les copie.</translation>
     </message>
     <message>
         <source>The exact cut encodes clip %1 again whole: nothing in it can be copied. A cut at key frames copies it.</source>
-        <translation>La coupe exacte réencode le clip %1 en entier : rien n'y peut être copié. Une coupe aux images clés le copie.</translation>
+        <translation>La coupe exacte réencode le clip %1 en entier : rien n&apos;y peut être copié. Une coupe aux images clés le copie.</translation>
+    </message>
+    <message>
+        <source>Add the open file to the queue</source>
+        <translation>Ajouter le fichier ouvert à la file d&apos;attente</translation>
+    </message>
+    <message>
+        <source>it holds neither pictures nor sound</source>
+        <translation>il ne contient ni image ni son</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: reading %3</source>
+        <translation>Fichier %1 sur %2 : lecture de %3</translation>
+    </message>
+    <message>
+        <source>File %1 of %2: %3</source>
+        <translation>Fichier %1 sur %2 : %3</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>arrêté</translation>
+    </message>
+    <message>
+        <source>the job ended before all its clips were made</source>
+        <translation>la tâche s&apos;est terminée avant que tous ses clips soient créés</translation>
+    </message>
+    <message>
+        <source>1 file: %1 done, %2 failed</source>
+        <translation>1 fichier : %1 terminé, %2 en échec</translation>
+    </message>
+    <message>
+        <source>%1 files: %2 done, %3 failed</source>
+        <translation>%1 fichiers : %2 terminés, %3 en échec</translation>
+    </message>
+    <message>
+        <source>, %1 stopped</source>
+        <translation>, %1 arrêté(s)</translation>
+    </message>
+    <message>
+        <source>The queue was stopped; the files not reached wait in it.</source>
+        <translation>La file d&apos;attente a été arrêtée ; les fichiers non atteints y attendent encore.</translation>
+    </message>
+    <message>
+        <source>Queue finished</source>
+        <translation>File d&apos;attente terminée</translation>
+    </message>
+    <message>
+        <source>Stop the file being split, or the whole queue?</source>
+        <translation>Arrêter le fichier en cours de découpe, ou toute la file d&apos;attente ?</translation>
     </message>
     <message>
         <source>The exact cut encodes clips %1 again whole: nothing in them can be copied. A cut at key frames copies them.</source>
@@ -1032,6 +1088,93 @@ Les extraits se trouvent dans %2</translation>
     <message>
         <source>Other formats</source>
         <translation>Autres formats</translation>
+    </message>
+</context>
+<context>
+    <name>quillet::ui::QueueList</name>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Plage</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Queue</source>
+        <translation>File d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Remove the chosen file from the queue</source>
+        <translation>Retirer le fichier choisi de la file d&apos;attente</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Monter</translation>
+    </message>
+    <message>
+        <source>Move the chosen file up: files are split in their order</source>
+        <translation>Monter le fichier choisi : les fichiers sont découpés dans leur ordre</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Descendre</translation>
+    </message>
+    <message>
+        <source>Move the chosen file down</source>
+        <translation>Descendre le fichier choisi</translation>
+    </message>
+    <message>
+        <source>1 segment</source>
+        <translation>1 segment</translation>
+    </message>
+    <message>
+        <source>%1 segments</source>
+        <translation>%1 segments</translation>
+    </message>
+    <message>
+        <source>%1, joined</source>
+        <translation>%1, réunis</translation>
+    </message>
+    <message>
+        <source>Reading...</source>
+        <translation>Lecture...</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Illisible : %1</translation>
+    </message>
+    <message>
+        <source>Splitting</source>
+        <translation>Découpe en cours</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Échec : %1</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
     </message>
 </context>
 <context>
@@ -1377,6 +1520,14 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     <message>
         <source>Find Cut Points...</source>
         <translation>Trouver des points de coupe...</translation>
+    </message>
+    <message>
+        <source>+ Queue</source>
+        <translation>+ File</translation>
+    </message>
+    <message>
+        <source>Add the open file to the queue with its range, segments and output choices (Q)</source>
+        <translation>Ajouter le fichier ouvert à la file d&apos;attente avec sa plage, ses segments et ses choix de sortie (Q)</translation>
     </message>
     <message>
         <source>Make Segments of the Cut Points</source>

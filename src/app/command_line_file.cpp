@@ -6,7 +6,8 @@
 
 namespace quillet {
 
-std::string FileFromArguments(const QStringList& arguments) {
+std::vector<std::string> FilesFromArguments(const QStringList& arguments) {
+  std::vector<std::string> files;
   bool optionsEnded = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& argument = arguments.at(i);
@@ -23,9 +24,9 @@ std::string FileFromArguments(const QStringList& arguments) {
       if (!url.isLocalFile()) continue;
       path = url.toLocalFile();
     }
-    return QDir::cleanPath(QDir::current().absoluteFilePath(path)).toStdString();
+    files.push_back(QDir::cleanPath(QDir::current().absoluteFilePath(path)).toStdString());
   }
-  return {};
+  return files;
 }
 
 }  // namespace quillet

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running copy's door for a second start: a local socket beside the single-instance
-// lock, in the same private folder. A second start given a file hands that file's path
-// through it, and the running window opens the file and comes to the front.
+// lock, in the same private folder. A second start given files hands their paths through
+// it, a line each and an empty line after the last, and the running window opens them and
+// comes to the front.
 #include <QObject>
 #include <functional>
 #include <string>
+#include <vector>
 
 class QLocalServer;
 
@@ -18,10 +20,10 @@ class InstanceChannel : public QObject {
   Q_OBJECT
 
  public:
-  using FileHandler = std::function<void(const std::string& path)>;
+  using FileHandler = std::function<void(const std::vector<std::string>& paths)>;
 
   // Listens at `socketPath`, replacing a socket a crashed copy left (the caller holds the
-  // lock, so no live copy owns it). Paths that arrive go to `onFile`.
+  // lock, so no live copy owns it). The paths of each second start go to `onFile` together.
   InstanceChannel(const std::string& socketPath, FileHandler onFile, QObject* parent = nullptr);
   ~InstanceChannel() override;
 
@@ -34,7 +36,10 @@ class InstanceChannel : public QObject {
   FileHandler onFile_;
 };
 
-// Sends `path` (absolute) to the copy listening at `socketPath`; false when none answers.
-bool HandFileToRunningCopy(const std::string& socketPath, const std::string& path);
+// Sends `paths` (absolute) to the copy listening at `socketPath`; false when none answers.
+bool HandFilesToRunningCopy(const std::string& socketPath, const std::vector<std::string>& paths);
+inline bool HandFileToRunningCopy(const std::string& socketPath, const std::string& path) {
+  return !path.empty() && HandFilesToRunningCopy(socketPath, {path});
+}
 
 }  // namespace quillet

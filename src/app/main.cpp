@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   // The player library and every "%.1f" of the program expect the C number format.
   std::setlocale(LC_NUMERIC, "C");
   quillet::StartupPaths paths = quillet::ProgramStartupPaths();
-  paths.fileToOpen = quillet::FileFromArguments(QCoreApplication::arguments());
+  paths.filesToOpen = quillet::FilesFromArguments(QCoreApplication::arguments());
   return quillet::RunSplitterApp(paths, std::cout, std::cerr, [](quillet::ui::MainDlg& window) {
     quillet::OnTerminationSignals(&window, [&window] { window.QuitForSession(); });
   });

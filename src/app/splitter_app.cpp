@@ -37,9 +37,9 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   const std::string lockPath = InstanceLockPath(AppName(), paths.where.tempFolder);
   const InstanceLock::Result lock = instanceLock.Acquire(lockPath);
   if (lock == InstanceLock::Result::kHeldElsewhere) {
-    // A file for the running copy goes to it; a plain second start is refused as before.
-    if (!paths.fileToOpen.empty() &&
-        HandFileToRunningCopy(InstanceSocketPath(lockPath), paths.fileToOpen)) {
+    // Files for the running copy go to it; a plain second start is refused as before.
+    if (!paths.filesToOpen.empty() &&
+        HandFilesToRunningCopy(InstanceSocketPath(lockPath), paths.filesToOpen)) {
       return 0;
     }
     ui::ShowOkBox(nullptr,
@@ -86,7 +86,7 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   if (lock == InstanceLock::Result::kAcquired) {
     channel = std::make_unique<InstanceChannel>(
         InstanceSocketPath(lockPath),
-        [&window](const std::string& path) { window.OpenFromOutside(path); });
+        [&window](const std::vector<std::string>& files) { window.OpenFilesFromOutside(files); });
   }
   if (beforeRun) beforeRun(window);
   // A normal window, not a modal one: the desktop treats it as the program's main window.
@@ -94,9 +94,9 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   QObject::connect(&window, &QDialog::finished, QCoreApplication::instance(),
                    &QCoreApplication::quit, Qt::QueuedConnection);
   window.show();
-  if (!paths.fileToOpen.empty()) {
-    const std::string file = paths.fileToOpen;
-    QTimer::singleShot(0, &window, [&window, file] { window.OpenFromOutside(file); });
+  if (!paths.filesToOpen.empty()) {
+    const std::vector<std::string> files = paths.filesToOpen;
+    QTimer::singleShot(0, &window, [&window, files] { window.OpenFilesFromOutside(files); });
   }
   QCoreApplication::exec();
   return 0;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "core/app_settings.h"
 
@@ -24,13 +25,14 @@ struct StartupPaths {
   SettingsLocation where;    // the program's data, the temporary and the settings folder
   std::string systemFolder;  // the media components live here; no trailing '/'
   std::string toolFolder;    // tools, player and icons; empty: where.moduleFolder
-  std::string fileToOpen;    // a video named on the command line (absolute); empty: none
+  // Videos named on the command line (absolute); several go into the window's queue.
+  std::vector<std::string> filesToOpen;
 };
 
 StartupPaths ProgramStartupPaths();
 
 // Returns the process exit status. `beforeRun`, when set, sees the window before it runs
-// (tests drive it from there). A second start hands its file to the running copy.
+// (tests drive it from there). A second start hands its files to the running copy.
 int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& err,
                    const std::function<void(ui::MainDlg&)>& beforeRun = {});
 

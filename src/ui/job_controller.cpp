@@ -76,6 +76,10 @@ void JobController::Stop() {
                 });
 }
 
+void JobController::Cancel() {
+  if (Busy()) record_.RequestCancel();
+}
+
 void JobController::StopWithoutAsking() {
   record_.HoldCancel(true);
   record_.RequestCancel();

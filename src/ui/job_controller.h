@@ -50,6 +50,9 @@ class JobController {
   void Start(const Job& job, std::function<void()> ended);
   // Stop: asks without waiting, and on OK every running tool and every later run cancels.
   void Stop();
+  // Stop of this job alone, already asked by the window: every running tool and every later
+  // run of it cancels; its reports still come, and the next Start runs as usual.
+  void Cancel();
   // Stop without the question: every running tool and every later run cancels, and the
   // job's later questions are declined.
   void StopWithoutAsking();

@@ -67,7 +67,8 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
                             : std::shared_ptr<JobEndNotifier>(
                                   DesktopNotifier(FromStd(ctx_.product.productName)));
   jobs_.SetJobEndedHandler([this](bool completed) {
-    if (quittingForSession_) return;
+    // A queue tells of its end once, after its last file.
+    if (quittingForSession_ || queueRun_.active) return;
     TellJobEnded(completed);
     if (completed && settings_.ShutdownWhenDone != 0) OfferShutdown();
   });
@@ -87,6 +88,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   LetFocusedButtonsTakeTheirKeys(this);
   InitialiseFromSettings();
   ConnectJobSummary();
+  ConnectQueue();
   connect(videoArea_, &VideoArea::pictureMoved, this, &MainDlg::PlacePlayer);
   connect(videoArea_, &VideoArea::doubleClicked, this, &MainDlg::ToggleFullScreen);
   // The keys of the video work from the start.
@@ -98,6 +100,7 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
 }
 
 MainDlg::~MainDlg() {
+  closing_->store(true);
   // The last word on the user's choices, also when the window goes without Exit.
   SaveChoices(false);
 }
@@ -211,6 +214,13 @@ void MainDlg::OpenMessage(const std::string& text, const std::string& caption,
     answered(buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel);
     return;
   }
+  // A queue's files tell their outcome in their rows and in one summary at the end; only
+  // questions are asked.
+  if (queueRun_.active && buttons == MessageButtons::kOk) {
+    queueRun_.lastMessage = EngineText(text);
+    answered(MessageAnswer::kOk);
+    return;
+  }
   // The end of a job also says what it made and where, and leads there.
   if (text == kJobCompleteText && buttons == MessageButtons::kOk) {
     QPointer<MainDlg> self(this);
@@ -285,7 +295,8 @@ void MainDlg::JobEnded() {
 void MainDlg::ShowProgress(const JobProgress& progress) {
   // The window speaks of the whole job: which clip of how many, one bar for all of it, and
   // about how long it still needs.
-  const bool countKnown = state_.m_nSplitMode != kSplitEveryMegabytes;
+  const int mode = queueRun_.active ? queueRun_.splitMode : state_.m_nSplitMode;
+  const bool countKnown = mode != kSplitEveryMegabytes;
   const JobProgressWords words = ProgressWords();
   SetControlText(control::kPhaseLabel, JobStepText(progress, countKnown, words, EngineText));
   m_progress->setValue(progress.jobPosition);
@@ -365,9 +376,13 @@ void MainDlg::dropEvent(QDropEvent* event) {
   event->acceptProposedAction();
   if (jobs_.Busy()) return;
   SaveChoices();
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.size() != 1 || !urls.front().isLocalFile()) return;
-  LoadVideo(LocalFileBytes(urls.front()));
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls()) {
+    // Files only: an address of the web or of another machine is not opened.
+    if (!url.isLocalFile()) return;
+    paths.push_back(LocalFileBytes(url));
+  }
+  OpenFiles(paths);
 }
 
 void MainDlg::moveEvent(QMoveEvent* event) {
@@ -378,6 +393,7 @@ void MainDlg::moveEvent(QMoveEvent* event) {
 void MainDlg::VideoOpened() {
   ShowVideoOnTimeline();
   outputPanel_->MatchDiscAspectToSource();
+  FollowOpenedFile();
 }
 
 void MainDlg::FrameShown(int position, double seconds) { timeline_->ShowFrame(position, seconds); }
@@ -389,18 +405,23 @@ void MainDlg::PlacePlayer() {
   bridge_->SetVideoArea(area.x(), area.y(), area.width(), area.height());
 }
 
-void MainDlg::OpenFromOutside(const std::string& path) {
+void MainDlg::OpenFromOutside(const std::string& path) { OpenFilesFromOutside({path}); }
+
+void MainDlg::OpenFilesFromOutside(const std::vector<std::string>& paths) {
+  if (paths.empty()) return;
   if (isMinimized()) showNormal();
   raise();
   activateWindow();
-  if (jobs_.Busy()) {
+  if (jobs_.Busy() || queueRun_.active) {
     // Opened once the job has ended: a new video now would pull the source from under it.
-    fileAfterJob_ = path;
+    // One file handed over replaces the one before it, as the last word; several wait.
+    if (paths.size() == 1) filesAfterJob_.clear();
+    filesAfterJob_.insert(filesAfterJob_.end(), paths.begin(), paths.end());
     return;
   }
   // While another video opens, the player takes this one next.
   if (!bridge_->IsWaiting()) SaveChoices();
-  LoadVideo(path);
+  OpenFiles(paths);
 }
 
 void MainDlg::ToggleFullScreen() {

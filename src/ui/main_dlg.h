@@ -5,6 +5,7 @@
 // holds the state that the engine and the player bridge share and implements their window
 // interfaces.
 #include <QDialog>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <set>
@@ -13,7 +14,9 @@
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
+#include "engine/job.h"
 #include "engine/job_reporter.h"
+#include "engine/media_probe.h"
 #include "engine/splitter_state.h"
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
@@ -41,6 +44,7 @@ class CNumSpinCtrl;
 class IconButton;
 class IconLibrary;
 class MainDlg;
+class QueueList;
 class VideoArea;
 
 // A key of the window and what it does.
@@ -101,6 +105,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // the front and opens it as a drop does; after the job when one runs, after the video
   // that is opening when one opens.
   void OpenFromOutside(const std::string& path);
+  // Several files at once (a drop, the Open dialog, a second start): each goes into the
+  // queue, the first opens. One file opens as a drop of it does.
+  void OpenFilesFromOutside(const std::vector<std::string>& paths);
 
   // Full screen shows the video and its timeline only.
   void ToggleFullScreen();
@@ -123,6 +130,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
  signals:
   // After a job ends, whatever its outcome.
   void jobFinished();
+  // After the queue's last file, or its stop, with the summary shown.
+  void queueFinished();
 
  protected:
   // Enter and Esc never close the window.
@@ -170,6 +179,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   bool RefuseWhileBusy(const char* text);
   void OnOpen();
   void OnSplit();
+  // The job the window shows: its source, marks, segments and output choices.
+  Job WindowJob();
   // A job's end has arrived: what waited for it (a leave, a file handed over) goes on.
   void OnJobFinished();
   // The job's messages and questions, shown without a loop of their own; `answered` runs
@@ -219,6 +230,31 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // The output settings panel's wishes of the window.
   void ConnectOutputPanel();
 
+  // The queue of files.
+  void ConnectQueue();
+  // Opens one file as today, or queues several and opens the first.
+  void OpenFiles(const std::vector<std::string>& paths);
+  // A file queued without being opened: the whole of it with the current output choices,
+  // its facts read off the window's thread.
+  void QueueUnopenedFile(const std::string& path);
+  void QueuedFileRead(int id, bool read, const engine::MediaFacts& facts, const std::string& error);
+  void AddOpenFileToQueue();
+  // A row chosen: its file opens with its own range and segments, and the row takes the
+  // user's changes to them while it stays open.
+  void OpenQueuedFile(int index);
+  void ApplyQueuedFile();
+  // A video has opened: the followed row's file takes the row's range, another file ends
+  // the following.
+  void FollowOpenedFile();
+  void UpdateFollowedRow();
+  // Split with rows in the queue: the done rows leave, the others run one after the other.
+  // False when no row is left.
+  bool StartQueue();
+  void RunNextInQueue();
+  void OnQueuedFileEnded();
+  void EndQueue();
+  void OnStopQueue();
+
   MainDlgContext ctx_;
   AppSettings& settings_;
   ProfileTable& profiles_;
@@ -253,6 +289,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   QLineEdit* outputField_ = nullptr;
   QLabel* placeholder_ = nullptr;
   QLabel* jobSummary_ = nullptr;
+  QueueList* queue_ = nullptr;
   VideoArea* videoArea_ = nullptr;
   QWidget* toolbar_ = nullptr;
   QWidget* videoColumn_ = nullptr;
@@ -275,7 +312,29 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   std::unique_ptr<IconLibrary> m_hIconLib;
   bool toldSettingsNotSaved_ = false;
   bool quittingForSession_ = false;
-  std::string fileAfterJob_;  // handed over from outside while a job ran
+  std::vector<std::string> filesAfterJob_;  // handed over from outside while a job ran
+  // The queue's run: the row running now (an index; the rows are locked while it runs),
+  // what its job said last, what the user stopped, and the outcomes so far.
+  struct QueueRun {
+    bool active = false;
+    int next = 0;
+    int runningId = 0;
+    int splitMode = 0;
+    int total = 0;
+    int done = 0;
+    bool fileStopped = false;
+    bool stopAll = false;
+    std::string lastMessage;
+    std::vector<std::string> notDone;  // "name: why", one per failed or stopped file
+    int failed = 0;
+    int stopped = 0;
+  } queueRun_;
+  int lastQueueId_ = 0;
+  int followedRow_ = 0;          // id of the row that takes the changes to the open file; 0: none
+  bool applyRowOnOpen_ = false;  // the followed row's range goes to its file once it opens
+  bool applyingRow_ = false;     // the timeline shows a row's own: not a change of the user's
+  // Told to the probes of queued files when the window goes away.
+  std::shared_ptr<std::atomic<bool>> closing_ = std::make_shared<std::atomic<bool>>(false);
   std::shared_ptr<JobEndNotifier> notifier_;
 };
 

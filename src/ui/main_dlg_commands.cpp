@@ -80,10 +80,12 @@ void MainDlg::OnOpen() {
   SaveChoices();
   CFileDialogEx dialog(tr("Open source file"), FromStd(ctx_.product.videoFileFilter),
                        settings_.AddFilesInitDir, this);
+  // Several files chosen go into the queue.
+  dialog.AllowSeveral();
   if (dialog.DoModal() != 1) return;
   const std::string path = dialog.PathName();
   settings_.AddFilesInitDir = FolderOfPath(path);
-  LoadVideo(path);
+  OpenFiles(dialog.PathNames());
 }
 
 void MainDlg::OnSplit() {
@@ -91,24 +93,33 @@ void MainDlg::OnSplit() {
   if (bridge_->IsWaiting()) return;
   // The choices are stored on every press, also while a job runs.
   SaveChoices();
-  if (jobs_.Busy()) return;
+  if (jobs_.Busy() || queueRun_.active) return;
+  if (StartQueue()) return;
+  jobs_.Start(WindowJob(), [this] { OnJobFinished(); });
+}
+
+Job MainDlg::WindowJob() {
   Job job = JobFromWindow(state_, settings_, profiles_);
   // The key frames the timeline shows spare the job listing them again.
   if (keyFrameSource_ == state_.m_strSourcePath) job.source.keyFrameTimes = keyFrameTimes_;
   job.cutTimes = timeline_->SplitPoints();
   job.segments = timeline_->Segments();
   job.joinSegments = timeline_->JoinSegments();
-  jobs_.Start(job, [this] { OnJobFinished(); });
+  return job;
 }
 
 void MainDlg::OnJobFinished() {
   emit jobFinished();
   // The session asked the program to end while the job ran: now it may.
   if (quittingForSession_) return QuitForSession();
-  if (!fileAfterJob_.empty()) {
-    const std::string path = std::move(fileAfterJob_);
-    fileAfterJob_.clear();
-    OpenFromOutside(path);
+  if (queueRun_.active) {
+    OnQueuedFileEnded();
+    if (queueRun_.active) return;
+  }
+  if (!filesAfterJob_.empty()) {
+    const std::vector<std::string> paths = std::move(filesAfterJob_);
+    filesAfterJob_.clear();
+    OpenFilesFromOutside(paths);
   }
 }
 
@@ -142,7 +153,10 @@ void MainDlg::TellJobEnded(bool completed) {
   }
 }
 
-void MainDlg::OnStopSplitting() { jobs_.Stop(); }
+void MainDlg::OnStopSplitting() {
+  if (queueRun_.active) return OnStopQueue();
+  jobs_.Stop();
+}
 
 void MainDlg::OnExit() {
   if (RefuseWhileBusy(kStopTaskFirstText)) return;

@@ -24,6 +24,8 @@ const std::vector<WindowShortcut>& MainDlg::Shortcuts() {
       {"]", QT_TR_NOOP("Mark end point"), [](MainDlg& w) { w.timeline_->MarkEndAtThumb(); }},
       {"A", QT_TR_NOOP("Add the marked range as a segment"),
        [](MainDlg& w) { w.timeline_->AddMarksAsSegment(); }},
+      {"Q", QT_TR_NOOP("Add the open file to the queue"),
+       [](MainDlg& w) { w.AddOpenFileToQueue(); }},
       {"Left", QT_TR_NOOP("One frame back"), [](MainDlg& w) { w.StepFrame(false); }},
       {"Right", QT_TR_NOOP("One frame on"), [](MainDlg& w) { w.StepFrame(true); }},
       {"Shift+Left", QT_TR_NOOP("One second back"), [](MainDlg& w) { w.SeekBy(-1.0); }},

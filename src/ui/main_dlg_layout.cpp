@@ -23,6 +23,7 @@
 #include "ui/kit/program_resources.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
+#include "ui/queue_list.h"
 #include "ui/timeline_panel.h"
 #include "ui/video_area.h"
 #include "ui/window_parts.h"
@@ -161,6 +162,9 @@ void MainDlg::CreateVideoArea() {
   timeline_ = new TimelinePanel(m_hIconLib.get());
   ConnectTimeline();
   column->addWidget(timeline_);
+  // Hidden while empty, as the segment list is.
+  queue_ = new QueueList;
+  column->addWidget(queue_);
 }
 
 void MainDlg::CreateFilesGroup() {

@@ -26,6 +26,7 @@ inline constexpr int kJobSummaryLabel = 1090;  // what Split will make
 inline constexpr int kMarkStartField = 1091;   // the start mark as a typed time
 inline constexpr int kMarkEndField = 1092;
 inline constexpr int kAddSegmentButton = 1093;  // the marked range as a segment
+inline constexpr int kAddToQueueButton = 1094;  // the open file and its choices as a queued file
 
 }  // namespace quillet::ui::id
 

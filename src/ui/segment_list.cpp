@@ -67,6 +67,7 @@ SegmentList::SegmentList(QWidget* parent) : QWidget(parent) {
     remove_->setEnabled(row >= 0);
     if (row >= 0) emit segmentChosen(row);
   });
+  connect(join_, &QCheckBox::toggled, this, &SegmentList::joinChanged);
   connect(remove_, &QToolButton::clicked, this, [this] { RemoveAt(Selected()); });
   connect(up_, &QToolButton::clicked, this, [this] { Move(Selected(), -1); });
   connect(down_, &QToolButton::clicked, this, [this] { Move(Selected(), 1); });

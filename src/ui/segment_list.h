@@ -45,6 +45,7 @@ class SegmentList : public QWidget {
 
  signals:
   void segmentsChanged();
+  void joinChanged();
   void segmentChosen(int index);
   void importRequested();
   void exportRequested();

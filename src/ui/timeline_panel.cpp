@@ -184,6 +184,12 @@ void TimelinePanel::CreateControls() {
   addSegment_->setAutoRaise(true);
   addSegment_->setToolTip(tr("Add the marked range as a segment (A)"));
   marks->addWidget(addSegment_);
+  addToQueue_ = Named(new QToolButton, id::kAddToQueueButton);
+  addToQueue_->setText(tr("+ Queue"));
+  addToQueue_->setAutoRaise(true);
+  addToQueue_->setToolTip(
+      tr("Add the open file to the queue with its range, segments and output choices (Q)"));
+  marks->addWidget(addToQueue_);
   marks->addStretch(1);
   marks->addWidget(new QLabel(tr("End:")));
   marks->addWidget(markEndField_);
@@ -245,10 +251,13 @@ void TimelinePanel::ConnectHandlers() {
   connect(markEnd_, &QPushButton::clicked, this, &TimelinePanel::MarkEndAtThumb);
   connect(clearMark_, &QPushButton::clicked, this, &TimelinePanel::ClearMarks);
   connect(addSegment_, &QToolButton::clicked, this, &TimelinePanel::AddMarksAsSegment);
+  connect(addToQueue_, &QToolButton::clicked, this, &TimelinePanel::addToQueueClicked);
   connect(segmentList_, &SegmentList::segmentsChanged, this, [this] {
     if (video_.open) segmentsByVideo_[video_.path] = segmentList_->Segments();
     ShowSegmentsOnSlider();
+    emit segmentsChanged();
   });
+  connect(segmentList_, &SegmentList::joinChanged, this, &TimelinePanel::segmentsChanged);
   connect(segmentList_, &SegmentList::segmentChosen, this, &TimelinePanel::OnSegmentChosen);
   connect(segmentList_, &SegmentList::importRequested, this, &TimelinePanel::ImportSegments);
   connect(segmentList_, &SegmentList::exportRequested, this, &TimelinePanel::ExportSegments);
@@ -445,6 +454,7 @@ void TimelinePanel::SetLocked(bool locked) {
   locked_ = locked;
   segmentList_->SetLocked(locked);
   addSegment_->setEnabled(!locked);
+  addToQueue_->setEnabled(!locked);
 }
 
 void TimelinePanel::AddMarksAsSegment() {
@@ -456,6 +466,14 @@ const std::vector<Segment>& TimelinePanel::Segments() const { return segmentList
 
 bool TimelinePanel::JoinSegments() const {
   return segmentList_->Join() && !segmentList_->Segments().empty();
+}
+
+void TimelinePanel::SetSegments(const std::vector<Segment>& segments, bool join) {
+  if (!video_.open) return;
+  segmentsByVideo_[video_.path] = segments;
+  segmentList_->SetSegments(segments, video_.duration);
+  segmentList_->SetJoin(join);
+  ShowSegmentsOnSlider();
 }
 
 bool TimelinePanel::ImportCutList(const std::string& text, std::string& error) {
@@ -557,6 +575,13 @@ void TimelinePanel::ExportSegments() {
 void TimelinePanel::AdoptMarks(const MarkedRange& marks) {
   marks_ = marks;
   ShowMarkFields();
+}
+
+void TimelinePanel::SetMarks(const MarkedRange& marks) {
+  if (!video_.open) return;
+  typedMark_.pending = false;
+  marks_ = marks;
+  ShowMarkedRange();
 }
 
 double TimelinePanel::ThumbFrameSeconds() const {

@@ -54,6 +54,9 @@ class TimelinePanel : public QWidget {
   // Marks set from outside (a video that opens is marked whole): shown in the typed fields,
   // not announced. The range text comes with them from whoever set them.
   void AdoptMarks(const MarkedRange& marks);
+  // Marks the window sets for the user (a queued file's own range): shown and announced as
+  // the user's own.
+  void SetMarks(const MarkedRange& marks);
   MarkedRange Marks() const { return marks_; }
 
   // The mark commands of the buttons and of the window's keys. The start mark never passes
@@ -104,6 +107,8 @@ class TimelinePanel : public QWidget {
   void AddMarksAsSegment();
   const std::vector<Segment>& Segments() const;
   bool JoinSegments() const;
+  // The open video's segments and their joining, replaced (a queued file's own).
+  void SetSegments(const std::vector<Segment>& segments, bool join);
   SegmentList* SegmentRows() const { return segmentList_; }
   // A cut list read into the segments; false with "line N: why" and nothing changed.
   bool ImportCutList(const std::string& text, std::string& error);
@@ -125,6 +130,10 @@ class TimelinePanel : public QWidget {
   void pauseClicked();
   void stopClicked();
   void frameStepClicked(bool forward);
+  // The segments or their joining changed.
+  void segmentsChanged();
+  // The "+ Queue" button.
+  void addToQueueClicked();
 
  private:
   void CreateControls();
@@ -183,6 +192,7 @@ class TimelinePanel : public QWidget {
   bool splitAtCutPoints_ = false;
   SegmentList* segmentList_ = nullptr;
   QToolButton* addSegment_ = nullptr;
+  QToolButton* addToQueue_ = nullptr;
   std::map<std::string, std::vector<Segment>> segmentsByVideo_;
   IconButton* play_ = nullptr;
   IconButton* pause_ = nullptr;

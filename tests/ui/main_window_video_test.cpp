@@ -20,6 +20,7 @@
 #include "player/player_test_support.h"
 #include "run_program.h"
 #include "ui/kit/url_opener.h"
+#include "ui/queue_list.h"
 #include "ui/segment_list.h"
 #include "ui/timeline_panel.h"
 
@@ -137,7 +138,7 @@ TEST_F(MainWindowVideoTest, DraggingTheThumbSeeksAndTheRightEndPauses) {
   EXPECT_FALSE(window->IsSeeking());
 }
 
-TEST_F(MainWindowVideoTest, DroppingOneFileOpensItAndTwoFilesDoNothing) {
+TEST_F(MainWindowVideoTest, DroppingOneFileOpensItAndTwoFilesQueueBothAndOpenTheFirst) {
   auto drop = [this](const QList<QUrl>& urls) {
     QMimeData data;
     data.setUrls(urls);
@@ -150,11 +151,23 @@ TEST_F(MainWindowVideoTest, DroppingOneFileOpensItAndTwoFilesDoNothing) {
     QApplication::processEvents();
   };
   const QUrl url = QUrl::fromLocalFile(QString::fromStdString(video));
-  drop({url, url});
-  EXPECT_EQ(Text(control::kSourceField), "");
+  auto* queue = window->findChild<ui::QueueList*>();
+  ASSERT_NE(queue, nullptr);
   drop({url});
   EXPECT_EQ(Text(control::kSourceField), video);
   EXPECT_TRUE(WaitFor([this] { return Text(control::kDurationLabel) == "00:00:04.0"; }));
+  EXPECT_EQ(queue->Count(), 0) << "one file is not a queue";
+
+  const std::string other = module.File("other.mp4");
+  ASSERT_TRUE(std::filesystem::copy_file(video, other));
+  drop({QUrl::fromLocalFile(QString::fromStdString(other)), url});
+  EXPECT_EQ(Text(control::kSourceField), other);
+  ASSERT_EQ(queue->Count(), 2);
+  EXPECT_EQ(queue->At(0).job.sourcePath, other);
+  EXPECT_EQ(queue->At(1).job.sourcePath, video);
+  // An address that is not a file is not taken, nor are the files dropped with it.
+  drop({QUrl("https://example.org/clip.mp4"), url});
+  EXPECT_EQ(queue->Count(), 2);
 }
 
 TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {

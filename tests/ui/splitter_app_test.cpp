@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QTimer>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <filesystem>
 #include <sstream>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/command_line_file.h"
 #include "app/instance_channel.h"
 #include "app/splitter_app.h"
 #include "core/database_key.h"
@@ -23,6 +25,7 @@
 #include "ui/kit/control_id.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
+#include "ui/queue_list.h"
 #include "ui_test_support.h"
 
 namespace quillet::testing {
@@ -49,7 +52,9 @@ class SplitterAppTest : public ::testing::Test {
   int Run(const std::function<void(ui::MainDlg&)>& beforeRun, const std::string& file = {}) {
     std::string folder = system.path();
     folder.pop_back();
-    return RunSplitterApp({{module.path(), temp.path(), {}}, folder, {}, file}, out, err,
+    std::vector<std::string> files;
+    if (!file.empty()) files.push_back(file);
+    return RunSplitterApp({{module.path(), temp.path(), {}}, folder, {}, files}, out, err,
                           beforeRun);
   }
 
@@ -190,6 +195,52 @@ TEST_F(SplitterAppTest, ASecondStartHandsItsFileToTheRunningWindow) {
   // The door closes with the window.
   EXPECT_FALSE(std::filesystem::exists(socket));
   EXPECT_FALSE(HandFileToRunningCopy(socket, file));
+}
+
+TEST_F(SplitterAppTest, ASecondStartHandsSeveralFilesToTheRunningWindowsQueue) {
+  const std::string first = TinyFile();
+  const std::string second = temp.Write("second.mp4", "too small as well");
+  const std::string socket = InstanceSocketPath(InstanceLockPath("Test Splitter", temp.path()));
+  bool handed = false;
+  std::vector<std::string> queued;
+  std::thread start;
+  EXPECT_EQ(
+      Run([&](ui::MainDlg& window) {
+        QTimer::singleShot(0, &window, [&] {
+          start = std::thread([&] { handed = HandFilesToRunningCopy(socket, {first, second}); });
+          WaitForABox();
+          start.join();
+          auto* queue = window.findChild<ui::QueueList*>();
+          for (int i = 0; queue != nullptr && i < queue->Count(); ++i) {
+            queued.push_back(queue->At(i).job.sourcePath);
+          }
+          ui::FindControl<QAbstractButton>(&window, ui::id::kExit)->click();
+        });
+      }),
+      0);
+  EXPECT_TRUE(handed);
+  EXPECT_EQ(queued, (std::vector<std::string>{first, second}));
+  // The first opens, as one handed file does.
+  ASSERT_GE(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, RefusedText(first));
+}
+
+TEST(CommandLineFilesTest, EveryFileNamedIsTakenAbsoluteAndOptionsAreSkipped) {
+  const std::string here = QDir::current().absolutePath().toStdString();
+  struct Case {
+    QStringList arguments;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"quillet"}, {}},
+      {{"quillet", "a.mp4", "/videos/b.mp4"}, {here + "/a.mp4", "/videos/b.mp4"}},
+      {{"quillet", "--verbose", "file:///videos/c%20d.mp4"}, {"/videos/c d.mp4"}},
+      // After "--" a name that looks like an option is a file.
+      {{"quillet", "-x", "--", "-x", "./f/../g.mp4"}, {here + "/-x", here + "/g.mp4"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FilesFromArguments(c.arguments), c.files) << c.arguments.join(' ').toStdString();
+  }
 }
 
 TEST_F(SplitterAppTest, ASecondStartWithAFileButNoDoorIsRefusedAsBefore) {

@@ -63,7 +63,7 @@ int CFileDialogEx::DoModal() {
                      filter_);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFileMode(several_ ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
   dialog.setViewMode(QFileDialog::Detail);
   dialog.setSidebarUrls(Places());
   dialog.resize(760, 480);
@@ -72,7 +72,9 @@ int CFileDialogEx::DoModal() {
   if (dialog.exec() != QDialog::Accepted) return 0;
   const QStringList files = dialog.selectedFiles();
   if (files.isEmpty()) return 0;
-  pathName_ = PathOnDisk(files.first());
+  pathNames_.clear();
+  for (const QString& file : files) pathNames_.push_back(PathOnDisk(file));
+  pathName_ = pathNames_.front();
   return 1;
 }
 

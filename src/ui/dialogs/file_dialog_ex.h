@@ -4,6 +4,7 @@
 // looks the same on every desktop) with a sidebar of the usual places.
 #include <QString>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -19,9 +20,13 @@ class CFileDialogEx {
   // Shows the dialog modally; only an existing file can be chosen. 1 when a file was chosen,
   // 0 when the dialog was cancelled.
   int DoModal();
+  // Lets several files be chosen at once (before DoModal).
+  void AllowSeveral() { several_ = true; }
 
   // The chosen file's full path (empty until DoModal returned 1).
   std::string PathName() const { return pathName_; }
+  // Every chosen file, the first being PathName().
+  const std::vector<std::string>& PathNames() const { return pathNames_; }
 
  private:
   QString title_;
@@ -29,6 +34,8 @@ class CFileDialogEx {
   std::string startFolder_;
   QWidget* parent_;
   std::string pathName_;
+  std::vector<std::string> pathNames_;
+  bool several_ = false;
 };
 
 }  // namespace quillet::ui

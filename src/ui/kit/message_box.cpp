@@ -25,13 +25,19 @@ QMessageBox::Icon ToQtIcon(BoxIcon icon) {
   return QMessageBox::NoIcon;
 }
 
-// Gives the box its buttons; returns the "Open Folder" button when it has one.
-QPushButton* AddButtons(QMessageBox& box, BoxButtons buttons) {
+// The buttons of its own a box may have beside the standard ones.
+struct ExtraButtons {
   QPushButton* openFolder = nullptr;
+  QPushButton* stopFile = nullptr;
+  QPushButton* stopQueue = nullptr;
+};
+
+ExtraButtons AddButtons(QMessageBox& box, BoxButtons buttons) {
+  ExtraButtons extra;
   switch (buttons) {
     case BoxButtons::kOkOpenFolder:
-      openFolder = box.addButton(QCoreApplication::translate("MessageBox", "Open &Folder"),
-                                 QMessageBox::ActionRole);
+      extra.openFolder = box.addButton(QCoreApplication::translate("MessageBox", "Open &Folder"),
+                                       QMessageBox::ActionRole);
       box.setStandardButtons(QMessageBox::Ok);
       box.setDefaultButton(QMessageBox::Ok);
       break;
@@ -44,13 +50,27 @@ QPushButton* AddButtons(QMessageBox& box, BoxButtons buttons) {
     case BoxButtons::kYesNo:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
       break;
+    case BoxButtons::kStopFileQueueCancel:
+      extra.stopFile = box.addButton(QCoreApplication::translate("MessageBox", "Stop &File"),
+                                     QMessageBox::AcceptRole);
+      extra.stopQueue = box.addButton(QCoreApplication::translate("MessageBox", "Stop &Queue"),
+                                      QMessageBox::DestructiveRole);
+      box.setStandardButtons(QMessageBox::Cancel);
+      // Enter and Esc both leave the job running.
+      box.setDefaultButton(QMessageBox::Cancel);
+      break;
   }
-  return openFolder;
+  return extra;
 }
 
 BoxAnswer AnswerOf(const MessageBoxRequest& request, const QMessageBox& box,
-                   const QPushButton* openFolder, int result) {
-  if (openFolder != nullptr && box.clickedButton() == openFolder) return BoxAnswer::kOpenFolder;
+                   const ExtraButtons& extra, int result) {
+  const QAbstractButton* clicked = box.clickedButton();
+  if (clicked != nullptr) {
+    if (clicked == extra.openFolder) return BoxAnswer::kOpenFolder;
+    if (clicked == extra.stopFile) return BoxAnswer::kStopFile;
+    if (clicked == extra.stopQueue) return BoxAnswer::kStopQueue;
+  }
   switch (result) {
     case QMessageBox::Ok: return BoxAnswer::kOk;
     case QMessageBox::Yes: return BoxAnswer::kYes;
@@ -71,9 +91,9 @@ BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
   if (Hook()) return Hook()(request);
   QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.caption),
                   QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
-  QPushButton* openFolder = AddButtons(box, request.buttons);
+  const ExtraButtons extra = AddButtons(box, request.buttons);
   const int result = box.exec();
-  return AnswerOf(request, box, openFolder, result);
+  return AnswerOf(request, box, extra, result);
 }
 
 void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnswer)> answered) {
@@ -86,10 +106,10 @@ void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnsw
       new QMessageBox(ToQtIcon(request.icon), QString::fromStdString(request.caption),
                       QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
-  QPushButton* openFolder = AddButtons(*box, request.buttons);
+  const ExtraButtons extra = AddButtons(*box, request.buttons);
   QObject::connect(box, &QDialog::finished, box,
-                   [request, box, openFolder, answered = std::move(answered)](int result) {
-                     if (answered) answered(AnswerOf(request, *box, openFolder, result));
+                   [request, box, extra, answered = std::move(answered)](int result) {
+                     if (answered) answered(AnswerOf(request, *box, extra, result));
                    });
   box->open();
 }

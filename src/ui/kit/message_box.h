@@ -11,9 +11,10 @@ class QWidget;
 namespace quillet::ui {
 
 // kOkOpenFolder: OK and "Open Folder", for a box that tells where files were made.
-enum class BoxButtons { kOk, kOkCancel, kYesNo, kOkOpenFolder };
+// kStopFileQueueCancel: "Stop File", "Stop Queue" and Cancel, for a stop while a queue runs.
+enum class BoxButtons { kOk, kOkCancel, kYesNo, kOkOpenFolder, kStopFileQueueCancel };
 enum class BoxIcon { kNone, kInformation, kExclamation, kQuestion };
-enum class BoxAnswer { kOk, kCancel, kYes, kNo, kOpenFolder };
+enum class BoxAnswer { kOk, kCancel, kYes, kNo, kOpenFolder, kStopFile, kStopQueue };
 
 struct MessageBoxRequest {
   QWidget* owner = nullptr;  // none: the box has no owner window
