@@ -1533,6 +1533,18 @@ Orange Striche darunter: Schlüsselbilder, an denen ein kopierter Clip beginnen 
         <source>Make Segments of the Cut Points</source>
         <translation>Aus den Schnittpunkten Abschnitte machen</translation>
     </message>
+    <message>
+        <source>A copy cuts here: this point is a key frame</source>
+        <translation>Eine Kopie schneidet hier: dieser Punkt ist ein Schlüsselbild</translation>
+    </message>
+    <message>
+        <source>A copy cuts at the key frame of %1, %2 s later</source>
+        <translation>Eine Kopie schneidet am Schlüsselbild bei %1, %2 s später</translation>
+    </message>
+    <message>
+        <source>A copy cuts at the key frame of %1, %2 s earlier</source>
+        <translation>Eine Kopie schneidet am Schlüsselbild bei %1, %2 s früher</translation>
+    </message>
 </context>
 <context>
     <name>quillet::ui::TimelineStripView</name>

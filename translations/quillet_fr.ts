@@ -1008,7 +1008,7 @@ Les extraits se trouvent dans %2</translation>
     </message>
     <message>
         <source>The exact cut encodes clips %1 again whole: nothing in them can be copied. A cut at key frames copies them.</source>
-        <translation>La coupe exacte réencode les clips %1 en entier : rien n'y peut être copié. Une coupe aux images clés les copie.</translation>
+        <translation>La coupe exacte réencode les clips %1 en entier : rien n&apos;y peut être copié. Une coupe aux images clés les copie.</translation>
     </message>
 </context>
 <context>
@@ -1532,6 +1532,18 @@ Traits orange en dessous : images clés, où un clip copié peut commencer.</tra
     <message>
         <source>Make Segments of the Cut Points</source>
         <translation>Faire des segments des points de coupe</translation>
+    </message>
+    <message>
+        <source>A copy cuts here: this point is a key frame</source>
+        <translation>Une copie coupe ici : ce point est une image clé</translation>
+    </message>
+    <message>
+        <source>A copy cuts at the key frame of %1, %2 s later</source>
+        <translation>Une copie coupe à l'image clé de %1, %2 s plus tard</translation>
+    </message>
+    <message>
+        <source>A copy cuts at the key frame of %1, %2 s earlier</source>
+        <translation>Une copie coupe à l'image clé de %1, %2 s plus tôt</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,10 @@ constexpr int kWindowGeometryBytes = 512;
 constexpr int kAnyHigh = 2147483647;
 // Five short names of profiles and their commas.
 constexpr std::size_t kRecentFormatsBytes = 512;
+// Some hundred segments with names, as base64.
+constexpr std::size_t kLastSegmentsBytes = 32768;
+constexpr char kLastSegmentsSourceKey[] = "LastSegmentsSource";
+constexpr char kLastSegmentsKey[] = "LastSegments";
 
 const MainKey kMainKeys[] = {
     {"OutputFolder", &AppSettings::OutputFolder, kFolderTextBytes, nullptr, 0, 0},
@@ -143,6 +147,10 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
       ini.ReadText(kMainSection, kRecentFormatsKey, defaults.RecentFormats, kRecentFormatsBytes);
   settings.JobEndCommand =
       ini.ReadText(kMainSection, kJobEndCommandKey, defaults.JobEndCommand, kFolderTextBytes);
+  settings.LastSegmentsSource = ini.ReadText(kMainSection, kLastSegmentsSourceKey,
+                                             defaults.LastSegmentsSource, kFolderTextBytes);
+  settings.LastSegments =
+      ini.ReadText(kMainSection, kLastSegmentsKey, defaults.LastSegments, kLastSegmentsBytes);
 
   const ProfileChoice defaultChoice;
   for (int i = 0; i < settings.ProfileCount; ++i) {
@@ -173,6 +181,14 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
   if (!settings.RecentFormats.empty()) {
     ini.WriteText(kMainSection, kRecentFormatsKey,
                   CutText(settings.RecentFormats, kRecentFormatsBytes));
+  }
+  // A file that never had segments keeps the lines it had.
+  if (!settings.LastSegments.empty() || ini.HasKey(kMainSection, kLastSegmentsKey)) {
+    ini.WriteText(kMainSection, kLastSegmentsSourceKey,
+                  CutText(settings.LastSegmentsSource, kFolderTextBytes));
+    // Cut short, the list would be damaged: rather none than a part.
+    ini.WriteText(kMainSection, kLastSegmentsKey,
+                  settings.LastSegments.size() < kLastSegmentsBytes ? settings.LastSegments : "");
   }
   // Emptied in the settings dialog, it is emptied in the file too.
   if (!settings.JobEndCommand.empty() || ini.HasKey(kMainSection, kJobEndCommandKey)) {

@@ -36,6 +36,10 @@ struct AppSettings {
   std::string RecentFormats;
   // Run when a job has made all its clips (core/job_end_command.h); written only once set.
   std::string JobEndCommand;
+  // The segments of the video open last, a CSV cut list in base64, and that video's path;
+  // written only once there were segments.
+  std::string LastSegmentsSource;
+  std::string LastSegments;
   int SplitMode = 0;
   int SplitNum = 4;
   int SplitSec = 600;

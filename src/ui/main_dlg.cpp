@@ -97,6 +97,35 @@ MainDlg::MainDlg(MainDlgContext context, QWidget* parent)
   if (!settings_.WindowGeometry.empty()) {
     restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(settings_.WindowGeometry)));
   }
+  RestoreLastSegments();
+}
+
+void MainDlg::RestoreLastSegments() {
+  if (settings_.LastSegments.empty()) return;
+  const std::string source =
+      QByteArray::fromBase64(QByteArray::fromStdString(settings_.LastSegmentsSource)).toStdString();
+  const std::string list =
+      QByteArray::fromBase64(QByteArray::fromStdString(settings_.LastSegments)).toStdString();
+  std::vector<Segment> segments;
+  std::string error;
+  // Checked against the video's length once it opens; a list that cannot be read is none.
+  constexpr double kAnyLength = 1e9;
+  if (source.empty() || !ReadCutList(list, kAnyLength, segments, error)) return;
+  timeline_->KeepSegmentsFor(source, std::move(segments));
+}
+
+void MainDlg::KeepLastSegments() {
+  const std::string& source = state_.m_strSourcePath;
+  if (source.empty()) return;
+  const std::vector<Segment>& segments = timeline_->Segments();
+  if (segments.empty() && settings_.LastSegments.empty()) return;
+  settings_.LastSegmentsSource = QByteArray::fromStdString(source).toBase64().toStdString();
+  settings_.LastSegments =
+      segments.empty()
+          ? std::string()
+          : QByteArray::fromStdString(WriteCutList(segments, CutListFormat::kCsv))
+                .toBase64()
+                .toStdString();
 }
 
 MainDlg::~MainDlg() {
@@ -165,6 +194,7 @@ void MainDlg::SaveChoices(bool mayTell) {
   if (!isFullScreen() && isVisible()) {
     settings_.WindowGeometry = saveGeometry().toBase64().toStdString();
   }
+  KeepLastSegments();
   std::string whyNot;
   SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath(), &whyNot);
   if (mayTell) TellSettingsNotSaved(whyNot);

@@ -174,6 +174,10 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void SaveChoices(bool mayTell = true);
   // Says once per run that the settings file cannot be written, and why.
   void TellSettingsNotSaved(const std::string& whyNot);
+  // The segments of the video open last, kept with the settings and given back when it is
+  // opened again after a new start.
+  void RestoreLastSegments();
+  void KeepLastSegments();
 
   // Window commands.
   bool RefuseWhileBusy(const char* text);

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -281,9 +282,13 @@ void TimelinePanel::SetVideo(const TimelineVideo& video) {
   if (!newVideo) return;
   // Each video keeps its own segments while the window runs.
   const auto kept = segmentsByVideo_.find(video.path);
-  segmentList_->SetSegments(video.open && kept != segmentsByVideo_.end() ? kept->second
-                                                                         : std::vector<Segment>{},
-                            video.duration);
+  std::vector<Segment> segments;
+  if (video.open && kept != segmentsByVideo_.end()) {
+    for (const Segment& segment : kept->second) {
+      if (!(video.duration > 0) || segment.end <= video.duration + 1e-3) segments.push_back(segment);
+    }
+  }
+  segmentList_->SetSegments(std::move(segments), video.duration);
   ShowSegmentsOnSlider();
   finder_->Stop();
   findingWhat_.clear();
@@ -366,10 +371,35 @@ bool TimelinePanel::StepToCutPoint(bool forward) {
   if (found < 0) return false;
   currentCutPoint_ = found;
   ShowFoundPoints();
+  TellNearestCopyStart();
   const double seconds = cutPoints_[static_cast<std::size_t>(found)];
   emit seekRequested(static_cast<int>(
       std::lround(std::clamp(seconds / video_.duration, 0.0, 1.0) * kTimelineScale)));
   return true;
+}
+
+void TimelinePanel::TellNearestCopyStart() {
+  if (keyFrameSeconds_.empty() || currentCutPoint_ < 0 ||
+      currentCutPoint_ >= static_cast<int>(cutPoints_.size())) {
+    return;
+  }
+  const double point = cutPoints_[static_cast<std::size_t>(currentCutPoint_)];
+  // A copied clip starts on the first key frame at or after its start.
+  const auto next = std::lower_bound(keyFrameSeconds_.begin(), keyFrameSeconds_.end(), point - 1e-6);
+  const double start = next != keyFrameSeconds_.end() ? *next : keyFrameSeconds_.back();
+  const QString text =
+      std::fabs(start - point) < 1e-3
+          ? tr("A copy cuts here: this point is a key frame")
+          : (start > point ? tr("A copy cuts at the key frame of %1, %2 s later")
+                           : tr("A copy cuts at the key frame of %1, %2 s earlier"))
+                .arg(FromStd(FormatPreciseTime(start)))
+                .arg(std::fabs(start - point), 0, 'f', 2);
+  strip_->SetStatusText(text);
+  strip_->setToolTip(text);
+  // Said for a moment over the pictures; the tooltip keeps it.
+  QTimer::singleShot(4000, strip_, [strip = strip_, text] {
+    if (strip->StatusText() == text) strip->SetStatusText({});
+  });
 }
 
 void TimelinePanel::RemoveCurrentCutPoint() {
@@ -463,6 +493,10 @@ void TimelinePanel::AddMarksAsSegment() {
 }
 
 const std::vector<Segment>& TimelinePanel::Segments() const { return segmentList_->Segments(); }
+
+void TimelinePanel::KeepSegmentsFor(const std::string& path, std::vector<Segment> segments) {
+  segmentsByVideo_[path] = std::move(segments);
+}
 
 bool TimelinePanel::JoinSegments() const {
   return segmentList_->Join() && !segmentList_->Segments().empty();
@@ -707,6 +741,7 @@ void TimelinePanel::SetUpScale() {
 }
 
 void TimelinePanel::ShowKeyFrameTicks(const std::vector<double>& seconds) {
+  keyFrameSeconds_ = seconds;
   std::vector<int> positions;
   const double duration = video_.duration;
   if (duration > 0) {

@@ -106,6 +106,9 @@ class TimelinePanel : public QWidget {
   // one (Add Segment, the A key); choosing one marks its range and goes to its start.
   void AddMarksAsSegment();
   const std::vector<Segment>& Segments() const;
+  // Segments a video gets when it opens (kept from an earlier run); those past its end then
+  // are left out.
+  void KeepSegmentsFor(const std::string& path, std::vector<Segment> segments);
   bool JoinSegments() const;
   // The open video's segments and their joining, replaced (a queued file's own).
   void SetSegments(const std::vector<Segment>& segments, bool join);
@@ -156,6 +159,8 @@ class TimelinePanel : public QWidget {
   void ImportSegments();
   void ExportSegments();
   void ShowNote(const QString& text);
+  // For a copy, where the clip of the current cut point would really start.
+  void TellNearestCopyStart();
   void ShowFoundPoints();
 
   TimelineVideo video_;
@@ -185,7 +190,8 @@ class TimelinePanel : public QWidget {
   CutPointFinder* finder_ = nullptr;
   QString findingWhat_;  // "Finding scene changes" while a search runs
   std::vector<double> cutPoints_;
-  std::vector<media::CutPoint> foundPoints_;  // the same, with their kinds and stretches
+  std::vector<media::CutPoint> foundPoints_;
+  std::vector<double> keyFrameSeconds_;  // where a copy can start, while the copy is chosen  // the same, with their kinds and stretches
   media::CutPointKind lastKind_ = media::CutPointKind::kScene;
   media::CutPointSettings lastSettings_;
   int currentCutPoint_ = -1;

@@ -625,13 +625,20 @@ TEST_F(DesktopWindowTest, FoundCutPointsAreMarkersToStepToAndToSplitAt) {
   const RunOutput made = RunCapture(
       {"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
        "testsrc2=s=160x120:r=25:d=2", "-f", "lavfi", "-i", "smptebars=s=160x120:r=25:d=2",
-       "-filter_complex", "[0][1]concat=n=2:v=1:a=0", "-c:v", "libx264", "-pix_fmt", "yuv420p",
-       video});
+       "-filter_complex", "[0][1]concat=n=2:v=1:a=0", "-c:v", "libx264", "-g", "25",
+       "-sc_threshold", "0", "-pix_fmt", "yuv420p", video});
   ASSERT_EQ(made.exitStatus, 0) << made.err;
+  // The copy is chosen: the window tells where a copy would cut instead.
+  PickProfile("generic-original");
   window->LoadVideo(video);
   auto* panel = window->findChild<ui::TimelinePanel*>();
   auto* strip = window->findChild<ui::TimelineStripView*>("timelineStrip");
   ASSERT_TRUE(panel && strip);
+  QElapsedTimer clock;
+  clock.start();
+  while (Timeline()->KeyFrameTicks().empty() && clock.elapsed() < 20000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
 
   QSignalSpy found(panel->Finder(), &ui::CutPointFinder::finished);
   panel->FindCutPoints(static_cast<int>(media::CutPointKind::kScene));
@@ -647,6 +654,8 @@ TEST_F(DesktopWindowTest, FoundCutPointsAreMarkersToStepToAndToSplitAt) {
   EXPECT_TRUE(panel->StepToCutPoint(true));
   EXPECT_EQ(strip->CurrentCutPoint(), 0);
   ASSERT_EQ(seeks.count(), 1);
+  // The change falls on a key frame (one every second).
+  EXPECT_TRUE(strip->StatusText().startsWith("A copy cuts")) << strip->StatusText().toStdString();
   EXPECT_FALSE(panel->StepToCutPoint(false));  // the thumb has not moved: none before 0 s
 
   // Split at them only when asked.

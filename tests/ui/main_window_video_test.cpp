@@ -283,6 +283,32 @@ TEST_F(MainWindowVideoTest, SegmentsOutOfOrderMakeAClipEachOrOneJoinedFile) {
   EXPECT_EQ(panel->Segments().size(), 2u);
 }
 
+TEST_F(MainWindowVideoTest, TheLastVideosSegmentsComeBackAfterANewStart) {
+  OpenVideo();
+  auto* panel = window->findChild<ui::TimelinePanel*>();
+  ASSERT_NE(panel, nullptr);
+  window->SetTimelinePosition(2500);
+  Click(ui::id::kMarkStart);
+  window->SetTimelinePosition(5000);
+  Click(ui::id::kMarkEnd);
+  Click(ui::id::kAddSegmentButton);
+  panel->SegmentRows()->Rename(0, "Part, \"one\"");
+  ASSERT_EQ(panel->Segments().size(), 1u);
+  const Segment kept = panel->Segments()[0];
+
+  // The window goes and its settings are written; the next start reads them from the file.
+  window.reset();
+  LoadFreshSettings();
+  OpenWindow();
+  panel = window->findChild<ui::TimelinePanel*>();
+  EXPECT_TRUE(panel->Segments().empty()) << "no video is open yet";
+  OpenVideo();
+  ASSERT_EQ(panel->Segments().size(), 1u);
+  EXPECT_NEAR(panel->Segments()[0].start, kept.start, 1e-3);
+  EXPECT_NEAR(panel->Segments()[0].end, kept.end, 1e-3);
+  EXPECT_EQ(panel->Segments()[0].name, "Part, \"one\"");
+}
+
 TEST_F(MainWindowVideoTest, SplitsIntoThreeReencodedClips) {
   OpenVideo();
   PickProfile("generic-mpeg1");
