@@ -14,7 +14,7 @@
 
 #include "clip_check.h"
 #include "disc_tool_common.h"
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 #include "output_part_folder.h"
 #include "protocol/tool_main.h"
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 
 namespace quillet::tools {
 namespace {

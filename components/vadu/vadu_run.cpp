@@ -15,10 +15,10 @@
 #include "clip_encoder.h"
 #include "copy_cut.h"
 #include "copy_within_size.h"
-#include "engine/clip_size_floor.h"
-#include "engine/copy_cut_mode.h"
-#include "engine/media_probe.h"
-#include "engine/part_folder.h"
+#include "media/clip_size_floor.h"
+#include "core/copy_cut_mode.h"
+#include "media/media_probe.h"
+#include "protocol/part_folder.h"
 #include "file_facts.h"
 #include "output_part_folder.h"
 #include "protocol/decode_script_reader.h"
@@ -38,9 +38,9 @@ namespace {
 constexpr std::chrono::milliseconds kProgressSpacing{180};
 
 // The source's facts read in this process; ffprobe where the library cannot open it here.
-bool ProbeSource(const std::string& video, engine::MediaFacts& facts, std::string& error) {
+bool ProbeSource(const std::string& video, media::MediaFacts& facts, std::string& error) {
   return ReadSourceFacts(video, facts, error) ||
-         engine::ProbeMedia(video, engine::kProbeBasic, facts, error);
+         media::ProbeMedia(video, media::kProbeBasic, facts, error);
 }
 
 // ffmpeg's rm muxer writes every video stream as RealVideo 1.0/2.0.
@@ -172,9 +172,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
 
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
-  engine::MediaFacts sourceFacts;
+  media::MediaFacts sourceFacts;
   if (!plan.keepAllStreams) {
-    engine::MediaFacts& facts = sourceFacts;
+    media::MediaFacts& facts = sourceFacts;
     std::string probeError;
     if (ProbeSource(video, facts, probeError)) {
       std::string notes;
@@ -188,7 +188,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << "streams\n";
     }
   } else {
-    engine::MediaFacts& facts = sourceFacts;
+    media::MediaFacts& facts = sourceFacts;
     std::string probeError;
     soundOnly = ProbeSource(video, facts, probeError) &&
                 !facts.hasVideo && facts.hasAudio;

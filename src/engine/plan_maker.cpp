@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "engine/command_builder.h"
 #include "engine/command_line.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "engine/key_frame_snap.h"
 
 namespace quillet {

@@ -24,15 +24,15 @@
 #include "platform/process_end.h"
 #include "engine/clip_planner.h"
 #include "engine/clip_count_limit.h"
-#include "engine/clip_size_floor.h"
+#include "media/clip_size_floor.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
 #include "engine/disc_image_builder.h"
 #include "engine/exact_cut_check.h"
 #include "engine/key_frame_snap.h"
 #include "engine/tool_log.h"
-#include "engine/media_probe.h"
-#include "engine/part_folder.h"
+#include "media/media_probe.h"
+#include "protocol/part_folder.h"
 #include "engine/plan_maker.h"
 #include "engine/segment_join.h"
 
@@ -50,9 +50,9 @@ constexpr char kCopyRefused[] =
 // Whether the source's streams can go into Matroska. A source ffprobe cannot read is left to
 // the tool, which reports its own failure.
 bool FitsMatroska(const std::string& sourcePath) {
-  engine::MediaFacts facts;
+  media::MediaFacts facts;
   std::string error;
-  if (!engine::ProbeMedia(sourcePath, engine::kProbeBasic, facts, error)) return true;
+  if (!media::ProbeMedia(sourcePath, media::kProbeBasic, facts, error)) return true;
   return MatroskaCarries(facts.videoCodec) && MatroskaCarries(facts.audioCodec);
 }
 constexpr double kBytesPerMegabyte = 1048576.0;
@@ -328,10 +328,10 @@ std::string SplitJobDriver::ExactCutObstacleOf(const Job& job) const {
       job.source.soundOnly || CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kExact) {
     return {};
   }
-  engine::MediaFacts facts;
+  media::MediaFacts facts;
   std::string error;
   // A source ffprobe cannot read is left to the tool, which says what it finds.
-  if (!engine::ProbeMedia(job.sourcePath, engine::kProbeBasic, facts, error)) return {};
+  if (!media::ProbeMedia(job.sourcePath, media::kProbeBasic, facts, error)) return {};
   return ExactCutObstacle(facts);
 }
 
@@ -383,10 +383,10 @@ void SplitJobDriver::TakePlan(const Job& job) {
     // A key-frame copy leaves out the clips without a key frame of their own.
     if (PlanNeedsKeyFrames(job) && CountClips(job.Request()) >= 2) {
       inputs.keyFrameTimes = job.source.keyFrameTimes;
-      engine::MediaFacts facts;
+      media::MediaFacts facts;
       std::string error;
       if (inputs.keyFrameTimes.empty() &&
-          engine::ProbeMedia(job.sourcePath, engine::kProbeKeyFrames, facts, error)) {
+          media::ProbeMedia(job.sourcePath, media::kProbeKeyFrames, facts, error)) {
         inputs.keyFrameTimes = std::move(facts.keyFrameTimes);
       }
     }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/json_text.h"
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 
 namespace quillet {
 namespace {

@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <thread>
 
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "ui/main_dlg.h"
 
 namespace quillet::ui {
@@ -31,10 +31,10 @@ void MainDlg::RefreshKeyFrameTicks() {
   keyFrameProbing_ = source;
   QPointer<MainDlg> self(this);
   std::thread([self, source] {
-    engine::MediaFacts facts;
+    media::MediaFacts facts;
     std::string error;
     // A source the probe cannot read simply gets no ticks.
-    engine::ProbeMedia(source, engine::kProbeKeyFrames, facts, error);
+    media::ProbeMedia(source, media::kProbeKeyFrames, facts, error);
     std::vector<double> times = std::move(facts.keyFrameTimes);
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),

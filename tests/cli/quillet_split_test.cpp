@@ -32,7 +32,7 @@
 #include "core/profile_database.h"
 #include "child_process.h"
 #include "engine/job_record.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
@@ -927,8 +927,8 @@ TEST_F(QuilletSplitTest, WindowJobAndCommandLineJobAtTheSameTime) {
 
   // The window's job is built from its own table, not the command line's.
   Job job;
-  engine::MediaFacts facts;
-  ASSERT_TRUE(engine::ProbeMedia(Video(1), engine::kProbeBasic, facts, error)) << error;
+  media::MediaFacts facts;
+  ASSERT_TRUE(media::ProbeMedia(Video(1), media::kProbeBasic, facts, error)) << error;
   ProfileTable table;
   std::vector<std::string> profileNames;
   ASSERT_EQ(DecodeProfileDatabase(QUILLET_RUNTIME_DIR, temp_.File("run/"), kDatabaseKey,

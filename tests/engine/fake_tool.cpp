@@ -49,8 +49,8 @@
 #include <vector>
 
 #include "engine/command_line.h"
-#include "engine/copy_cut_mode.h"
-#include "engine/part_folder.h"
+#include "core/copy_cut_mode.h"
+#include "protocol/part_folder.h"
 #include "protocol/posted_message.h"
 #include "protocol/shared_map.h"
 #include "protocol/status_block.h"

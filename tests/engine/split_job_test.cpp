@@ -14,7 +14,7 @@
 #include "core/format_text.h"
 
 #include "engine/command_line.h"
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 #include "platform/captured_run.h"
 #include "job_fixture.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
