@@ -5,8 +5,9 @@
 #include <string>
 #include <sys/types.h>
 
-#include "engine/message_pump.h"
 #include "engine/job_reporter.h"
+#include "engine/message_pump.h"
+#include "platform/spawn.h"
 
 namespace quillet {
 
@@ -41,8 +42,7 @@ class ToolRunner {
   MessagePump& pump_;
   std::string logFolder_;
   std::string logPath_;
-  pid_t pid_ = -1;
-  int pidFd_ = -1;
+  platform::SpawnedProcess tool_;  // the last launched tool
   pid_t lastPid_ = -1;
   int lastWaitStatus_ = -1;
 };
