@@ -133,7 +133,7 @@ int JoinClips(ToolSession& session, const std::vector<std::string>& args) {
     std::cerr << kToolName << ": " << error << '\n';
     return kToolFailed;
   }
-  std::cerr << ResultLine(placed) << std::endl;
+  session.AddFile(placed);
   return kToolDone;
 }
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "child_process.h"
 
@@ -72,6 +73,11 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
   outcome.status = child.Wait();
   outcome.endText = child.EndText();
   return outcome;
+}
+
+std::string_view DiskFullText() {
+  static const std::string text = std::strerror(ENOSPC);
+  return text;
 }
 
 // ffprobe's standard output lines, or nothing when it could not run or failed.

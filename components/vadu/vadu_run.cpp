@@ -70,10 +70,10 @@ double KilobitsAfter(const std::vector<std::string>& options, std::string_view f
 }
 
 // The finished clip takes its name, or the next free one when another program took that
-// meanwhile; the log's result line says which. Called last, once nothing reads the clip any
-// more: from here on it is in the user's folder.
+// meanwhile; the result line says which. Called last, once nothing reads the clip any more:
+// from here on it is in the user's folder.
 bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::string& wanted,
-               bool otherNameAllowed, std::ostream& log) {
+               bool otherNameAllowed, ToolSession& session, std::ostream& log) {
   std::string placed;
   std::string error;
   if (!part.Place(clipName, clipName, otherNameAllowed, placed, error)) {
@@ -81,7 +81,7 @@ bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::s
     return false;
   }
   if (placed != wanted) log << "vadu: " << wanted << " was taken; the clip is " << placed << '\n';
-  log << ResultLine(placed) << std::endl;
+  session.AddFile(placed);
   return true;
 }
 
@@ -225,6 +225,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       // Asked for by name: said, never replaced behind the user's back. The job offers the
       // key-frame cut.
       log << "vadu: " << kExactCutUnavailableSign << part.Shown(result.error) << '\n';
+      session.SetExactCutUnavailable(part.Shown(result.error));
       return fail(kToolFailed);
     }
     if (!result.ok && result.exactUnavailable) {
@@ -373,7 +374,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
-  if (!PlaceClip(part, clipName, wanted, request.otherNameAllowed, log)) return kToolFailed;
+  if (!PlaceClip(part, clipName, wanted, request.otherNameAllowed, session, log)) {
+    return kToolFailed;
+  }
   progress.FinishClip();
   return kToolDone;
 }

@@ -3,7 +3,6 @@
 
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,7 +29,6 @@
 #include "engine/disc_image_builder.h"
 #include "engine/exact_cut_check.h"
 #include "engine/key_frame_snap.h"
-#include "engine/tool_log.h"
 #include "media/media_probe.h"
 #include "protocol/part_folder.h"
 #include "engine/plan_maker.h"
@@ -86,12 +84,12 @@ bool IsFormatRefusal(const std::string& reason) {
   return false;
 }
 
-// The path the tool gave the clip planned as `planned`: its log's result line names it when
-// the planned name was taken meanwhile. Only the file's name is taken from there, in the
-// planned clip's folder.
-std::string PlacedClipPath(const std::string& planned, const std::string& logPath) {
-  const std::string said = LogResultFile(logPath);
-  if (said.empty()) return planned;
+// The path the tool gave the clip planned as `planned`: its result line names it when the
+// planned name was taken meanwhile. Only the file's name is taken from there, in the planned
+// clip's folder.
+std::string PlacedClipPath(const std::string& planned, const ToolEnd& end) {
+  if (end.line.files.empty()) return planned;
+  const std::string& said = end.line.files.front();
   const std::string name = said.substr(said.rfind('/') + 1);
   if (name.empty() || name == "." || name == "..") return planned;
   return FolderOfPath(planned) + name;
@@ -246,7 +244,7 @@ void SplitJobDriver::Run(const Job& job) {
   clipList_.clear();
   madeClips_.clear();
   failedRunLog_.clear();
-  failedRunStatus_ = -1;
+  failedRunEnd_ = {};
   // The file every clip is cut from; a replaced or rewritten one stops the job.
   if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
 
@@ -297,7 +295,7 @@ void SplitJobDriver::Run(const Job& job) {
   // decode cleanly): it wrote nothing for that clip, and the job is offered again at key
   // frames. Exactly cut clips beside key-frame ones would leave gaps, so this job's clips go.
   if (lastResult_ == kToolFailed && mayCutAgain) {
-    const std::string obstacle = LogTextAfter(failedRunLog_, kExactCutUnavailableSign);
+    const std::string& obstacle = failedRunEnd_.line.exactCutUnavailable;
     if (!obstacle.empty()) {
       for (const std::string& clip : madeClips_) ::unlink(clip.c_str());
       madeClips_.clear();
@@ -500,10 +498,10 @@ bool SplitJobDriver::RunClips(const Job& job) {
     if (!done) {
       RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
       failedRunLog_ = ctx_.runner.LastLogPath();
-      failedRunStatus_ = ctx_.runner.LastWaitStatus();
+      failedRunEnd_ = ctx_.runner.LastEnd();
     }
     const std::string madePath =
-        done && !reused ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
+        done && !reused ? PlacedClipPath(clipPath, ctx_.runner.LastEnd()) : clipPath;
     clipList_.back() = madePath;
     if (!SourceUnchanged(job)) {
       // Cut (in part) from another file than the one planned: no clip of this job.
@@ -542,10 +540,7 @@ struct RunningClip {
   std::string path;
   ClipJob clip;
   JobRecord::Run* run = nullptr;
-  std::unique_ptr<MessagePipe> pipe;
-  pid_t pid = -1;
-  int pidFd = -1;
-  std::string logPath;
+  std::unique_ptr<ToolProcess> tool;
   std::size_t listIndex = 0;  // in the job's clip list
 };
 
@@ -563,12 +558,9 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
   bool sourceChanged = false;
 
   auto drain = [&](RunningClip& r) {
-    PostedMessage record;
-    while (r.pipe->Take(record)) {
-      if (record.message == WM_TOOL_PROGRESS) {
-        ctx_.progress.OnClipProgress(r.index, r.path, record.wParam, record.lParam);
-      }
-    }
+    r.tool->HandOnProgress([&](std::uint32_t message, std::uint32_t kind, std::int64_t value) {
+      if (message == WM_TOOL_PROGRESS) ctx_.progress.OnClipProgress(r.index, r.path, kind, value);
+    });
   };
 
   while (true) {
@@ -588,12 +580,8 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       r.clip = ClipToMake(request, next, 0.0);
       r.path = r.clip.outputPath;
       r.run = ctx_.record.BeginRun();
-      r.pipe = std::make_unique<MessagePipe>();
-      if (!r.run || !r.pipe->IsOpen()) {
-        Tell(r.run ? std::string("Error! No message pipe can be made for the encoder tool: ") +
-                         std::strerror(errno)
-                   : RecordFailedText());
-        if (r.run) ctx_.record.EndRun(r.run, false);
+      if (!r.run) {
+        Tell(RecordFailedText());
         startFailed = stopStarting = true;
         break;
       }
@@ -604,14 +592,19 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         startFailed = stopStarting = true;
         break;
       }
-      r.pid = ctx_.runner.StartTool(toolPath, commandLine, r.pipe->WriteFd(), r.logPath);
-      if (r.pid < 0) {
+      r.tool = std::make_unique<ToolProcess>();
+      if (!ctx_.runner.StartTool(toolPath, commandLine, *r.tool)) {
         ctx_.record.EndRun(r.run, false);
-        ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+        // No pipe of its own could be made, or the tool could not be started.
+        if (r.tool->StartError().empty()) {
+          Tell(std::string("Error! No message pipe can be made for the encoder tool: ") +
+               std::strerror(errno));
+        } else {
+          ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+        }
         startFailed = stopStarting = true;
         break;
       }
-      r.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, r.pid, 0));
       r.listIndex = clipList_.size();
       clipList_.push_back(r.path);
       if (next == 0) ctx_.progress.SetClip(0, r.path);
@@ -623,31 +616,27 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
 
     std::vector<pollfd> watched;
     for (const RunningClip& r : running) {
-      watched.push_back({r.pidFd, POLLIN, 0});
-      watched.push_back({r.pipe->ReadFd(), POLLIN, 0});
+      watched.push_back({r.tool->PidFd(), POLLIN, 0});
+      watched.push_back({r.tool->ProgressFd(), POLLIN, 0});
     }
     ctx_.pump.Wait(watched, kEncoderWaitSliceMs);
     for (RunningClip& r : running) drain(r);
     ctx_.pump.PumpMessages();
 
     for (auto it = running.begin(); it != running.end();) {
-      int waitStatus = -1;
-      const pid_t reaped = ::waitpid(it->pid, &waitStatus, WNOHANG);
-      if (reaped != it->pid) waitStatus = -1;
-      if (reaped != it->pid && !(reaped < 0 && errno == ECHILD)) {
+      if (!it->tool->TryFinish()) {
         ++it;
         continue;
       }
       drain(*it);
       const int result = LoadShared(it->run->Block().resultCode);
       ctx_.record.EndRun(it->run, false);
-      if (it->pidFd >= 0) ::close(it->pidFd);
       // A failed run gave nothing the clip's name; a killed one may have left its part
       // folder. A clip cut from a changed source is no clip of this job.
       const bool unchanged = SourceUnchanged(job);
       const bool done = result == kToolDone;
-      if (!done) RemovePartFoldersOf(job.outputFolder, it->pid);
-      if (done) it->path = PlacedClipPath(it->path, it->logPath);
+      if (!done) RemovePartFoldersOf(job.outputFolder, it->tool->Pid());
+      if (done) it->path = PlacedClipPath(it->path, it->tool->End());
       clipList_[it->listIndex] = it->path;
       if (done && !unchanged) ::unlink(it->path.c_str());
       if (!unchanged) {
@@ -662,8 +651,8 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         // and those running finish.
         if (outcome == kToolDone) {
           outcome = result;
-          failedRunLog_ = it->logPath;
-          failedRunStatus_ = waitStatus;
+          failedRunLog_ = it->tool->LogPath();
+          failedRunEnd_ = it->tool->End();
         }
         stopStarting = true;
       }
@@ -745,25 +734,29 @@ void SplitJobDriver::TellSourceChanged(const Job& job) {
 }
 
 bool SplitJobDriver::LastFailureMayPassOnRetry() const {
-  if (lastResult_ == kToolDone || lastResult_ == kToolCancelled || failedRunStatus_ < 0 ||
-      !WIFSIGNALED(failedRunStatus_)) {
-    return false;
-  }
-  const int signalNumber = WTERMSIG(failedRunStatus_);
+  if (lastResult_ == kToolDone || lastResult_ == kToolCancelled) return false;
+  // The tool's own word: its disk was full.
+  if (failedRunEnd_.line.retry) return true;
+  const int status = failedRunEnd_.waitStatus;
+  if (status < 0 || !WIFSIGNALED(status)) return false;
+  const int signalNumber = WTERMSIG(status);
   return signalNumber == SIGKILL || signalNumber == SIGTERM || signalNumber == SIGHUP;
 }
 
 std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
-  // Only the log of this job's failed run: the runner may still name an earlier job's.
+  // Only this job's failed run: the runner may still hold an earlier job's.
   const std::string& log = failedRunLog_;
-  const std::string reason = LastLogReason(log);
+  const std::string& reason = failedRunEnd_.line.reason;
   std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefused
                                                                            : kFailedText;
   // A tool that was killed or crashed could not say why itself.
-  const int status = failedRunStatus_;
+  const int status = failedRunEnd_.waitStatus;
   if (status >= 0 && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > kToolCancelled &&
                                                 WEXITSTATUS(status) != kToolFatal))) {
     text += "The encoder tool " + platform::ProcessEndText(status) + " before it finished the clip.\n";
+  } else if (status >= 0 && !failedRunEnd_.wroteLine) {
+    text += "The encoder tool ended without a result (it " + platform::ProcessEndText(status) +
+            ").\n";
   }
   if (!reason.empty()) text += reason + "\n";
   if (!log.empty()) text += "Details: " + log + "\n";

@@ -12,6 +12,7 @@
 #include "engine/job.h"
 #include "engine/job_context.h"
 #include "engine/plan.h"
+#include "engine/tool_process.h"
 
 namespace quillet {
 
@@ -73,8 +74,8 @@ class SplitJobDriver {
   // when it stopped at a check or a tool could not start.
   int LastResult() const { return lastResult_; }
   // The last job failed for a reason that running it again may not meet: its tool was killed
-  // from outside (SIGKILL, as a memory or time limit does; SIGTERM, SIGHUP). A tool that
-  // crashed, met a full disk or refused its input would fail again.
+  // from outside (SIGKILL, as a memory or time limit does; SIGTERM, SIGHUP), or it said that
+  // its disk was full. A tool that crashed or refused its input would fail again.
   bool LastFailureMayPassOnRetry() const;
   // The folder of the last job when it was kept (the job failed): its tools' logs are there.
   const std::string& KeptWorkFolder() const { return keptWorkFolder_; }
@@ -150,7 +151,7 @@ class SplitJobDriver {
   std::string keptWorkFolder_;
   struct stat source_ {};
   std::string failedRunLog_;  // the log of the run that decided a failed outcome
-  int failedRunStatus_ = -1;  // how that run's tool ended (waitpid's status), -1 unknown
+  ToolEnd failedRunEnd_;      // how that run ended, and its result line
 };
 
 }  // namespace quillet

@@ -2,12 +2,13 @@
 #pragma once
 // Starts a tool hidden, in its own session, and waits for it while its messages are
 // dispatched.
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
 #include "engine/job_reporter.h"
 #include "engine/message_pump.h"
-#include "platform/spawn.h"
+#include "engine/tool_process.h"
 
 namespace quillet {
 
@@ -29,11 +30,14 @@ class ToolRunner {
   pid_t LastPid() const { return lastPid_; }
   int LastWaitStatus() const { return lastWaitStatus_; }
 
-  // Starts a tool as LaunchTool does, but with `pipeFd` as its message pipe, its log at a
-  // fresh path in the log folder (returned in `logPath`), and no message when it cannot
-  // start; the caller waits for it. -1 when it did not start.
-  pid_t StartTool(const std::string& toolPath, const std::string& commandLine, int pipeFd,
-                  std::string& logPath);
+  // How the last launched tool's run ended, once waited for: its result line among it.
+  const ToolEnd& LastEnd() const { return lastEnd_; }
+
+  // Starts a tool as LaunchTool does, but with a message pipe of its own, its log at a fresh
+  // path in the log folder, and no message when it cannot start; the caller waits for it.
+  // False when it did not start.
+  bool StartTool(const std::string& toolPath, const std::string& commandLine,
+                 ToolProcess& tool);
   // Where the logs of later runs go; ends in '/'.
   void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 
@@ -42,7 +46,8 @@ class ToolRunner {
   MessagePump& pump_;
   std::string logFolder_;
   std::string logPath_;
-  platform::SpawnedProcess tool_;  // the last launched tool
+  std::unique_ptr<ToolProcess> tool_;  // the last launched tool
+  ToolEnd lastEnd_;
   pid_t lastPid_ = -1;
   int lastWaitStatus_ = -1;
 };

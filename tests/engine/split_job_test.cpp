@@ -217,7 +217,9 @@ TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
   StartSplitting();
   ASSERT_EQ(reporter.messages.size(), 1u);
   EXPECT_EQ(reporter.messages[0].text.rfind(kFailed, 0), 0u) << reporter.messages[0].text;
-  EXPECT_NE(reporter.messages[0].text.find("ends without a result"), std::string::npos);
+  EXPECT_NE(reporter.messages[0].text.find("The encoder tool ended without a result"),
+            std::string::npos)
+      << reporter.messages[0].text;
   ASSERT_EQ(driver.ClipList().size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
   EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[1])) << "the cut-short clip is removed";
