@@ -244,6 +244,7 @@ void SplitJobDriver::Run(const Job& job) {
   clipList_.clear();
   madeClips_.clear();
   failedRunLog_.clear();
+  lastRunLog_.clear();
   failedRunEnd_ = {};
   // The file every clip is cut from; a replaced or rewritten one stops the job.
   if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
@@ -443,102 +444,15 @@ int SplitJobDriver::ToolsAtOnce(const Job& job) const {
   return std::max(1, std::min(job.parallelTools, clipCount_));
 }
 
-bool SplitJobDriver::RunClips(const Job& job) {
-  const SplitRequest request = job.Request();
-  const int limit = ToolsAtOnce(job);
-  if (limit > 1) return RunClipsAtOnce(job, limit);
-  StatusBlock& block = ctx_.Block();
-  const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
-
-  for (int i = 0; i < clipCount_; ++i) {
-    const std::string clipPath = ClipToMake(request, i, 0.0).outputPath;
-    const int unitIndex = unitsToRun_[static_cast<std::size_t>(i)];
-    ctx_.progress.SetClip(i, clipPath);
-    clipList_.push_back(clipPath);
-
-    ClipJob clip = ClipToMake(request, i, block.rangePosition);
-    clip.outputPath = clipPath;
-    const double positionBefore = block.rangePosition;
-    // A tool that ends without a word of its own (killed, crashed) must not pass for the
-    // previous clip's success.
-    StoreShared(block.resultCode, kToolFailed);
-    if (!SourceUnchanged(job)) {
-      TellSourceChanged(job);
-      return false;
-    }
-    JobRecord::Run* run = ctx_.record.BeginRun();
-    if (!run) {
-      Tell(RecordFailedText());
-      return false;
-    }
-    const std::string commandLine = CommandLineFor(job, i, run->Name(), positionBefore);
-    // Times planned during the job can be a digit longer than the check before it assumed.
-    if (!CommandFits(i, commandLine)) {
-      ctx_.record.EndRun(run, false);
-      return false;
-    }
-    const bool started = ctx_.runner.LaunchTool(toolPath, commandLine);
-    if (started) ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
-    ctx_.record.EndRun(run, started);
-    if (!started) return false;
-
-    bool done = LoadShared(block.resultCode) == kToolDone;
-    // A unit's clip whose name another run of the unit took meanwhile: the file there is
-    // the unit's clip when it holds what the plan says.
-    bool reused = false;
-    if (!done && takenNameHolds_ && NameTaken(clipPath) &&
-        takenNameHolds_(plan_.units[static_cast<std::size_t>(unitIndex)])) {
-      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
-      StoreShared(block.resultCode, kToolDone);
-      done = reused = true;
-    }
-    // A tool gives a clip its name only once it is whole, so a failed run left nothing under
-    // it (and the name may be another job's by now); a killed one may have left its part
-    // folder.
-    if (!done) {
-      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
-      failedRunLog_ = ctx_.runner.LastLogPath();
-      failedRunEnd_ = ctx_.runner.LastEnd();
-    }
-    const std::string madePath =
-        done && !reused ? PlacedClipPath(clipPath, ctx_.runner.LastEnd()) : clipPath;
-    clipList_.back() = madePath;
-    if (!SourceUnchanged(job)) {
-      // Cut (in part) from another file than the one planned: no clip of this job.
-      if (done && !reused) ::unlink(madePath.c_str());
-      TellSourceChanged(job);
-      return false;
-    }
-    if (done) {
-      madeClips_.push_back(madePath);
-      ctx_.progress.ClipFinished(i);
-      const double end = request.splitMode == kSplitEveryMegabytes
-                             ? request.markStart + block.rangePosition
-                             : clip.startSeconds + clip.lengthSeconds;
-      ReportClipMade({unitIndex, madePath, clip.startSeconds, end, FileBytes(madePath), reused});
-    }
-    if (request.splitMode == kSplitEveryMegabytes) {
-      if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
-      // The tool says it reached the end of the range by setting the position to its length.
-      // A clip short of the limit does not end the job: a container that takes no filler
-      // (Matroska, transport streams) leaves every clip short, and the rest of the range
-      // would be in no clip. A clip that moved the position nowhere does.
-      if (block.rangePosition >= block.rangeLength || !(block.rangePosition > positionBefore))
-        break;
-    }
-    if (!done) break;
-  }
-  return true;
-}
-
 namespace {
 
-// One clip's tool while several run.
+// One clip's tool while it runs.
 struct RunningClip {
   int index = 0;  // among the clips this job runs
   int unit = 0;   // in the plan
   std::string path;
   ClipJob clip;
+  double positionBefore = 0.0;  // clips of N MB: where in the range it started
   JobRecord::Run* run = nullptr;
   std::unique_ptr<ToolProcess> tool;
   std::size_t listIndex = 0;  // in the job's clip list
@@ -546,8 +460,14 @@ struct RunningClip {
 
 }  // namespace
 
-bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
+bool SplitJobDriver::RunClips(const Job& job) {
   const SplitRequest request = job.Request();
+  const bool bySize = request.splitMode == kSplitEveryMegabytes;
+  // One at a time is the same loop with a limit of one; then the job's record follows each
+  // run, so that a clip of N MB starts where the last one ended. Several at once each keep a
+  // record of their own.
+  const int limit = ToolsAtOnce(job);
+  const bool carryRecord = limit == 1;
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
   std::vector<RunningClip> running;
@@ -562,6 +482,103 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
       if (message == WM_TOOL_PROGRESS) ctx_.progress.OnClipProgress(r.index, r.path, kind, value);
     });
   };
+  // Starts clip `next`; false (after saying why) when it cannot be started.
+  auto start = [&]() {
+    RunningClip r;
+    r.index = next;
+    r.unit = unitsToRun_[static_cast<std::size_t>(next)];
+    r.positionBefore = block.rangePosition;
+    r.clip = ClipToMake(request, next, bySize ? r.positionBefore : 0.0);
+    r.path = r.clip.outputPath;
+    r.run = ctx_.record.BeginRun();
+    if (!r.run) {
+      Tell(RecordFailedText());
+      return false;
+    }
+    // A tool that ends without a word of its own (killed, crashed) must not pass for the
+    // previous clip's success.
+    StoreShared(r.run->Block().resultCode, kToolFailed);
+    const std::string commandLine = CommandLineFor(job, next, r.run->Name(), r.positionBefore);
+    // Times planned during the job can be a digit longer than the check before it assumed.
+    if (!CommandFits(next, commandLine)) {
+      ctx_.record.EndRun(r.run, false);
+      return false;
+    }
+    r.tool = std::make_unique<ToolProcess>();
+    if (!ctx_.runner.StartTool(toolPath, commandLine, *r.tool)) {
+      ctx_.record.EndRun(r.run, false);
+      // No pipe of its own could be made, or the tool could not be started.
+      if (r.tool->StartError().empty()) {
+        Tell(std::string("Error! No message pipe can be made for the encoder tool: ") +
+             std::strerror(errno));
+      } else {
+        ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+      }
+      return false;
+    }
+    r.listIndex = clipList_.size();
+    clipList_.push_back(r.path);
+    ctx_.progress.SetClip(r.index, r.path);
+    running.push_back(std::move(r));
+    ++next;
+    return true;
+  };
+  // The clip's tool has ended: takes its clip, or its failure.
+  auto finish = [&](RunningClip& r) {
+    drain(r);
+    int result = LoadShared(r.run->Block().resultCode);
+    const ToolEnd& end = r.tool->End();
+    lastRunLog_ = r.tool->LogPath();
+    ctx_.record.EndRun(r.run, carryRecord);
+    const bool unchanged = SourceUnchanged(job);
+    // A unit's clip whose name another run of the unit took meanwhile: the file there is
+    // the unit's clip when it holds what the plan says.
+    bool reused = false;
+    if (result != kToolDone && takenNameHolds_ && NameTaken(r.path) &&
+        takenNameHolds_(plan_.units[static_cast<std::size_t>(r.unit)])) {
+      result = kToolDone;
+      reused = true;
+    }
+    const bool done = result == kToolDone;
+    // A tool gives a clip its name only once it is whole, so a failed run left nothing under
+    // it (and the name may be another job's by now); a killed one may have left its part
+    // folder.
+    if (!done || reused) RemovePartFoldersOf(job.outputFolder, r.tool->Pid());
+    if (done && !reused) r.path = PlacedClipPath(r.path, end);
+    clipList_[r.listIndex] = r.path;
+    if (!unchanged) {
+      // Cut (in part) from another file than the one planned: no clip of this job.
+      if (done && !reused) ::unlink(r.path.c_str());
+      sourceChanged = stopStarting = true;
+      return;
+    }
+    if (done) {
+      madeClips_.push_back(r.path);
+      ctx_.progress.ClipFinished(r.index);
+      const double endSeconds = bySize ? request.markStart + block.rangePosition
+                                       : r.clip.startSeconds + r.clip.lengthSeconds;
+      ReportClipMade({r.unit, r.path, r.clip.startSeconds, endSeconds, FileBytes(r.path), reused});
+    } else if (outcome == kToolDone) {
+      // The first clip that did not succeed decides the job's outcome; no new clip starts,
+      // and those running finish.
+      outcome = result;
+      failedRunLog_ = r.tool->LogPath();
+      failedRunEnd_ = end;
+    }
+    if (!done) stopStarting = true;
+    if (bySize) {
+      if (block.rangeLength > 0) {
+        ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
+      }
+      // The tool says it reached the end of the range by setting the position to its length.
+      // A clip short of the limit does not end the job: a container that takes no filler
+      // (Matroska, transport streams) leaves every clip short, and the rest of the range
+      // would be in no clip. A clip that moved the position nowhere does.
+      if (block.rangePosition >= block.rangeLength || !(block.rangePosition > r.positionBefore)) {
+        stopStarting = true;
+      }
+    }
+  };
 
   while (true) {
     while (!stopStarting && static_cast<int>(running.size()) < limit && next < clipCount_) {
@@ -574,46 +591,15 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         sourceChanged = stopStarting = true;
         break;
       }
-      RunningClip r;
-      r.index = next;
-      r.unit = unitsToRun_[static_cast<std::size_t>(next)];
-      r.clip = ClipToMake(request, next, 0.0);
-      r.path = r.clip.outputPath;
-      r.run = ctx_.record.BeginRun();
-      if (!r.run) {
-        Tell(RecordFailedText());
+      if (!start()) {
         startFailed = stopStarting = true;
         break;
       }
-      StoreShared(r.run->Block().resultCode, kToolFailed);
-      const std::string commandLine = CommandLineFor(job, next, r.run->Name(), 0.0);
-      if (!CommandFits(next, commandLine)) {
-        ctx_.record.EndRun(r.run, false);
-        startFailed = stopStarting = true;
-        break;
-      }
-      r.tool = std::make_unique<ToolProcess>();
-      if (!ctx_.runner.StartTool(toolPath, commandLine, *r.tool)) {
-        ctx_.record.EndRun(r.run, false);
-        // No pipe of its own could be made, or the tool could not be started.
-        if (r.tool->StartError().empty()) {
-          Tell(std::string("Error! No message pipe can be made for the encoder tool: ") +
-               std::strerror(errno));
-        } else {
-          ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
-        }
-        startFailed = stopStarting = true;
-        break;
-      }
-      r.listIndex = clipList_.size();
-      clipList_.push_back(r.path);
-      if (next == 0) ctx_.progress.SetClip(0, r.path);
-      running.push_back(std::move(r));
-      ++next;
     }
     ctx_.progress.SetClipsRunning(static_cast<int>(running.size()));
     if (running.empty()) break;
 
+    // Wakes when a tool ends or reports; a kernel without pidfds needs the slice.
     std::vector<pollfd> watched;
     for (const RunningClip& r : running) {
       watched.push_back({r.tool->PidFd(), POLLIN, 0});
@@ -628,34 +614,7 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         ++it;
         continue;
       }
-      drain(*it);
-      const int result = LoadShared(it->run->Block().resultCode);
-      ctx_.record.EndRun(it->run, false);
-      // A failed run gave nothing the clip's name; a killed one may have left its part
-      // folder. A clip cut from a changed source is no clip of this job.
-      const bool unchanged = SourceUnchanged(job);
-      const bool done = result == kToolDone;
-      if (!done) RemovePartFoldersOf(job.outputFolder, it->tool->Pid());
-      if (done) it->path = PlacedClipPath(it->path, it->tool->End());
-      clipList_[it->listIndex] = it->path;
-      if (done && !unchanged) ::unlink(it->path.c_str());
-      if (!unchanged) {
-        sourceChanged = stopStarting = true;
-      } else if (done) {
-        madeClips_.push_back(it->path);
-        ctx_.progress.ClipFinished(it->index);
-        ReportClipMade({it->unit, it->path, it->clip.startSeconds,
-                        it->clip.startSeconds + it->clip.lengthSeconds, FileBytes(it->path)});
-      } else {
-        // The first clip that did not succeed decides the job's outcome; no new clip starts,
-        // and those running finish.
-        if (outcome == kToolDone) {
-          outcome = result;
-          failedRunLog_ = it->tool->LogPath();
-          failedRunEnd_ = it->tool->End();
-        }
-        stopStarting = true;
-      }
+      finish(*it);
       it = running.erase(it);
     }
   }

@@ -102,7 +102,9 @@ TEST_F(SplitJobTest, PressingSplitDuringAJobOnlyStoresTheSettings) {
 TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   settings.CPUUsage = 2;
   const std::string argvPath = temp.File("argv");
-  UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv \"" + argvPath + "\"");
+  // Reports far enough apart that the display does not hold them back as too frequent.
+  UseProfile(0, "generic-avi", ".avi",
+             "-fake-progress 2 -fake-stamp 210 -fake-argv \"" + argvPath + "\"");
   StartSplitting();
 
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
@@ -127,7 +129,8 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   EXPECT_EQ(block.cancelRequest, 0);
   EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
   EXPECT_EQ(block.hwndNotify, kToolPipeDescriptor);
-  EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
+  EXPECT_FALSE(reporter.reports.empty())
+      << "progress from the tool reached the window while it waited";
   EXPECT_FALSE(reporter.busy);
 }
 
@@ -652,6 +655,9 @@ TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
   StartSplitting();
   // Each clip started where the last one ended; the last takes the two seconds left.
   EXPECT_EQ(driver.ClipList().size(), 4u);
+  std::vector<double> starts;
+  for (const ClipReport& clip : reporter.clips) starts.push_back(clip.startSeconds);
+  EXPECT_EQ(starts, (std::vector<double>{0.0, 10.0, 20.0, 30.0}));
 }
 
 }  // namespace
