@@ -65,8 +65,9 @@ bool SegmentJoiner::Join(const std::vector<std::string>& clips, std::string& joi
     return fail(why);
   }
   const std::vector<std::string>& files = ctx_.runner.LastEnd().line.files;
-  joined = files.empty() ? wanted
-                         : FolderOfPath(wanted) + files.front().substr(files.front().rfind('/') + 1);
+  joined = files.empty()
+               ? wanted
+               : FolderOfPath(wanted) + files.front().substr(files.front().rfind('/') + 1);
   return true;
 }
 

@@ -714,8 +714,8 @@ std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
                                                 WEXITSTATUS(status) != kToolFatal))) {
     text += "The encoder tool " + platform::ProcessEndText(status) + " before it finished the clip.\n";
   } else if (status >= 0 && !failedRunEnd_.wroteLine) {
-    text += "The encoder tool ended without a result (it " + platform::ProcessEndText(status) +
-            ").\n";
+    text +=
+        "The encoder tool ended without a result (it " + platform::ProcessEndText(status) + ").\n";
   }
   if (!reason.empty()) text += reason + "\n";
   if (!log.empty()) text += "Details: " + log + "\n";

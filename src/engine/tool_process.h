@@ -21,7 +21,7 @@ namespace quillet {
 
 // What a finished run came to.
 struct ToolEnd {
-  int waitStatus = -1;      // as waitpid() gave it; -1 when someone else reaped the tool
+  int waitStatus = -1;     // as waitpid() gave it; -1 when someone else reaped the tool
   bool wroteLine = false;  // false: killed, crashed, or no tool of ours
   ToolResultLine line;     // as the tool wrote it; a tool that wrote none: failed, no more
 };
@@ -52,9 +52,8 @@ class ToolProcess {
   const std::string& LogPath() const { return logPath_; }
 
   // Hands every record waiting in its own pipe to `take` (message, wParam, lParam).
-  void HandOnProgress(
-      const std::function<void(std::uint32_t message, std::uint32_t wParam, std::int64_t lParam)>&
-          take);
+  void HandOnProgress(const std::function<void(std::uint32_t message, std::uint32_t wParam,
+                                               std::int64_t lParam)>& take);
   // Gentle then firm: SIGTERM now, SIGKILL after a grace.
   void Cancel() { process_.Cancel(); }
 

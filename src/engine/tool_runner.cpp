@@ -50,8 +50,6 @@ int ToolRunner::LaunchTool(const std::string& toolPath, const std::string& comma
     return 0;
   }
   logPath_ = tool_->LogPath();
-  lastPid_ = tool_->Pid();
-  lastWaitStatus_ = -1;
   return 1;
 }
 
@@ -76,7 +74,6 @@ void ToolRunner::WaitForTool(int sliceMilliseconds) {
     if (tool_->TryFinish()) break;
   }
   lastEnd_ = tool_->End();
-  lastWaitStatus_ = lastEnd_.waitStatus;
   // Reports posted just before the exit are in the pipe by now.
   pump_.PumpMessages();
 }

@@ -25,10 +25,6 @@ class ToolRunner {
   // Returns when the last launched tool has ended, dispatching its messages as they come.
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
-  // The last launched tool's process id, and how it ended (waitpid's status; -1 while
-  // unknown, as when someone else reaped it).
-  pid_t LastPid() const { return lastPid_; }
-  int LastWaitStatus() const { return lastWaitStatus_; }
 
   // How the last launched tool's run ended, once waited for: its result line among it.
   const ToolEnd& LastEnd() const { return lastEnd_; }
@@ -36,8 +32,7 @@ class ToolRunner {
   // Starts a tool as LaunchTool does, but with a message pipe of its own, its log at a fresh
   // path in the log folder, and no message when it cannot start; the caller waits for it.
   // False when it did not start.
-  bool StartTool(const std::string& toolPath, const std::string& commandLine,
-                 ToolProcess& tool);
+  bool StartTool(const std::string& toolPath, const std::string& commandLine, ToolProcess& tool);
   // Where the logs of later runs go; ends in '/'.
   void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 
@@ -48,8 +43,6 @@ class ToolRunner {
   std::string logPath_;
   std::unique_ptr<ToolProcess> tool_;  // the last launched tool
   ToolEnd lastEnd_;
-  pid_t lastPid_ = -1;
-  int lastWaitStatus_ = -1;
 };
 
 }  // namespace quillet

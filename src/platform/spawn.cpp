@@ -119,7 +119,8 @@ void CloseRange(unsigned first, unsigned last, unsigned limit) {
     if (::dup2(copies[i], numbers[i]) < 0) fail();
   }
   const auto limit = static_cast<unsigned>(fdLimit);
-  if (report > base) CloseRange(static_cast<unsigned>(base), static_cast<unsigned>(report - 1), limit);
+  if (report > base)
+    CloseRange(static_cast<unsigned>(base), static_cast<unsigned>(report - 1), limit);
   CloseRange(static_cast<unsigned>(report + 1), ~0u, limit);
   sigset_t none;
   sigemptyset(&none);
@@ -157,8 +158,7 @@ void SpawnedProcess::Close() {
     // A stopped program could never be reaped.
     ::kill(pid_, SIGCONT);
     ::kill(pid_, SIGKILL);
-    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {}
   }
   if (pidFd_ >= 0) ::close(pidFd_);
   pid_ = -1;
@@ -213,8 +213,7 @@ bool SpawnedProcess::TryReap() {
   if (ended_) return true;
   int status = 0;
   pid_t reaped;
-  while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {
-  }
+  while ((reaped = ::waitpid(pid_, &status, WNOHANG)) < 0 && errno == EINTR) {}
   if (reaped == pid_) {
     waitStatus_ = status;
     ended_ = true;
@@ -298,8 +297,8 @@ SpawnedProcess Spawn(const SpawnRequest& request) {
   if (pid == 0) {
     ::close(report[0]);
     BecomeChild(request, parent, program.c_str(), argPointers.data(), envPointers.data(),
-                numbers.data(), sources.data(), copies.data(), numbers.size(), maxNumber,
-                report[1], fdLimit);
+                numbers.data(), sources.data(), copies.data(), numbers.size(), maxNumber, report[1],
+                fdLimit);
   }
   const int forkError = errno;
   ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
@@ -308,16 +307,14 @@ SpawnedProcess Spawn(const SpawnRequest& request) {
   int childError = pid < 0 ? forkError : 0;
   if (pid > 0) {
     ssize_t got;
-    while ((got = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {
-    }
+    while ((got = ::read(report[0], &childError, sizeof childError)) < 0 && errno == EINTR) {}
     if (got <= 0) childError = 0;
   }
   ::close(report[0]);
   if (childError != 0) {
     process.startError_ = "cannot start " + args[0] + ": " + std::strerror(childError);
     if (pid > 0) {
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {}
     }
     return process;
   }

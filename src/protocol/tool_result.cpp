@@ -10,8 +10,10 @@ struct ResultWord {
   int code;
   std::string_view word;
 };
-constexpr ResultWord kResultWords[] = {
-    {kToolDone, "done"}, {kToolFailed, "failed"}, {kToolCancelled, "stopped"}, {kToolFatal, "fatal"}};
+constexpr ResultWord kResultWords[] = {{kToolDone, "done"},
+                                       {kToolFailed, "failed"},
+                                       {kToolCancelled, "stopped"},
+                                       {kToolFatal, "fatal"}};
 
 std::string_view WordOf(int code) {
   for (const ResultWord& w : kResultWords) {
@@ -40,8 +42,8 @@ std::optional<std::string> TakeString(std::string_view text, std::size_t& at) {
 
 std::optional<bool> TakeBool(std::string_view text, std::size_t& at) {
   while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
-  for (const auto& [word, value] : {std::pair{std::string_view("true"), true},
-                                    std::pair{std::string_view("false"), false}}) {
+  for (const auto& [word, value] :
+       {std::pair{std::string_view("true"), true}, std::pair{std::string_view("false"), false}}) {
     if (text.substr(at, word.size()) == word) {
       at += word.size();
       return value;
@@ -108,8 +110,8 @@ std::optional<ToolResultLine> ReadResultLine(std::string_view text) {
     anyField = true;
   }
   Take(text, at, '}');
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' ||
-                              text[at] == '\n')) {
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n')) {
     ++at;
   }
   if (at != text.size()) return std::nullopt;

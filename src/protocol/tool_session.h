@@ -42,7 +42,9 @@ class ToolSession {
   void AddFile(const std::string& path) { line_.files.push_back(path); }
   void SetReason(const std::string& reason) { line_.reason = Shortened(reason); }
   const std::string& Reason() const { return line_.reason; }
-  void SetExactCutUnavailable(const std::string& why) { line_.exactCutUnavailable = Shortened(why); }
+  void SetExactCutUnavailable(const std::string& why) {
+    line_.exactCutUnavailable = Shortened(why);
+  }
   // Safe from any thread: a write failed for `errorNumber` (errno); a full disk or quota
   // makes the result say that a run again may pass.
   static void NoteWriteFailure(int errorNumber);

@@ -262,8 +262,7 @@ int main(int argc, char** argv) {
   }
   StatusBlock* block = quillet::OpenStatusBlock(options.regionName);
   if (block == nullptr) {
-    Say("fake_tool: cannot open status region " + options.regionName + ": " +
-        std::strerror(errno));
+    Say("fake_tool: cannot open status region " + options.regionName + ": " + std::strerror(errno));
     WriteResultLine(quillet::kToolFatal, {});
     return 3;
   }

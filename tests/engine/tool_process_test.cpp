@@ -77,12 +77,17 @@ TEST_F(ToolProcessTest, TheEndIsTheToolsResultLineBesideHowItExited) {
   };
   const Case cases[] = {
       {"-o \"" + EscapeQuoted(output) + "\"", true, {kToolDone, "", {output}, false, ""}},
-      {"-fake-result 1 -fake-say \"no room for it\"", true,
+      {"-fake-result 1 -fake-say \"no room for it\"",
+       true,
        {kToolFailed, "fake_tool: no room for it", {}, false, ""}},
       {"-fake-result 1 -fake-disk-full", true, {kToolFailed, "fake_tool: result 1", {}, true, ""}},
-      {"-cut exact -ss 2.0 -fake-no-exact-from 0", true,
-       {kToolFailed, "vadu: exact cut unavailable: the seam at 2.0 s does not decode cleanly", {},
-        false, "the seam at 2.0 s does not decode cleanly"}},
+      {"-cut exact -ss 2.0 -fake-no-exact-from 0",
+       true,
+       {kToolFailed,
+        "vadu: exact cut unavailable: the seam at 2.0 s does not decode cleanly",
+        {},
+        false,
+        "the seam at 2.0 s does not decode cleanly"}},
       // Ends as a killed or crashed tool does: no line; only the exit is known.
       {"-fake-silent-from 0", false, {}},
   };
@@ -119,7 +124,8 @@ TEST_F(ToolProcessTest, ProgressOnAPipeOfItsOwnIsHandedOn) {
     tool.HandOnProgress(take);
   }
   tool.HandOnProgress(take);
-  EXPECT_EQ(reports, (std::vector<std::pair<std::uint32_t, std::int64_t>>{{2, 0}, {2, 50}, {2, 100}}));
+  EXPECT_EQ(reports,
+            (std::vector<std::pair<std::uint32_t, std::int64_t>>{{2, 0}, {2, 50}, {2, 100}}));
 }
 
 TEST_F(ToolProcessTest, ACancelEndsAToolThatWaitsForever) {

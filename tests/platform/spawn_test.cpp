@@ -44,7 +44,8 @@ std::string StatusField(pid_t pid, const std::string& name) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
-    if (line.rfind(name + ":", 0) == 0) return line.substr(line.find_first_not_of(" \t", name.size() + 1));
+    if (line.rfind(name + ":", 0) == 0)
+      return line.substr(line.find_first_not_of(" \t", name.size() + 1));
   }
   return {};
 }
@@ -69,7 +70,8 @@ TEST(SpawnTest, TheChildHoldsExactlyTheDescriptorsItIsGiven) {
     std::map<int, std::string> expected;
   };
   const Case cases[] = {
-      {"nothing named: the standard three on /dev/null", {},
+      {"nothing named: the standard three on /dev/null",
+       {},
        {{0, "/dev/null"}, {1, "/dev/null"}, {2, "/dev/null"}}},
       {"an extra one at a fixed number",
        {{1, writeEnd}, {4, readEnd}},

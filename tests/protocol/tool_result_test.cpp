@@ -12,8 +12,8 @@ namespace quillet {
 namespace {
 
 bool operator==(const ToolResultLine& a, const ToolResultLine& b) {
-  return a.result == b.result && a.reason == b.reason && a.files == b.files &&
-         a.retry == b.retry && a.exactCutUnavailable == b.exactCutUnavailable;
+  return a.result == b.result && a.reason == b.reason && a.files == b.files && a.retry == b.retry &&
+         a.exactCutUnavailable == b.exactCutUnavailable;
 }
 
 TEST(ToolResultLineTest, EveryLineReadsBackAsItWasWritten) {
@@ -24,8 +24,11 @@ TEST(ToolResultLineTest, EveryLineReadsBackAsItWasWritten) {
       {kToolFatal, "vadu: out of memory", {}, false, ""},
       {kToolFailed, "vadu: exact cut unavailable: no picture", {}, false, "no picture"},
       // Names are bytes: quotes, backslashes, line feeds and what is no UTF-8.
-      {kToolDone, "", {"/out/\"a\"\\b\nc.avi", "/out/caf\xe9.avi", "/out/\xc3\xa9t\xc3\xa9.mkv"},
-       false, ""},
+      {kToolDone,
+       "",
+       {"/out/\"a\"\\b\nc.avi", "/out/caf\xe9.avi", "/out/\xc3\xa9t\xc3\xa9.mkv"},
+       false,
+       ""},
   };
   for (const ToolResultLine& line : cases) {
     const std::string text = ResultLineText(line);
