@@ -2,11 +2,17 @@
 // The result line a tool ends with, and the last words of its log that become its reason.
 #include "protocol/tool_result.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <sstream>
 
 #include "protocol/last_words.h"
+#include "protocol/tool_session.h"
 
 namespace quillet {
 namespace {
@@ -56,6 +62,59 @@ TEST(ToolResultLineTest, WhatIsNoResultLineIsRefused) {
       "{\"result\":\"done\"} and more",
   };
   for (const char* text : cases) EXPECT_FALSE(ReadResultLine(text).has_value()) << text;
+}
+
+// As a runner starts a tool: the channel's write end at its number, named in the environment.
+TEST(ToolSessionResultTest, TheSessionWritesOneLineOnTheChannelItWasGiven) {
+  const int saved = fcntl(kToolResultDescriptor, F_DUPFD_CLOEXEC, 10);  // -1: it was not open
+  struct Case {
+    int failedWrite;
+    int result;
+    bool retry;
+  };
+  // In this order: a full disk, once noted, stays noted for the process.
+  const Case cases[] = {
+      {EACCES, kToolFailed, false},
+      {ENOSPC, kToolDone, false},  // a run that succeeded has nothing to retry
+      {ENOSPC, kToolFailed, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failedWrite);
+    // Held, so that the pipe's own ends take other numbers.
+    const int placeholder = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(dup2(placeholder, kToolResultDescriptor), kToolResultDescriptor);
+    if (placeholder != kToolResultDescriptor) close(placeholder);
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    ASSERT_EQ(dup2(channel[1], kToolResultDescriptor), kToolResultDescriptor);
+    close(channel[1]);
+    setenv(kToolResultVariable, "4", 1);
+    {
+      tools::ToolSession session;
+      EXPECT_EQ(std::getenv(kToolResultVariable), nullptr) << "the helpers do not see it";
+      EXPECT_TRUE(fcntl(kToolResultDescriptor, F_GETFD) & FD_CLOEXEC) << "nor get it";
+      session.AddFile("/out/clip.mp4");
+      session.SetReason("vadu: cannot write");
+      tools::ToolSession::NoteWriteFailure(c.failedWrite);
+      session.SetResult(c.result);
+    }
+    std::string written;
+    char buffer[1024];
+    ssize_t got;
+    while ((got = read(channel[0], buffer, sizeof buffer)) > 0) written.append(buffer, got);
+    close(channel[0]);
+    EXPECT_EQ(written.back(), '\n');
+    const auto line = ReadResultLine(written);
+    ASSERT_TRUE(line.has_value()) << written;
+    EXPECT_EQ(line->result, c.result);
+    EXPECT_EQ(line->files, std::vector<std::string>{"/out/clip.mp4"});
+    EXPECT_EQ(line->reason, "vadu: cannot write");
+    EXPECT_EQ(line->retry, c.retry);
+  }
+  if (saved >= 0) {
+    dup2(saved, kToolResultDescriptor);
+    close(saved);
+  }
 }
 
 TEST(LastWordsTest, TheReasonIsTheLastLineThatSaysSomething) {
