@@ -27,7 +27,7 @@
 #include "core/profile_database.h"
 #include "engine/command_builder.h"
 #include "engine/command_line.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "engine/message_pump.h"
 #include "engine/tool_runner.h"
 #include "protocol/shared_map.h"
@@ -96,9 +96,9 @@ class Bench {
       std::fprintf(stderr, "refused: %s\n", error.c_str());
       return {};
     }
-    engine::MediaFacts facts;
+    media::MediaFacts facts;
     std::string notes;
-    if (!engine::ProbeMedia(request.input, engine::kProbeBasic, facts, error) ||
+    if (!media::ProbeMedia(request.input, media::kProbeBasic, facts, error) ||
         !tools::FitPlanToSource(facts, plan, notes, error)) {
       std::fprintf(stderr, "source: %s\n", error.c_str());
       return {};

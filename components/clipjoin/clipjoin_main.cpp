@@ -14,7 +14,7 @@
 
 #include "clip_check.h"
 #include "disc_tool_common.h"
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 #include "output_part_folder.h"
 #include "protocol/tool_main.h"
 
@@ -133,7 +133,7 @@ int JoinClips(ToolSession& session, const std::vector<std::string>& args) {
     std::cerr << kToolName << ": " << error << '\n';
     return kToolFailed;
   }
-  std::cerr << ResultLine(placed) << std::endl;
+  session.AddFile(placed);
   return kToolDone;
 }
 

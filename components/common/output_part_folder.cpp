@@ -11,7 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
+#include "protocol/tool_session.h"
 
 namespace quillet::tools {
 namespace {
@@ -82,6 +83,7 @@ bool OutputPartFolder::Create(const std::string& outputFolder, std::string& erro
   }
   std::string pattern = outputFolder_ + PartFolderStart(::getpid()) + "XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) {
+    ToolSession::NoteWriteFailure(errno);
     error = "cannot write in the output folder " + outputFolder_ + ": " + std::strerror(errno);
     return false;
   }
@@ -124,6 +126,7 @@ bool OutputPartFolder::Place(const std::string& name, const std::string& wanted,
       return true;
     }
     if (failure != EEXIST && failure != ENOTEMPTY) {
+      ToolSession::NoteWriteFailure(failure);
       error = "cannot give the finished file its name " + outputFolder_ + candidate + ": " +
               std::strerror(failure);
       return false;

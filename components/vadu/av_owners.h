@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owners of libav objects, from the media library the tools stand on.
+#include <string>
+
 #include "media/av_owners.h"
+#include "protocol/tool_session.h"
 
 namespace quillet::tools {
 
@@ -17,5 +20,11 @@ using media::InputPtr;
 using media::NewPacket;
 using media::PacketFreer;
 using media::PacketPtr;
+
+// A failed write's text; a full disk is noted for the result (a run again may pass).
+inline std::string WriteError(int code) {
+  ToolSession::NoteWriteFailure(AVUNERROR(code));
+  return AvError(code);
+}
 
 }  // namespace quillet::tools

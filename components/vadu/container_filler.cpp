@@ -15,6 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "protocol/tool_session.h"
+
 namespace quillet::tools {
 namespace {
 
@@ -682,6 +684,7 @@ bool PadToSize(const std::string& path, const std::string& muxer, std::uint64_t 
   if (ok && file.Size() == targetBytes) return true;
 
   const int cause = errno;
+  ToolSession::NoteWriteFailure(cause);
   bool restored = saved;
   for (const Patch& patch : undo) {
     restored = file.WriteAt(patch.offset, patch.bytes.data(), patch.bytes.size()) && restored;

@@ -282,7 +282,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
       pkt->stream_index = sub->second;
       av_packet_rescale_ts(pkt.get(), is->time_base, w.out->streams[sub->second]->time_base);
       if (const int wrc = av_interleaved_write_frame(w.out.get(), pkt.get()); wrc < 0)
-        return fail("cannot write " + request.output + ": " + AvError(wrc));
+        return fail("cannot write " + request.output + ": " + WriteError(wrc));
       continue;
     }
     const auto mapped = w.audioMap.find(si);
@@ -313,7 +313,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     pkt->stream_index = mapped->second;
     av_packet_rescale_ts(pkt.get(), ia->time_base, w.out->streams[mapped->second]->time_base);
     if (const int wrc = av_interleaved_write_frame(w.out.get(), pkt.get()); wrc < 0)
-      return fail("cannot write " + request.output + ": " + AvError(wrc));
+      return fail("cannot write " + request.output + ": " + WriteError(wrc));
   }
   if (!videoDone && copyVideo) return fail("the input ended before the clip's last picture");
 
@@ -328,7 +328,7 @@ CopyCutResult CutByCopy(const CopyCutRequest& request, const CutProgress& progre
     if (!WriteVideo(w, p, base, error)) return fail(error);
   }
   if (const int rc = av_write_trailer(w.out.get()); rc < 0)
-    return fail("cannot write " + request.output + ": " + AvError(rc));
+    return fail("cannot write " + request.output + ": " + WriteError(rc));
   w.out.reset();
   progress(0.9);
 

@@ -164,12 +164,12 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
   KeepTheRest(source, raw, ov, w, firstPts, lastPts, endPts);
   if (!(raw->oformat->flags & AVFMT_NOFILE)) {
     if ((rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE)) < 0) {
-      error = "cannot write " + request.output + ": " + AvError(rc);
+      error = "cannot write " + request.output + ": " + WriteError(rc);
       return false;
     }
   }
   if ((rc = avformat_write_header(raw, nullptr)) < 0) {
-    error = "the container refused the streams: " + AvError(rc);
+    error = "the container refused the streams: " + WriteError(rc);
     return false;
   }
   return true;
@@ -180,7 +180,7 @@ bool WriteVideo(Writer& w, AVPacket* pkt, AVRational base, std::string& error) {
   av_packet_rescale_ts(pkt, base, w.out->streams[w.video]->time_base);
   const int rc = av_interleaved_write_frame(w.out.get(), pkt);
   if (rc < 0) {
-    error = "cannot write " + w.path + ": " + AvError(rc);
+    error = "cannot write " + w.path + ": " + WriteError(rc);
     return false;
   }
   return true;

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "container_filler.h"
-#include "engine/clip_size_floor.h"
+#include "media/clip_size_floor.h"
 
 namespace quillet::tools {
 namespace {

@@ -143,10 +143,10 @@ bool ReadSourceFactsText(const std::string& path, std::string& flatText, std::st
   return true;
 }
 
-bool ReadSourceFacts(const std::string& path, engine::MediaFacts& facts, std::string& error) {
+bool ReadSourceFacts(const std::string& path, media::MediaFacts& facts, std::string& error) {
   std::string text;
   if (!ReadSourceFactsText(path, text, error)) return false;
-  if (!engine::ParseProbeFlat(text, facts)) {
+  if (!media::ParseProbeFlat(text, facts)) {
     error = "no streams";
     return false;
   }

@@ -4,15 +4,15 @@
 // costs a fifth of a second of every clip, most of a short clip's time.
 #include <string>
 
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 
 namespace quillet::tools {
 
-// The fields engine::ProbeMedia asks ffprobe for, written the way its "flat" writer does.
+// The fields media::ProbeMedia asks ffprobe for, written the way its "flat" writer does.
 // False, with the library's reason, when the file cannot be opened or read.
 bool ReadSourceFactsText(const std::string& path, std::string& flatText, std::string& error);
 
-// The facts engine::ProbeMedia(path, kProbeBasic) gives, without starting ffprobe.
-bool ReadSourceFacts(const std::string& path, engine::MediaFacts& facts, std::string& error);
+// The facts media::ProbeMedia(path, kProbeBasic) gives, without starting ffprobe.
+bool ReadSourceFacts(const std::string& path, media::MediaFacts& facts, std::string& error);
 
 }  // namespace quillet::tools

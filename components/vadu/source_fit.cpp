@@ -16,7 +16,7 @@ bool NeedsSound(const std::string& muxer) { return muxer == "psp"; }
 
 }  // namespace
 
-bool FitPlanToSource(const engine::MediaFacts& source, EncodePlan& plan, std::string& notes,
+bool FitPlanToSource(const media::MediaFacts& source, EncodePlan& plan, std::string& notes,
                      std::string& error) {
   if (plan.keepAllStreams) return true;  // a copy takes the file as it is
   if (!source.hasVideo) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "child_process.h"
 
@@ -15,7 +16,6 @@ using std::chrono::milliseconds;
 
 constexpr int kPollSliceMs = 50;         // a cancel request is seen within this
 constexpr int kDutyPeriodMs = 100;       // the CPU share stops ffmpeg once per period
-constexpr milliseconds kStopGrace{300};  // from SIGTERM to SIGKILL
 
 }  // namespace
 
@@ -29,16 +29,15 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
                        const LineFunction& onStderr) {
   ChildOutcome outcome;
   ChildProcess child;
-  if (!child.Start(argv, {}, outcome.error)) return outcome;
+  if (!child.Start(argv, {}, outcome.error, timeLimit.value_or(milliseconds(0)))) return outcome;
   outcome.started = true;
 
   const auto begun = Clock::now();
   const milliseconds pausedFor(kDutyPeriodMs * pausedPercent / 100);
   const milliseconds runningFor = milliseconds(kDutyPeriodMs) - pausedFor;
   bool paused = false;
+  bool cancelled = false;
   auto phaseEnd = begun + runningFor;
-  std::optional<Clock::time_point> killAt;
-  bool killed = false;
   auto sourceLookedAt = begun;
   const auto onLine = [&](ChildProcess::Stream stream, std::string_view line) {
     (stream == ChildProcess::kStdout ? onStdout : onStderr)(line);
@@ -46,19 +45,18 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
   for (;;) {
     const auto now = Clock::now();
     int timeout = kPollSliceMs;
-    if (!killAt) {
+    // The time limit's cancel is the spawner's; it wakes a paused helper as well.
+    if (child.TimedOut()) cancelled = true;
+    if (!cancelled) {
       bool sourceChanged = false;
       if (g_watchedSource && now - sourceLookedAt >= milliseconds(kDutyPeriodMs)) {
         sourceLookedAt = now;
         sourceChanged = g_watchedSource->Changed();
         outcome.sourceChanged = sourceChanged;
       }
-      if (watch.Cancelled() || sourceChanged || (timeLimit && now - begun > *timeLimit)) {
-        outcome.stopped = true;
-        child.Signal(SIGCONT);
-        paused = false;
-        child.Signal(SIGTERM);
-        killAt = now + kStopGrace;
+      if (watch.Cancelled() || sourceChanged) {
+        child.Cancel();
+        cancelled = true;
       } else if (pausedFor.count() > 0) {
         if (now >= phaseEnd) {
           paused = !paused;
@@ -68,16 +66,18 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
         const auto left = std::chrono::duration_cast<milliseconds>(phaseEnd - now).count();
         timeout = static_cast<int>(std::clamp<long long>(left, 1, kPollSliceMs));
       }
-    } else if (!killed && now >= *killAt) {
-      child.Signal(SIGKILL);
-      killed = true;
     }
     if (!child.Poll(timeout, onLine)) break;
   }
-  child.Signal(SIGCONT);  // a stopped process could never be reaped
+  outcome.stopped = cancelled || child.TimedOut();
   outcome.status = child.Wait();
   outcome.endText = child.EndText();
   return outcome;
+}
+
+std::string_view DiskFullText() {
+  static const std::string text = std::strerror(ENOSPC);
+  return text;
 }
 
 // ffprobe's standard output lines, or nothing when it could not run or failed.

@@ -5,6 +5,8 @@
 // their error output goes to the log, bounded.
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -67,12 +69,19 @@ ChildOutcome Supervise(const std::vector<std::string>& argv, const Watch& watch,
                        std::optional<std::chrono::milliseconds> timeLimit,
                        const LineFunction& onStdout, const LineFunction& onStderr);
 
+// How libc (and so ffmpeg) words ENOSPC.
+std::string_view DiskFullText();
+
 // Forwards a helper's error output to the log, up to a limit (a damaged stream can repeat
 // one complaint for every packet), and keeps the last line for the summary.
 class ErrorLines {
  public:
   ErrorLines(std::ostream& log, const char* prefix) : log_(log), prefix_(prefix) {}
   void operator()(std::string_view line) {
+    // ffmpeg says so when its output cannot be written for a full disk.
+    if (line.find(DiskFullText()) != std::string_view::npos) {
+      ToolSession::NoteWriteFailure(ENOSPC);
+    }
     // ffmpeg ends "Error initializing output stream 0:1 -- " without the reason when the
     // reason was the line before: the two together say it.
     const std::size_t end = line.find_last_not_of(' ');

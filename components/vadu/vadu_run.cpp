@@ -15,10 +15,10 @@
 #include "clip_encoder.h"
 #include "copy_cut.h"
 #include "copy_within_size.h"
-#include "engine/clip_size_floor.h"
-#include "engine/copy_cut_mode.h"
-#include "engine/media_probe.h"
-#include "engine/part_folder.h"
+#include "media/clip_size_floor.h"
+#include "core/copy_cut_mode.h"
+#include "media/media_probe.h"
+#include "protocol/part_folder.h"
 #include "file_facts.h"
 #include "output_part_folder.h"
 #include "protocol/decode_script_reader.h"
@@ -38,9 +38,9 @@ namespace {
 constexpr std::chrono::milliseconds kProgressSpacing{180};
 
 // The source's facts read in this process; ffprobe where the library cannot open it here.
-bool ProbeSource(const std::string& video, engine::MediaFacts& facts, std::string& error) {
+bool ProbeSource(const std::string& video, media::MediaFacts& facts, std::string& error) {
   return ReadSourceFacts(video, facts, error) ||
-         engine::ProbeMedia(video, engine::kProbeBasic, facts, error);
+         media::ProbeMedia(video, media::kProbeBasic, facts, error);
 }
 
 // ffmpeg's rm muxer writes every video stream as RealVideo 1.0/2.0.
@@ -70,10 +70,10 @@ double KilobitsAfter(const std::vector<std::string>& options, std::string_view f
 }
 
 // The finished clip takes its name, or the next free one when another program took that
-// meanwhile; the log's result line says which. Called last, once nothing reads the clip any
-// more: from here on it is in the user's folder.
+// meanwhile; the result line says which. Called last, once nothing reads the clip any more:
+// from here on it is in the user's folder.
 bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::string& wanted,
-               bool otherNameAllowed, std::ostream& log) {
+               bool otherNameAllowed, ToolSession& session, std::ostream& log) {
   std::string placed;
   std::string error;
   if (!part.Place(clipName, clipName, otherNameAllowed, placed, error)) {
@@ -81,7 +81,7 @@ bool PlaceClip(OutputPartFolder& part, const std::string& clipName, const std::s
     return false;
   }
   if (placed != wanted) log << "vadu: " << wanted << " was taken; the clip is " << placed << '\n';
-  log << ResultLine(placed) << std::endl;
+  session.AddFile(placed);
   return true;
 }
 
@@ -172,9 +172,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
 
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
-  engine::MediaFacts sourceFacts;
+  media::MediaFacts sourceFacts;
   if (!plan.keepAllStreams) {
-    engine::MediaFacts& facts = sourceFacts;
+    media::MediaFacts& facts = sourceFacts;
     std::string probeError;
     if (ProbeSource(video, facts, probeError)) {
       std::string notes;
@@ -188,7 +188,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << "streams\n";
     }
   } else {
-    engine::MediaFacts& facts = sourceFacts;
+    media::MediaFacts& facts = sourceFacts;
     std::string probeError;
     soundOnly = ProbeSource(video, facts, probeError) &&
                 !facts.hasVideo && facts.hasAudio;
@@ -225,6 +225,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       // Asked for by name: said, never replaced behind the user's back. The job offers the
       // key-frame cut.
       log << "vadu: " << kExactCutUnavailableSign << part.Shown(result.error) << '\n';
+      session.SetExactCutUnavailable(part.Shown(result.error));
       return fail(kToolFailed);
     }
     if (!result.ok && result.exactUnavailable) {
@@ -373,7 +374,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     return fail(kToolFailed);
   }
   block.rangePosition = reachedEnd ? block.rangeLength : block.rangePosition + duration;
-  if (!PlaceClip(part, clipName, wanted, request.otherNameAllowed, log)) return kToolFailed;
+  if (!PlaceClip(part, clipName, wanted, request.otherNameAllowed, session, log)) {
+    return kToolFailed;
+  }
   progress.FinishClip();
   return kToolDone;
 }

@@ -363,7 +363,7 @@ std::string UsageText() {
          "Long options take their value as --opt=value too.\n\n"
          "Exit status: 0 done, 1 failed (the input or the options: running again gives the\n"
          "same), 2 stopped, 64 a usage error, 75 temporary (a tool killed from outside, as a\n"
-         "memory or time limit does): worth running again.\n";
+         "memory or time limit does, or a full disk): worth running again.\n";
 }
 
 }  // namespace quillet::cli

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "engine/clip_planner.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "engine/copy_starts.h"
 
 namespace quillet::cli {

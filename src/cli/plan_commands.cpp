@@ -13,10 +13,10 @@
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "engine/clip_count_limit.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "engine/exact_cut_check.h"
-#include "engine/media_probe.h"
 #include "engine/copy_starts.h"
+#include "media/media_probe.h"
 #include "engine/plan_json.h"
 #include "engine/plan_maker.h"
 #include "media/picture_count.h"
@@ -69,10 +69,10 @@ bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& 
   }
   if (IsOriginalProfile(*job.Profile()) && !job.source.soundOnly &&
       CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kExact) {
-    engine::MediaFacts basic;
+    media::MediaFacts basic;
     std::string ignored;
     const std::string obstacle =
-        engine::ProbeMedia(job.sourcePath, engine::kProbeBasic, basic, ignored)
+        media::ProbeMedia(job.sourcePath, media::kProbeBasic, basic, ignored)
             ? ExactCutObstacle(basic)
             : std::string();
     if (!obstacle.empty() && job.exactCutFallback == ExactCutFallback::kRefuse) {
@@ -84,10 +84,10 @@ bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& 
       job.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
     }
   }
-  engine::MediaFacts facts;
+  media::MediaFacts facts;
   const unsigned detail =
-      engine::kProbeFrameTimes | (PlanNeedsKeyFrames(job) ? engine::kProbeKeyFrames : 0u);
-  if (!engine::ProbeMedia(job.sourcePath, static_cast<engine::ProbeDetail>(detail), facts, error)) {
+      media::kProbeFrameTimes | (PlanNeedsKeyFrames(job) ? media::kProbeKeyFrames : 0u);
+  if (!media::ProbeMedia(job.sourcePath, static_cast<media::ProbeDetail>(detail), facts, error)) {
     error = "cannot read this video's frames: " + error;
     return false;
   }

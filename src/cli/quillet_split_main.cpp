@@ -29,10 +29,10 @@
 #include "core/paths.h"
 #include "core/profile_database.h"
 #include "core/program_layout.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "engine/cut_list.h"
 #include "engine/job_record.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "engine/message_pump.h"
 #include "engine/plan_json.h"
 #include "engine/progress_display.h"
@@ -47,9 +47,9 @@
 namespace {
 
 using namespace quillet;
-using engine::MediaFacts;
-using engine::ProbeMedia;
-using engine::kProbeBasic;
+using media::kProbeBasic;
+using media::MediaFacts;
+using media::ProbeMedia;
 
 std::atomic<bool> g_stopRequested{false};
 

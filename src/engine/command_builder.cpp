@@ -12,7 +12,7 @@
 #include "core/format_text.h"
 #include "engine/command_line.h"
 #include "engine/copy_containers.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "protocol/decode_script.h"
 
 namespace quillet {

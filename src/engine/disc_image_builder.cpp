@@ -13,7 +13,6 @@
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "engine/command_line.h"
-#include "engine/tool_log.h"
 #include "engine/videocd_description.h"
 
 namespace quillet {
@@ -84,7 +83,9 @@ bool DiscImageBuilder::RunTool(const std::string& program, const std::string& ar
 void DiscImageBuilder::TellImageFailed(const std::string& why) {
   const std::string& log = ctx_.runner.LastLogPath();
   std::string reason = why;
-  if (const std::string said = LastLogReason(log); !said.empty()) reason += "\n" + said;
+  if (const std::string& said = ctx_.runner.LastEnd().line.reason; !said.empty()) {
+    reason += "\n" + said;
+  }
   if (!log.empty()) reason += "\nDetails: " + log;
   ctx_.reporter.ShowMessage(
       FormatText(kImageFailedText, imageBase_.c_str(), reason.c_str(), ClipName().c_str()),

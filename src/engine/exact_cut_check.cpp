@@ -11,7 +11,7 @@ constexpr std::string_view kExactCodecs[] = {"h264", "hevc", "mpeg2video", "mpeg
 
 }  // namespace
 
-std::string ExactCutObstacle(const engine::MediaFacts& facts) {
+std::string ExactCutObstacle(const media::MediaFacts& facts) {
   if (!facts.hasVideo) return {};
   bool known = false;
   for (std::string_view codec : kExactCodecs) known = known || facts.videoCodec == codec;

@@ -5,12 +5,12 @@
 // like the source and whole (not interlaced) pictures.
 #include <string>
 
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 
 namespace quillet {
 
 // Why an exact cut of this video cannot be done; empty when it can (or when there is no
 // video to cut).
-std::string ExactCutObstacle(const engine::MediaFacts& facts);
+std::string ExactCutObstacle(const media::MediaFacts& facts);
 
 }  // namespace quillet

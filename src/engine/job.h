@@ -9,7 +9,7 @@
 #include "core/output_profile.h"
 #include "core/profile_choice.h"
 #include "engine/clip_planner.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 
 namespace quillet {
 

@@ -32,6 +32,10 @@ struct PlanUnit {
   // The range the tool is given, in microseconds of the source.
   std::int64_t startUs = 0;
   std::int64_t endUs = 0;
+  // The range the clip holds: the tool's range, but for a key-frame copy the key frames it
+  // is cut at (what a report of the made clip tells).
+  std::int64_t heldStartUs = 0;
+  std::int64_t heldEndUs = 0;
   std::int64_t pictures = 0;
   std::int64_t soundUs = 0;
   // The encoder tool's arguments (its path not included); empty where they are only known

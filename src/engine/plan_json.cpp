@@ -383,6 +383,8 @@ bool ReadUnit(const Value& object, int expectedIndex, int unitCount, PlanUnit& u
   f.Get("endFrame", unit.endFrame);
   f.Get("startUs", unit.startUs);
   f.Get("endUs", unit.endUs);
+  f.Get("heldStartUs", unit.heldStartUs);
+  f.Get("heldEndUs", unit.heldEndUs);
   f.Get("pictures", unit.pictures);
   f.Get("soundUs", unit.soundUs);
   f.Get("argv", unit.argv);
@@ -441,6 +443,8 @@ std::string WritePlan(const Plan& plan) {
                 .Add("endFrame", unit.endFrame)
                 .Add("startUs", unit.startUs)
                 .Add("endUs", unit.endUs)
+                .Add("heldStartUs", unit.heldStartUs)
+                .Add("heldEndUs", unit.heldEndUs)
                 .Add("pictures", unit.pictures)
                 .Add("soundUs", unit.soundUs)
                 .Raw("argv", List(unit.argv))

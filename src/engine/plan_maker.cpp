@@ -8,7 +8,7 @@
 #include "core/paths.h"
 #include "engine/command_builder.h"
 #include "engine/command_line.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "engine/key_frame_snap.h"
 
 namespace quillet {
@@ -118,6 +118,8 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
       unit.startUs = k == 0 ? unit.startUs : -1;
       unit.startFrame = k == 0 ? unit.startFrame : -1;
       unit.endUs = unit.endFrame = -1;
+      unit.heldStartUs = unit.startUs;
+      unit.heldEndUs = -1;
       unit.pictures = unit.soundUs = -1;
       if (k == 0 && in.withArguments) {
         unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
@@ -143,6 +145,8 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
       const double span = SpanOf(unit.startFrame, unit.endFrame, job, in.frameTimes);
       unit.pictures = std::max<std::int64_t>(1, std::llround(span * outputRate));
     }
+    unit.heldStartUs = Microseconds(heldStart);
+    unit.heldEndUs = Microseconds(heldEnd);
     unit.soundUs = std::max<std::int64_t>(0, Microseconds(heldEnd) - Microseconds(heldStart));
     if (in.withArguments) {
       unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));

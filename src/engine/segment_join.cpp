@@ -8,7 +8,6 @@
 #include "core/format_text.h"
 #include "core/paths.h"
 #include "engine/command_line.h"
-#include "engine/tool_log.h"
 
 namespace quillet {
 namespace {
@@ -60,13 +59,15 @@ bool SegmentJoiner::Join(const std::vector<std::string>& clips, std::string& joi
   if (result == kToolCancelled) return false;
   const std::string& log = ctx_.runner.LastLogPath();
   if (result != kToolDone) {
-    std::string why = LastLogReason(log);
+    std::string why = ctx_.runner.LastEnd().line.reason;
     if (why.empty()) why = "the join tool failed";
     if (!log.empty()) why += "\nDetails: " + log;
     return fail(why);
   }
-  const std::string said = LogResultFile(log);
-  joined = said.empty() ? wanted : FolderOfPath(wanted) + said.substr(said.rfind('/') + 1);
+  const std::vector<std::string>& files = ctx_.runner.LastEnd().line.files;
+  joined = files.empty()
+               ? wanted
+               : FolderOfPath(wanted) + files.front().substr(files.front().rfind('/') + 1);
   return true;
 }
 

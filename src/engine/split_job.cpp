@@ -3,7 +3,6 @@
 
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,16 +23,15 @@
 #include "platform/process_end.h"
 #include "engine/clip_planner.h"
 #include "engine/clip_count_limit.h"
-#include "engine/clip_size_floor.h"
+#include "media/clip_size_floor.h"
 #include "engine/command_builder.h"
 #include "engine/copy_containers.h"
 #include "engine/copy_starts.h"
 #include "engine/disc_image_builder.h"
 #include "engine/exact_cut_check.h"
 #include "engine/key_frame_snap.h"
-#include "engine/tool_log.h"
-#include "engine/media_probe.h"
-#include "engine/part_folder.h"
+#include "media/media_probe.h"
+#include "protocol/part_folder.h"
 #include "engine/plan_maker.h"
 #include "engine/segment_join.h"
 
@@ -51,9 +49,9 @@ constexpr char kCopyRefused[] =
 // Whether the source's streams can go into Matroska. A source ffprobe cannot read is left to
 // the tool, which reports its own failure.
 bool FitsMatroska(const std::string& sourcePath) {
-  engine::MediaFacts facts;
+  media::MediaFacts facts;
   std::string error;
-  if (!engine::ProbeMedia(sourcePath, engine::kProbeBasic, facts, error)) return true;
+  if (!media::ProbeMedia(sourcePath, media::kProbeBasic, facts, error)) return true;
   return MatroskaCarries(facts.videoCodec) && MatroskaCarries(facts.audioCodec);
 }
 constexpr double kBytesPerMegabyte = 1048576.0;
@@ -87,12 +85,12 @@ bool IsFormatRefusal(const std::string& reason) {
   return false;
 }
 
-// The path the tool gave the clip planned as `planned`: its log's result line names it when
-// the planned name was taken meanwhile. Only the file's name is taken from there, in the
-// planned clip's folder.
-std::string PlacedClipPath(const std::string& planned, const std::string& logPath) {
-  const std::string said = LogResultFile(logPath);
-  if (said.empty()) return planned;
+// The path the tool gave the clip planned as `planned`: its result line names it when the
+// planned name was taken meanwhile. Only the file's name is taken from there, in the planned
+// clip's folder.
+std::string PlacedClipPath(const std::string& planned, const ToolEnd& end) {
+  if (end.line.files.empty()) return planned;
+  const std::string& said = end.line.files.front();
   const std::string name = said.substr(said.rfind('/') + 1);
   if (name.empty() || name == "." || name == "..") return planned;
   return FolderOfPath(planned) + name;
@@ -247,7 +245,8 @@ void SplitJobDriver::Run(const Job& job) {
   clipList_.clear();
   madeClips_.clear();
   failedRunLog_.clear();
-  failedRunStatus_ = -1;
+  lastRunLog_.clear();
+  failedRunEnd_ = {};
   // The file every clip is cut from; a replaced or rewritten one stops the job.
   if (::stat(job.sourcePath.c_str(), &source_) != 0) source_ = {};
 
@@ -298,7 +297,7 @@ void SplitJobDriver::Run(const Job& job) {
   // decode cleanly): it wrote nothing for that clip, and the job is offered again at key
   // frames. Exactly cut clips beside key-frame ones would leave gaps, so this job's clips go.
   if (lastResult_ == kToolFailed && mayCutAgain) {
-    const std::string obstacle = LogTextAfter(failedRunLog_, kExactCutUnavailableSign);
+    const std::string& obstacle = failedRunEnd_.line.exactCutUnavailable;
     if (!obstacle.empty()) {
       for (const std::string& clip : madeClips_) ::unlink(clip.c_str());
       madeClips_.clear();
@@ -329,10 +328,10 @@ std::string SplitJobDriver::ExactCutObstacleOf(const Job& job) const {
       job.source.soundOnly || CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kExact) {
     return {};
   }
-  engine::MediaFacts facts;
+  media::MediaFacts facts;
   std::string error;
   // A source ffprobe cannot read is left to the tool, which says what it finds.
-  if (!engine::ProbeMedia(job.sourcePath, engine::kProbeBasic, facts, error)) return {};
+  if (!media::ProbeMedia(job.sourcePath, media::kProbeBasic, facts, error)) return {};
   return ExactCutObstacle(facts);
 }
 
@@ -391,10 +390,10 @@ void SplitJobDriver::TakePlan(const Job& job) {
             ListCopyStarts(ctx_.moduleFolder, job.sourcePath, CopyStartKind::kKeyFrame);
         inputs.keyFrameTimes = std::move(starts.seconds);
       }
-      engine::MediaFacts facts;
+      media::MediaFacts facts;
       std::string error;
       if (inputs.keyFrameTimes.empty() &&
-          engine::ProbeMedia(job.sourcePath, engine::kProbeKeyFrames, facts, error)) {
+          media::ProbeMedia(job.sourcePath, media::kProbeKeyFrames, facts, error)) {
         inputs.keyFrameTimes = std::move(facts.keyFrameTimes);
       }
     }
@@ -453,114 +452,30 @@ int SplitJobDriver::ToolsAtOnce(const Job& job) const {
   return std::max(1, std::min(job.parallelTools, clipCount_));
 }
 
-bool SplitJobDriver::RunClips(const Job& job) {
-  const SplitRequest request = job.Request();
-  const int limit = ToolsAtOnce(job);
-  if (limit > 1) return RunClipsAtOnce(job, limit);
-  StatusBlock& block = ctx_.Block();
-  const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
-
-  for (int i = 0; i < clipCount_; ++i) {
-    const std::string clipPath = ClipToMake(request, i, 0.0).outputPath;
-    const int unitIndex = unitsToRun_[static_cast<std::size_t>(i)];
-    ctx_.progress.SetClip(i, clipPath);
-    clipList_.push_back(clipPath);
-
-    ClipJob clip = ClipToMake(request, i, block.rangePosition);
-    clip.outputPath = clipPath;
-    const double positionBefore = block.rangePosition;
-    // A tool that ends without a word of its own (killed, crashed) must not pass for the
-    // previous clip's success.
-    StoreShared(block.resultCode, kToolFailed);
-    if (!SourceUnchanged(job)) {
-      TellSourceChanged(job);
-      return false;
-    }
-    JobRecord::Run* run = ctx_.record.BeginRun();
-    if (!run) {
-      Tell(RecordFailedText());
-      return false;
-    }
-    const std::string commandLine = CommandLineFor(job, i, run->Name(), positionBefore);
-    // Times planned during the job can be a digit longer than the check before it assumed.
-    if (!CommandFits(i, commandLine)) {
-      ctx_.record.EndRun(run, false);
-      return false;
-    }
-    const bool started = ctx_.runner.LaunchTool(toolPath, commandLine);
-    if (started) ctx_.runner.WaitForTool(kEncoderWaitSliceMs);
-    ctx_.record.EndRun(run, started);
-    if (!started) return false;
-
-    bool done = LoadShared(block.resultCode) == kToolDone;
-    // A unit's clip whose name another run of the unit took meanwhile: the file there is
-    // the unit's clip when it holds what the plan says.
-    bool reused = false;
-    if (!done && takenNameHolds_ && NameTaken(clipPath) &&
-        takenNameHolds_(plan_.units[static_cast<std::size_t>(unitIndex)])) {
-      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
-      StoreShared(block.resultCode, kToolDone);
-      done = reused = true;
-    }
-    // A tool gives a clip its name only once it is whole, so a failed run left nothing under
-    // it (and the name may be another job's by now); a killed one may have left its part
-    // folder.
-    if (!done) {
-      RemovePartFoldersOf(job.outputFolder, ctx_.runner.LastPid());
-      failedRunLog_ = ctx_.runner.LastLogPath();
-      failedRunStatus_ = ctx_.runner.LastWaitStatus();
-    }
-    const std::string madePath =
-        done && !reused ? PlacedClipPath(clipPath, ctx_.runner.LastLogPath()) : clipPath;
-    clipList_.back() = madePath;
-    if (!SourceUnchanged(job)) {
-      // Cut (in part) from another file than the one planned: no clip of this job.
-      if (done && !reused) ::unlink(madePath.c_str());
-      TellSourceChanged(job);
-      return false;
-    }
-    if (done) {
-      madeClips_.push_back(madePath);
-      ctx_.progress.ClipFinished(i);
-      const double end = request.splitMode == kSplitEveryMegabytes
-                             ? request.markStart + block.rangePosition
-                             : clip.startSeconds + clip.lengthSeconds;
-      ReportClipMade({unitIndex, madePath, clip.startSeconds, end, FileBytes(madePath), reused});
-    }
-    if (request.splitMode == kSplitEveryMegabytes) {
-      if (block.rangeLength > 0) ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
-      // The tool says it reached the end of the range by setting the position to its length.
-      // A clip short of the limit does not end the job: a container that takes no filler
-      // (Matroska, transport streams) leaves every clip short, and the rest of the range
-      // would be in no clip. A clip that moved the position nowhere does.
-      if (block.rangePosition >= block.rangeLength || !(block.rangePosition > positionBefore))
-        break;
-    }
-    if (!done) break;
-  }
-  return true;
-}
-
 namespace {
 
-// One clip's tool while several run.
+// One clip's tool while it runs.
 struct RunningClip {
   int index = 0;  // among the clips this job runs
   int unit = 0;   // in the plan
   std::string path;
   ClipJob clip;
+  double positionBefore = 0.0;  // clips of N MB: where in the range it started
   JobRecord::Run* run = nullptr;
-  std::unique_ptr<MessagePipe> pipe;
-  pid_t pid = -1;
-  int pidFd = -1;
-  std::string logPath;
+  std::unique_ptr<ToolProcess> tool;
   std::size_t listIndex = 0;  // in the job's clip list
 };
 
 }  // namespace
 
-bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
+bool SplitJobDriver::RunClips(const Job& job) {
   const SplitRequest request = job.Request();
+  const bool bySize = request.splitMode == kSplitEveryMegabytes;
+  // One at a time is the same loop with a limit of one; then the job's record follows each
+  // run, so that a clip of N MB starts where the last one ended. Several at once each keep a
+  // record of their own.
+  const int limit = ToolsAtOnce(job);
+  const bool carryRecord = limit == 1;
   StatusBlock& block = ctx_.Block();
   const std::string toolPath = ctx_.moduleFolder + kEncoderToolName;
   std::vector<RunningClip> running;
@@ -571,10 +486,108 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
   bool sourceChanged = false;
 
   auto drain = [&](RunningClip& r) {
-    PostedMessage record;
-    while (r.pipe->Take(record)) {
-      if (record.message == WM_TOOL_PROGRESS) {
-        ctx_.progress.OnClipProgress(r.index, r.path, record.wParam, record.lParam);
+    r.tool->HandOnProgress([&](std::uint32_t message, std::uint32_t kind, std::int64_t value) {
+      if (message == WM_TOOL_PROGRESS) ctx_.progress.OnClipProgress(r.index, r.path, kind, value);
+    });
+  };
+  // Starts clip `next`; false (after saying why) when it cannot be started.
+  auto start = [&]() {
+    RunningClip r;
+    r.index = next;
+    r.unit = unitsToRun_[static_cast<std::size_t>(next)];
+    r.positionBefore = block.rangePosition;
+    r.clip = ClipToMake(request, next, bySize ? r.positionBefore : 0.0);
+    r.path = r.clip.outputPath;
+    r.run = ctx_.record.BeginRun();
+    if (!r.run) {
+      Tell(RecordFailedText());
+      return false;
+    }
+    // A tool that ends without a word of its own (killed, crashed) must not pass for the
+    // previous clip's success.
+    StoreShared(r.run->Block().resultCode, kToolFailed);
+    const std::string commandLine = CommandLineFor(job, next, r.run->Name(), r.positionBefore);
+    // Times planned during the job can be a digit longer than the check before it assumed.
+    if (!CommandFits(next, commandLine)) {
+      ctx_.record.EndRun(r.run, false);
+      return false;
+    }
+    r.tool = std::make_unique<ToolProcess>();
+    if (!ctx_.runner.StartTool(toolPath, commandLine, *r.tool)) {
+      ctx_.record.EndRun(r.run, false);
+      // No pipe of its own could be made, or the tool could not be started.
+      if (r.tool->StartError().empty()) {
+        Tell(std::string("Error! No message pipe can be made for the encoder tool: ") +
+             std::strerror(errno));
+      } else {
+        ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
+      }
+      return false;
+    }
+    r.listIndex = clipList_.size();
+    clipList_.push_back(r.path);
+    ctx_.progress.SetClip(r.index, r.path);
+    running.push_back(std::move(r));
+    ++next;
+    return true;
+  };
+  // The clip's tool has ended: takes its clip, or its failure.
+  auto finish = [&](RunningClip& r) {
+    drain(r);
+    int result = LoadShared(r.run->Block().resultCode);
+    const ToolEnd& end = r.tool->End();
+    lastRunLog_ = r.tool->LogPath();
+    ctx_.record.EndRun(r.run, carryRecord);
+    const bool unchanged = SourceUnchanged(job);
+    // A unit's clip whose name another run of the unit took meanwhile: the file there is
+    // the unit's clip when it holds what the plan says.
+    bool reused = false;
+    if (result != kToolDone && takenNameHolds_ && NameTaken(r.path) &&
+        takenNameHolds_(plan_.units[static_cast<std::size_t>(r.unit)])) {
+      result = kToolDone;
+      reused = true;
+    }
+    const bool done = result == kToolDone;
+    // A tool gives a clip its name only once it is whole, so a failed run left nothing under
+    // it (and the name may be another job's by now); a killed one may have left its part
+    // folder.
+    if (!done || reused) RemovePartFoldersOf(job.outputFolder, r.tool->Pid());
+    if (done && !reused) r.path = PlacedClipPath(r.path, end);
+    clipList_[r.listIndex] = r.path;
+    if (!unchanged) {
+      // Cut (in part) from another file than the one planned: no clip of this job.
+      if (done && !reused) ::unlink(r.path.c_str());
+      sourceChanged = stopStarting = true;
+      return;
+    }
+    if (done) {
+      madeClips_.push_back(r.path);
+      ctx_.progress.ClipFinished(r.index);
+      // What the clip holds: for a key-frame copy, from the key frame it starts at.
+      const PlanUnit& unit = plan_.units[static_cast<std::size_t>(r.unit)];
+      const double startSeconds =
+          bySize ? r.clip.startSeconds : static_cast<double>(unit.heldStartUs) / 1e6;
+      const double endSeconds = bySize ? request.markStart + block.rangePosition
+                                       : static_cast<double>(unit.heldEndUs) / 1e6;
+      ReportClipMade({r.unit, r.path, startSeconds, endSeconds, FileBytes(r.path), reused});
+    } else if (outcome == kToolDone) {
+      // The first clip that did not succeed decides the job's outcome; no new clip starts,
+      // and those running finish.
+      outcome = result;
+      failedRunLog_ = r.tool->LogPath();
+      failedRunEnd_ = end;
+    }
+    if (!done) stopStarting = true;
+    if (bySize) {
+      if (block.rangeLength > 0) {
+        ctx_.progress.SetJobShareFloor(block.rangePosition / block.rangeLength);
+      }
+      // The tool says it reached the end of the range by setting the position to its length.
+      // A clip short of the limit does not end the job: a container that takes no filler
+      // (Matroska, transport streams) leaves every clip short, and the rest of the range
+      // would be in no clip. A clip that moved the position nowhere does.
+      if (block.rangePosition >= block.rangeLength || !(block.rangePosition > r.positionBefore)) {
+        stopStarting = true;
       }
     }
   };
@@ -590,91 +603,30 @@ bool SplitJobDriver::RunClipsAtOnce(const Job& job, int limit) {
         sourceChanged = stopStarting = true;
         break;
       }
-      RunningClip r;
-      r.index = next;
-      r.unit = unitsToRun_[static_cast<std::size_t>(next)];
-      r.clip = ClipToMake(request, next, 0.0);
-      r.path = r.clip.outputPath;
-      r.run = ctx_.record.BeginRun();
-      r.pipe = std::make_unique<MessagePipe>();
-      if (!r.run || !r.pipe->IsOpen()) {
-        Tell(r.run ? std::string("Error! No message pipe can be made for the encoder tool: ") +
-                         std::strerror(errno)
-                   : RecordFailedText());
-        if (r.run) ctx_.record.EndRun(r.run, false);
+      if (!start()) {
         startFailed = stopStarting = true;
         break;
       }
-      StoreShared(r.run->Block().resultCode, kToolFailed);
-      const std::string commandLine = CommandLineFor(job, next, r.run->Name(), 0.0);
-      if (!CommandFits(next, commandLine)) {
-        ctx_.record.EndRun(r.run, false);
-        startFailed = stopStarting = true;
-        break;
-      }
-      r.pid = ctx_.runner.StartTool(toolPath, commandLine, r.pipe->WriteFd(), r.logPath);
-      if (r.pid < 0) {
-        ctx_.record.EndRun(r.run, false);
-        ctx_.reporter.ShowMessage(kToolStartFailedText, "", MessageButtons::kOk);
-        startFailed = stopStarting = true;
-        break;
-      }
-      r.pidFd = static_cast<int>(::syscall(SYS_pidfd_open, r.pid, 0));
-      r.listIndex = clipList_.size();
-      clipList_.push_back(r.path);
-      if (next == 0) ctx_.progress.SetClip(0, r.path);
-      running.push_back(std::move(r));
-      ++next;
     }
     ctx_.progress.SetClipsRunning(static_cast<int>(running.size()));
     if (running.empty()) break;
 
+    // Wakes when a tool ends or reports; a kernel without pidfds needs the slice.
     std::vector<pollfd> watched;
     for (const RunningClip& r : running) {
-      watched.push_back({r.pidFd, POLLIN, 0});
-      watched.push_back({r.pipe->ReadFd(), POLLIN, 0});
+      watched.push_back({r.tool->PidFd(), POLLIN, 0});
+      watched.push_back({r.tool->ProgressFd(), POLLIN, 0});
     }
     ctx_.pump.Wait(watched, kEncoderWaitSliceMs);
     for (RunningClip& r : running) drain(r);
     ctx_.pump.PumpMessages();
 
     for (auto it = running.begin(); it != running.end();) {
-      int waitStatus = -1;
-      const pid_t reaped = ::waitpid(it->pid, &waitStatus, WNOHANG);
-      if (reaped != it->pid) waitStatus = -1;
-      if (reaped != it->pid && !(reaped < 0 && errno == ECHILD)) {
+      if (!it->tool->TryFinish()) {
         ++it;
         continue;
       }
-      drain(*it);
-      const int result = LoadShared(it->run->Block().resultCode);
-      ctx_.record.EndRun(it->run, false);
-      if (it->pidFd >= 0) ::close(it->pidFd);
-      // A failed run gave nothing the clip's name; a killed one may have left its part
-      // folder. A clip cut from a changed source is no clip of this job.
-      const bool unchanged = SourceUnchanged(job);
-      const bool done = result == kToolDone;
-      if (!done) RemovePartFoldersOf(job.outputFolder, it->pid);
-      if (done) it->path = PlacedClipPath(it->path, it->logPath);
-      clipList_[it->listIndex] = it->path;
-      if (done && !unchanged) ::unlink(it->path.c_str());
-      if (!unchanged) {
-        sourceChanged = stopStarting = true;
-      } else if (done) {
-        madeClips_.push_back(it->path);
-        ctx_.progress.ClipFinished(it->index);
-        ReportClipMade({it->unit, it->path, it->clip.startSeconds,
-                        it->clip.startSeconds + it->clip.lengthSeconds, FileBytes(it->path)});
-      } else {
-        // The first clip that did not succeed decides the job's outcome; no new clip starts,
-        // and those running finish.
-        if (outcome == kToolDone) {
-          outcome = result;
-          failedRunLog_ = it->logPath;
-          failedRunStatus_ = waitStatus;
-        }
-        stopStarting = true;
-      }
+      finish(*it);
       it = running.erase(it);
     }
   }
@@ -753,25 +705,29 @@ void SplitJobDriver::TellSourceChanged(const Job& job) {
 }
 
 bool SplitJobDriver::LastFailureMayPassOnRetry() const {
-  if (lastResult_ == kToolDone || lastResult_ == kToolCancelled || failedRunStatus_ < 0 ||
-      !WIFSIGNALED(failedRunStatus_)) {
-    return false;
-  }
-  const int signalNumber = WTERMSIG(failedRunStatus_);
+  if (lastResult_ == kToolDone || lastResult_ == kToolCancelled) return false;
+  // The tool's own word: its disk was full.
+  if (failedRunEnd_.line.retry) return true;
+  const int status = failedRunEnd_.waitStatus;
+  if (status < 0 || !WIFSIGNALED(status)) return false;
+  const int signalNumber = WTERMSIG(status);
   return signalNumber == SIGKILL || signalNumber == SIGTERM || signalNumber == SIGHUP;
 }
 
 std::string SplitJobDriver::FailureText(const OutputProfile& profile) const {
-  // Only the log of this job's failed run: the runner may still name an earlier job's.
+  // Only this job's failed run: the runner may still hold an earlier job's.
   const std::string& log = failedRunLog_;
-  const std::string reason = LastLogReason(log);
+  const std::string& reason = failedRunEnd_.line.reason;
   std::string text = IsOriginalProfile(profile) && IsFormatRefusal(reason) ? kCopyRefused
                                                                            : kFailedText;
   // A tool that was killed or crashed could not say why itself.
-  const int status = failedRunStatus_;
+  const int status = failedRunEnd_.waitStatus;
   if (status >= 0 && (WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) > kToolCancelled &&
                                                 WEXITSTATUS(status) != kToolFatal))) {
     text += "The encoder tool " + platform::ProcessEndText(status) + " before it finished the clip.\n";
+  } else if (status >= 0 && !failedRunEnd_.wroteLine) {
+    text +=
+        "The encoder tool ended without a result (it " + platform::ProcessEndText(status) + ").\n";
   }
   if (!reason.empty()) text += reason + "\n";
   if (!log.empty()) text += "Details: " + log + "\n";

@@ -12,6 +12,7 @@
 #include "engine/job.h"
 #include "engine/job_context.h"
 #include "engine/plan.h"
+#include "engine/tool_process.h"
 
 namespace quillet {
 
@@ -73,14 +74,14 @@ class SplitJobDriver {
   // when it stopped at a check or a tool could not start.
   int LastResult() const { return lastResult_; }
   // The last job failed for a reason that running it again may not meet: its tool was killed
-  // from outside (SIGKILL, as a memory or time limit does; SIGTERM, SIGHUP). A tool that
-  // crashed, met a full disk or refused its input would fail again.
+  // from outside (SIGKILL, as a memory or time limit does; SIGTERM, SIGHUP), or it said that
+  // its disk was full. A tool that crashed or refused its input would fail again.
   bool LastFailureMayPassOnRetry() const;
   // The folder of the last job when it was kept (the job failed): its tools' logs are there.
   const std::string& KeptWorkFolder() const { return keptWorkFolder_; }
   // The log of the last tool run of the last job, and its last line that is not empty.
   const std::string& LastLogPath() const {
-    return failedRunLog_.empty() ? ctx_.runner.LastLogPath() : failedRunLog_;
+    return !failedRunLog_.empty() ? failedRunLog_ : lastRunLog_;
   }
   std::string LastLogLine() const;
 
@@ -114,11 +115,10 @@ class SplitJobDriver {
   // "Fail to split..." (or the copy profile's refusal when the tool refused the format), the
   // tool's last error line and where its log is.
   std::string FailureText(const OutputProfile& profile) const;
-  // False when the encoder tool could not be started.
+  // Runs the clips' tools, as many at once as ToolsAtOnce allows, each on a record and a
+  // pipe of its own, waking when one reports or ends. False when a tool could not be
+  // started or the source changed (said here).
   bool RunClips(const Job& job);
-  // Several clips at once, each tool on a record and a pipe of its own (modes whose clips do
-  // not depend on each other). False when a tool could not be started.
-  bool RunClipsAtOnce(const Job& job, int limit);
   bool RunDiscStep(const Job& job);
   // The clips into one file, for a job that joins its segments. False after telling why the
   // join failed (the clips are kept); true when joined, when there was nothing to join, or
@@ -149,8 +149,9 @@ class SplitJobDriver {
   std::function<void(bool)> onJobEnded_;
   std::string keptWorkFolder_;
   struct stat source_ {};
+  std::string lastRunLog_;    // the log of the last clip's run
   std::string failedRunLog_;  // the log of the run that decided a failed outcome
-  int failedRunStatus_ = -1;  // how that run's tool ended (waitpid's status), -1 unknown
+  ToolEnd failedRunEnd_;      // how that run ended, and its result line
 };
 
 }  // namespace quillet

@@ -2,11 +2,13 @@
 #pragma once
 // Starts a tool hidden, in its own session, and waits for it while its messages are
 // dispatched.
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
-#include "engine/message_pump.h"
 #include "engine/job_reporter.h"
+#include "engine/message_pump.h"
+#include "engine/tool_process.h"
 
 namespace quillet {
 
@@ -23,16 +25,14 @@ class ToolRunner {
   // Returns when the last launched tool has ended, dispatching its messages as they come.
   void WaitForTool(int sliceMilliseconds);
   const std::string& LastLogPath() const { return logPath_; }
-  // The last launched tool's process id, and how it ended (waitpid's status; -1 while
-  // unknown, as when someone else reaped it).
-  pid_t LastPid() const { return lastPid_; }
-  int LastWaitStatus() const { return lastWaitStatus_; }
 
-  // Starts a tool as LaunchTool does, but with `pipeFd` as its message pipe, its log at a
-  // fresh path in the log folder (returned in `logPath`), and no message when it cannot
-  // start; the caller waits for it. -1 when it did not start.
-  pid_t StartTool(const std::string& toolPath, const std::string& commandLine, int pipeFd,
-                  std::string& logPath);
+  // How the last launched tool's run ended, once waited for: its result line among it.
+  const ToolEnd& LastEnd() const { return lastEnd_; }
+
+  // Starts a tool as LaunchTool does, but with a message pipe of its own, its log at a fresh
+  // path in the log folder, and no message when it cannot start; the caller waits for it.
+  // False when it did not start.
+  bool StartTool(const std::string& toolPath, const std::string& commandLine, ToolProcess& tool);
   // Where the logs of later runs go; ends in '/'.
   void SetLogFolder(std::string folder) { logFolder_ = std::move(folder); }
 
@@ -41,10 +41,8 @@ class ToolRunner {
   MessagePump& pump_;
   std::string logFolder_;
   std::string logPath_;
-  pid_t pid_ = -1;
-  int pidFd_ = -1;
-  pid_t lastPid_ = -1;
-  int lastWaitStatus_ = -1;
+  std::unique_ptr<ToolProcess> tool_;  // the last launched tool
+  ToolEnd lastEnd_;
 };
 
 }  // namespace quillet

@@ -3,16 +3,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
+#include "platform/spawn.h"
 
 namespace quillet::platform {
 
@@ -25,10 +22,6 @@ constexpr int kStopCheckMs = 100;
 CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxBytes,
                         const RunLimits& limits) {
   CapturedRun run;
-  if (argv.empty()) {
-    run.startError = "no program given";
-    return run;
-  }
   int out[2];
   int err[2];
   if (::pipe2(out, O_CLOEXEC) != 0) {
@@ -41,22 +34,16 @@ CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxByt
     ::close(out[1]);
     return run;
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  std::vector<std::string> args = argv;
-  std::vector<char*> pointers;
-  for (auto& a : args) pointers.push_back(a.data());
-  pointers.push_back(nullptr);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawnp(&pid, args[0].c_str(), &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  SpawnRequest request;
+  request.argv = argv;
+  request.fds = {{1, out[1]}, {2, err[1]}};
+  request.timeLimit = limits.timeLimit;
+  request.grace = std::chrono::milliseconds(0);  // what it printed so far is all there is
+  SpawnedProcess child = Spawn(request);
   ::close(out[1]);
   ::close(err[1]);
-  if (spawned != 0) {
-    run.startError = "cannot start " + args[0] + ": " + std::strerror(spawned);
+  if (!child.Started()) {
+    run.startError = child.StartError();
     ::close(out[0]);
     ::close(err[0]);
     return run;
@@ -65,19 +52,13 @@ CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxByt
   int fds[2] = {out[0], err[0]};
   std::string* sinks[2] = {&run.out, &run.err};
   char buffer[65536];
-  const auto begun = std::chrono::steady_clock::now();
-  bool killed = false;
   while (fds[0] >= 0 || fds[1] >= 0) {
-    if (!killed) {
-      run.stopped = limits.stop && limits.stop();
-      run.timedOut = !run.stopped && limits.timeLimit.count() > 0 &&
-                     std::chrono::steady_clock::now() - begun > limits.timeLimit;
-      if (run.stopped || run.timedOut) {
-        // Its outputs close with it, which ends this loop.
-        ::kill(pid, SIGKILL);
-        killed = true;
-      }
+    // Either limit kills it; its outputs close with it, which ends this loop.
+    if (!child.Cancelled() && limits.stop && limits.stop()) {
+      run.stopped = true;
+      child.Cancel();
     }
+    const int due = child.Tend();
     pollfd watched[2];
     int which[2];
     int count = 0;
@@ -87,7 +68,8 @@ CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxByt
         which[count++] = i;
       }
     }
-    if (::poll(watched, count, kStopCheckMs) < 0) {
+    const int timeout = limits.stop ? (due < 0 ? kStopCheckMs : std::min(due, kStopCheckMs)) : due;
+    if (::poll(watched, count, timeout) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -107,10 +89,9 @@ CapturedRun RunCaptured(const std::vector<std::string>& argv, std::size_t maxByt
   for (int fd : fds) {
     if (fd >= 0) ::close(fd);
   }
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  child.Reap();
+  run.timedOut = child.TimedOut();
+  run.exitStatus = child.ExitStatus();
   return run;
 }
 

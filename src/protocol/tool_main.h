@@ -16,8 +16,10 @@ using ToolBody = std::function<int(ToolSession& session, const std::vector<std::
 // tool by SIGPIPE before the outcome is written; turns SIGTERM, SIGINT and SIGHUP (a closed
 // session, a kill) into a stop that the session's CancelRequested() reports, so the tool ends
 // its helper and cleans up as for the user's Stop; turns an exception that escapes the body
-// into kToolFatal; writes the outcome. The exit status is the result written (0 done, 1
-// failed, 2 stopped, 99 fatal), and 99 when there is no record to write it to.
+// into kToolFatal; writes the outcome, with the tool's last line on std::cerr that says
+// something as the reason of a run that did not succeed (unless the body gave one). The exit
+// status is the result written (0 done, 1 failed, 2 stopped, 99 fatal), and 99 when there is
+// no record to write it to.
 int RunTool(const char* toolName, int argc, char** argv, const ToolBody& body);
 
 }  // namespace quillet::tools

@@ -7,12 +7,29 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "protocol/posted_message.h"
 #include "protocol/shared_map.h"
 
 namespace quillet::tools {
+
+ToolSession::ToolSession() {
+  const char* named = std::getenv(kToolResultVariable);
+  if (named == nullptr) return;
+  const std::string number = named;
+  ::unsetenv(kToolResultVariable);
+  if (number != std::to_string(kToolResultDescriptor)) return;
+  const int flags = ::fcntl(kToolResultDescriptor, F_GETFD);
+  if (flags < 0) return;
+  ::fcntl(kToolResultDescriptor, F_SETFD, flags | FD_CLOEXEC);
+  resultFd_ = kToolResultDescriptor;
+}
+
+ToolSession::~ToolSession() {
+  if (resultFd_ >= 0) ::close(resultFd_);
+}
 
 bool ToolSession::Open(const std::string& regionName, std::string& error) {
   if (regionName.empty()) {
@@ -43,11 +60,16 @@ void ToolSession::PostProgress(std::uint32_t kind, std::int64_t value) const {
 
 namespace {
 std::atomic<bool> g_stopRequested{false};
+std::atomic<bool> g_diskFull{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "RequestStop runs in signal handlers");
 }  // namespace
 
 void ToolSession::RequestStop() { g_stopRequested.store(true); }
 bool ToolSession::StopRequested() { return g_stopRequested.load(); }
+void ToolSession::NoteWriteFailure(int errorNumber) {
+  if (errorNumber == ENOSPC || errorNumber == EDQUOT) g_diskFull.store(true);
+}
+bool ToolSession::DiskFullNoted() { return g_diskFull.load(); }
 
 bool ToolSession::CancelRequested() const {
   return StopRequested() || LoadShared(block_->cancelRequest) == 1 || WindowGone();
@@ -67,6 +89,17 @@ bool ToolSession::WindowGone() const {
 int ToolSession::CpuUsage() const { return LoadShared(block_->cpuUsage); }
 
 void ToolSession::SetResult(int code) {
+  if (resultFd_ >= 0) {
+    line_.result = code;
+    line_.retry = code == kToolFailed && DiskFullNoted();
+    const std::string text = ResultLineText(line_) + "\n";
+    // One write, well below a pipe's atomic size: the runner reads it whole or not at all.
+    ssize_t ignored = ::write(resultFd_, text.data(), text.size());
+    (void)ignored;
+    ::close(resultFd_);
+    resultFd_ = -1;
+  }
+  if (!block_) return;
   StoreShared(block_->resultCode, code);
   if (WindowGone()) ::shm_unlink(SharedObjectName(regionName_).c_str());
 }

@@ -16,7 +16,7 @@
 #include "core/output_profile.h"
 #include "engine/job.h"
 #include "engine/job_reporter.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "engine/splitter_state.h"
 #include "ui/job_control_ids.h"
 #include "ui/job_controller.h"
@@ -241,7 +241,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // A file queued without being opened: the whole of it with the current output choices,
   // its facts read off the window's thread.
   void QueueUnopenedFile(const std::string& path);
-  void QueuedFileRead(int id, bool read, const engine::MediaFacts& facts, const std::string& error);
+  void QueuedFileRead(int id, bool read, const media::MediaFacts& facts, const std::string& error);
   void AddOpenFileToQueue();
   // A row chosen: its file opens with its own range and segments, and the row takes the
   // user's changes to them while it stays open.

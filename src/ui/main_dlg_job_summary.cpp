@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "engine/clip_size_floor.h"
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "engine/copy_starts.h"
 #include "engine/plan_maker.h"
+#include "media/clip_size_floor.h"
 #include "engine/job_summary.h"
 #include "engine/key_frame_snap.h"
 #include "engine/plan_maker.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "engine/copy_starts.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "ui/main_dlg.h"
 
 namespace quillet::ui {
@@ -39,9 +39,9 @@ void MainDlg::RefreshKeyFrameTicks() {
     if (!keyFrames.ok) {
       // The container's flags where the tool cannot tell; a source the probe cannot read
       // either simply gets no ticks.
-      engine::MediaFacts facts;
+      media::MediaFacts facts;
       std::string error;
-      engine::ProbeMedia(source, engine::kProbeKeyFrames, facts, error);
+      media::ProbeMedia(source, media::kProbeKeyFrames, facts, error);
       times = std::move(facts.keyFrameTimes);
     }
     std::vector<double> exact = ListCopyStarts(folder, source, CopyStartKind::kExact).seconds;

@@ -68,10 +68,10 @@ void MainDlg::QueueUnopenedFile(const std::string& path) {
   std::shared_ptr<std::atomic<bool>> closing = closing_;
   const int id = file.id;
   std::thread([self, closing, id, path] {
-    engine::MediaFacts facts;
+    media::MediaFacts facts;
     std::string error;
     // ffprobe's own time limit keeps a file that never answers from holding its row.
-    bool read = engine::ProbeMedia(path, engine::kProbeBasic, facts, error,
+    bool read = media::ProbeMedia(path, media::kProbeBasic, facts, error,
                                    [closing] { return closing->load(); });
     if (read && !facts.hasVideo && !facts.hasAudio) read = false;
     QMetaObject::invokeMethod(
@@ -83,7 +83,7 @@ void MainDlg::QueueUnopenedFile(const std::string& path) {
   }).detach();
 }
 
-void MainDlg::QueuedFileRead(int id, bool read, const engine::MediaFacts& facts,
+void MainDlg::QueuedFileRead(int id, bool read, const media::MediaFacts& facts,
                              const std::string& error) {
   const int index = queue_->IndexOf(id);
   // Gone, or opened in the player meanwhile, which knows its facts better.

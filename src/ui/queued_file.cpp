@@ -3,7 +3,7 @@
 
 namespace quillet::ui {
 
-SourceFacts SourceFactsFrom(const engine::MediaFacts& facts) {
+SourceFacts SourceFactsFrom(const media::MediaFacts& facts) {
   SourceFacts source;
   source.durationSeconds = facts.durationSeconds;
   source.videoWidth = facts.displayWidth;

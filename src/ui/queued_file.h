@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/job.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 
 namespace quillet::ui {
 
@@ -19,7 +19,7 @@ struct QueuedFile {
 };
 
 // The facts a job needs of a source, as the probe read them.
-SourceFacts SourceFactsFrom(const engine::MediaFacts& facts);
+SourceFacts SourceFactsFrom(const media::MediaFacts& facts);
 
 // `base` (the window's output choices) for the whole of another file: its own facts, its
 // whole length as the range, and none of the cuts or segments of the video that is open.

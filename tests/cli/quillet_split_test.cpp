@@ -32,7 +32,7 @@
 #include "core/profile_database.h"
 #include "child_process.h"
 #include "engine/job_record.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "engine/progress_display.h"
 #include "engine/split_job.h"
 #include "engine/tool_runner.h"
@@ -960,8 +960,8 @@ TEST_F(QuilletSplitTest, WindowJobAndCommandLineJobAtTheSameTime) {
 
   // The window's job is built from its own table, not the command line's.
   Job job;
-  engine::MediaFacts facts;
-  ASSERT_TRUE(engine::ProbeMedia(Video(1), engine::kProbeBasic, facts, error)) << error;
+  media::MediaFacts facts;
+  ASSERT_TRUE(media::ProbeMedia(Video(1), media::kProbeBasic, facts, error)) << error;
   ProfileTable table;
   std::vector<std::string> profileNames;
   ASSERT_EQ(DecodeProfileDatabase(QUILLET_RUNTIME_DIR, temp_.File("run/"), kDatabaseKey,
@@ -1081,7 +1081,14 @@ TEST_F(QuilletSplitTest, KeyFrameCopySkipsClipsWithoutAKeyFrameOfTheirOwn) {
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const std::vector<std::string> clips = OutputFiles();
   ASSERT_EQ(clips.size(), 2u);
-  EXPECT_EQ(JsonLines(run.out, "clip").size(), 2u);
+  // The clip lines tell what the clips hold: from the key frames at 2 and 4 s.
+  const auto lines = JsonLines(run.out, "clip");
+  ASSERT_EQ(lines.size(), 2u);
+  std::set<std::pair<std::string, std::string>> ranges;
+  for (const auto& line : lines) ranges.insert({line.at("start"), line.at("end")});
+  EXPECT_EQ(ranges, (std::set<std::pair<std::string, std::string>>{{"2.000", "4.000"},
+                                                                   {"4.000", "6.000"}}))
+      << run.out;
   const std::vector<std::string> sourceSums = PictureSums(source);
   ASSERT_EQ(sourceSums.size(), 150u);
   std::vector<std::string> clipSums;

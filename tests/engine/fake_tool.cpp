@@ -22,6 +22,10 @@
 //   -fake-no-exact-from S  a run with -cut exact whose -ss is S or later fails, writing no
 //                       file and saying that the exact cut cannot be done, as the encoder tool
 //                       does when a seam will not encode again
+//   -fake-disk-full     the result line says that a run again may pass (the disk was full)
+//
+// Like the tools it writes a result line on its result channel when the runner gives one:
+// the outcome, its last log line as the reason, the file written to -o.
 //
 // As the disc image tools it writes what they would, of -fake-bytes each: the -c cue and -b
 // bin files (VCD), and for an -o folder VIDEO_TS/VTS_01_1.VOB (a title run) or
@@ -49,11 +53,12 @@
 #include <vector>
 
 #include "engine/command_line.h"
-#include "engine/copy_cut_mode.h"
-#include "engine/part_folder.h"
+#include "core/copy_cut_mode.h"
+#include "protocol/part_folder.h"
 #include "protocol/posted_message.h"
 #include "protocol/shared_map.h"
 #include "protocol/status_block.h"
+#include "protocol/tool_result.h"
 
 namespace {
 
@@ -85,8 +90,41 @@ struct Options {
   bool waitForCancel = false;
   double silentFrom = -1;
   double noExactFrom = -1;
+  bool diskFull = false;
   std::string cut;
 };
+
+// The last line said on the log, the reason of a run that fails.
+std::string g_lastSaid;
+
+void Say(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
+  g_lastSaid = line;
+}
+
+std::string Printed(const char* format, double value) {
+  char text[512];
+  std::snprintf(text, sizeof text, format, value);
+  return text;
+}
+
+// The result line, on the channel the runner named (none without one).
+void WriteResultLine(int code, const std::vector<std::string>& files, bool retry = false,
+                     const std::string& exactCut = {}) {
+  const char* named = std::getenv(quillet::kToolResultVariable);
+  if (named == nullptr || std::string(named) != std::to_string(quillet::kToolResultDescriptor)) {
+    return;
+  }
+  quillet::ToolResultLine line;
+  line.result = code;
+  line.reason = code == quillet::kToolDone ? "" : quillet::Shortened(g_lastSaid);
+  line.files = files;
+  line.retry = retry;
+  line.exactCutUnavailable = exactCut;
+  const std::string text = quillet::ResultLineText(line) + "\n";
+  ssize_t ignored = write(quillet::kToolResultDescriptor, text.data(), text.size());
+  (void)ignored;
+}
 
 std::vector<std::string> Arguments(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -127,6 +165,8 @@ Options Parse(const std::vector<std::string>& args) {
       options.cut = next(i);
     } else if (arg == "-fake-no-exact-from") {
       options.noExactFrom = std::atof(next(i).c_str());
+    } else if (arg == "-fake-disk-full") {
+      options.diskFull = true;
     } else if (arg == "-fake-silent-from") {
       options.silentFrom = std::atof(next(i).c_str());
     } else if (arg == "-fake-result") {
@@ -216,13 +256,14 @@ int main(int argc, char** argv) {
   if (!options.argvLogPath.empty()) WriteArgv(options.argvLogPath, "ab", argc, argv);
 
   if (!options.haveRegion) {
-    std::fprintf(stderr, "fake_tool: no -sfm region name given\n");
+    Say("fake_tool: no -sfm region name given");
+    WriteResultLine(quillet::kToolFatal, {});
     return 3;
   }
   StatusBlock* block = quillet::OpenStatusBlock(options.regionName);
   if (block == nullptr) {
-    std::fprintf(stderr, "fake_tool: cannot open status region %s: %s\n",
-                 options.regionName.c_str(), std::strerror(errno));
+    Say("fake_tool: cannot open status region " + options.regionName + ": " + std::strerror(errno));
+    WriteResultLine(quillet::kToolFatal, {});
     return 3;
   }
   std::fprintf(stderr, "fake_tool: input %s, start %.1f, output %s\n", options.input.c_str(),
@@ -234,14 +275,16 @@ int main(int argc, char** argv) {
     while (LoadShared(block->cancelRequest) != 1) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::fprintf(stderr, "fake_tool: cancelled\n");
+    Say("fake_tool: cancelled");
+    WriteResultLine(quillet::kToolCancelled, {});
     StoreShared(block->resultCode, quillet::kToolCancelled);
     return 0;
   }
 
   if (options.cut == "exact" && options.noExactFrom >= 0 && options.start >= options.noExactFrom) {
-    std::fprintf(stderr, "vadu: %sthe seam at %.1f s does not decode cleanly\n",
-                 quillet::kExactCutUnavailableSign, options.start);
+    const std::string why = Printed("the seam at %.1f s does not decode cleanly", options.start);
+    Say(std::string("vadu: ") + quillet::kExactCutUnavailableSign + why);
+    WriteResultLine(quillet::kToolFailed, {}, false, why);
     StoreShared(block->resultCode, quillet::kToolFailed);
     return 0;
   }
@@ -268,8 +311,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fake_tool: ends without a result\n");
     return 0;
   }
-  std::fprintf(stderr, "fake_tool: result %d\n", options.result);
-  if (!options.say.empty()) std::fprintf(stderr, "fake_tool: %s\n", options.say.c_str());
+  Say("fake_tool: result " + std::to_string(options.result));
+  if (!options.say.empty()) Say("fake_tool: " + options.say);
+  std::vector<std::string> files;
+  if (options.result == quillet::kToolDone && !options.output.empty()) files = {options.output};
+  WriteResultLine(options.result, files, options.diskFull);
   StoreShared(block->resultCode, options.result);
   return 0;
 }

@@ -31,7 +31,6 @@ class JobFixture : public ::testing::Test {
 
   void SetUp() override {
     pump.SetHandler(WM_TOOL_PROGRESS, [this](std::uint32_t kind, std::int64_t value) {
-      ++progressRecords;
       progress.OnToolProgress(kind, value);
     });
     ResetState();
@@ -145,7 +144,6 @@ class JobFixture : public ::testing::Test {
   ProgressDisplay progress;
   JobContext ctx;
   SplitJobDriver driver;
-  int progressRecords = 0;
   int parallelTools = 1;  // clips encoded at once
 };
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/clip_size_floor.h"
-#include "engine/copy_cut_mode.h"
+#include "media/clip_size_floor.h"
+#include "core/copy_cut_mode.h"
 #include "engine/plan_maker.h"
 
 namespace quillet {

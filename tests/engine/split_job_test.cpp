@@ -14,7 +14,7 @@
 #include "core/format_text.h"
 
 #include "engine/command_line.h"
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 #include "platform/captured_run.h"
 #include "job_fixture.h"
 
@@ -102,7 +102,9 @@ TEST_F(SplitJobTest, PressingSplitDuringAJobOnlyStoresTheSettings) {
 TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   settings.CPUUsage = 2;
   const std::string argvPath = temp.File("argv");
-  UseProfile(0, "generic-avi", ".avi", "-fake-progress 4 -fake-argv \"" + argvPath + "\"");
+  // Reports far enough apart that the display does not hold them back as too frequent.
+  UseProfile(0, "generic-avi", ".avi",
+             "-fake-progress 2 -fake-stamp 210 -fake-argv \"" + argvPath + "\"");
   StartSplitting();
 
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
@@ -127,7 +129,8 @@ TEST_F(SplitJobTest, RunsTheToolOncePerClip) {
   EXPECT_EQ(block.cancelRequest, 0);
   EXPECT_DOUBLE_EQ(block.rangeLength, 30.0);
   EXPECT_EQ(block.hwndNotify, kToolPipeDescriptor);
-  EXPECT_GT(progressRecords, 0) << "progress from the tool reached the window while it waited";
+  EXPECT_FALSE(reporter.reports.empty())
+      << "progress from the tool reached the window while it waited";
   EXPECT_FALSE(reporter.busy);
 }
 
@@ -217,7 +220,9 @@ TEST_F(SplitJobTest, AToolEndingWithoutAResultFailsTheJob) {
   StartSplitting();
   ASSERT_EQ(reporter.messages.size(), 1u);
   EXPECT_EQ(reporter.messages[0].text.rfind(kFailed, 0), 0u) << reporter.messages[0].text;
-  EXPECT_NE(reporter.messages[0].text.find("ends without a result"), std::string::npos);
+  EXPECT_NE(reporter.messages[0].text.find("The encoder tool ended without a result"),
+            std::string::npos)
+      << reporter.messages[0].text;
   ASSERT_EQ(driver.ClipList().size(), 2u);
   EXPECT_TRUE(std::filesystem::exists(driver.ClipList()[0]));
   EXPECT_FALSE(std::filesystem::exists(driver.ClipList()[1])) << "the cut-short clip is removed";
@@ -650,6 +655,9 @@ TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
   StartSplitting();
   // Each clip started where the last one ended; the last takes the two seconds left.
   EXPECT_EQ(driver.ClipList().size(), 4u);
+  std::vector<double> starts;
+  for (const ClipReport& clip : reporter.clips) starts.push_back(clip.startSeconds);
+  EXPECT_EQ(starts, (std::vector<double>{0.0, 10.0, 20.0, 30.0}));
 }
 
 }  // namespace

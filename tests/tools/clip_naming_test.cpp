@@ -14,7 +14,7 @@
 #include "built_tools_fixture.h"
 #include "core/database_key.h"
 #include "core/profile_database.h"
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 #include "media_probe.h"
 
 namespace quillet {

@@ -170,6 +170,7 @@ class WindowSide {
     return LoadShared(Block().resultCode);
   }
   std::string Log() const { return ReadWholeFile(runner_.LastLogPath()); }
+  const ToolEnd& End() const { return runner_.LastEnd(); }
 
   bool Received(std::uint32_t kind) const {
     for (const ProgressReport& report : progress) {
@@ -535,6 +536,12 @@ TEST_P(DiscToolFailureTest, FailsWithTheReasonInTheLogAndNoPartialImage) {
                      c.arguments(temp, side.Region(), folder), c.dvd ? kDvdSlice : kVcdSlice),
             1);
   EXPECT_NE(side.Log().find(c.logMentions), std::string::npos) << side.Log();
+  // The result line says so too, with the tool's last word of the log as its reason.
+  EXPECT_TRUE(side.End().wroteLine);
+  EXPECT_EQ(side.End().line.result, kToolFailed);
+  EXPECT_FALSE(side.End().line.reason.empty());
+  EXPECT_NE(side.Log().find(side.End().line.reason + "\n"), std::string::npos)
+      << side.End().line.reason;
   if (c.dvd) {
     EXPECT_TRUE(fs::is_empty(folder + "/VIDEO_TS"));
   } else {

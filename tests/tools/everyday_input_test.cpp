@@ -17,7 +17,7 @@
 #include "engine/command_builder.h"
 #include "engine/command_line.h"
 #include "engine/copy_containers.h"
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "platform/captured_run.h"
 #include "facts_text.h"
 #include "source_facts.h"
@@ -26,8 +26,8 @@
 namespace quillet {
 namespace {
 
-using engine::MediaFacts;
-using engine::ProbeMedia;
+using media::MediaFacts;
+using media::ProbeMedia;
 using quillet::testing::DecodesCleanly;
 using quillet::testing::HaveProgram;
 using quillet::testing::RunCapture;
@@ -145,7 +145,7 @@ class Media {
       run = RunCapture(argv);
     }
     std::string why;
-    if (run.exitStatus != 0 || !ProbeMedia(path, engine::kProbeBasic, facts[k], why)) {
+    if (run.exitStatus != 0 || !ProbeMedia(path, media::kProbeBasic, facts[k], why)) {
       error = std::string("cannot make ") + in.name + ": " + run.err + why;
       return false;
     }
@@ -432,7 +432,7 @@ class EverydayInputTest : public quillet::testing::BuiltToolsJobFixture {
     const Expected e = ExpectedFrom(CommandFor(profileIndex, clip), clip);
     MediaFacts got;
     std::string error;
-    ASSERT_TRUE(ProbeMedia(clip, engine::kProbeFrameTimes, got, error)) << error;
+    ASSERT_TRUE(ProbeMedia(clip, media::kProbeFrameTimes, got, error)) << error;
     std::string decodeErrors;
     EXPECT_TRUE(DecodesCleanly(clip, &decodeErrors)) << decodeErrors;
     EXPECT_NE(got.containerName.find(e.container), std::string::npos) << got.containerName;
@@ -552,7 +552,7 @@ TEST_F(EverydayInputTest, SoundOnlyIsCutByTheCopy) {
   const std::string clip = driver.ClipList()[0];
   EXPECT_EQ(std::filesystem::path(clip).extension().string(), ".m4a");
   MediaFacts got;
-  ASSERT_TRUE(ProbeMedia(clip, engine::kProbeBasic, got, error)) << error;
+  ASSERT_TRUE(ProbeMedia(clip, media::kProbeBasic, got, error)) << error;
   EXPECT_FALSE(got.hasVideo);
   EXPECT_EQ(got.audioCodec, "aac");
   EXPECT_NEAR(got.durationSeconds, state.m_dMarkEnd - state.m_dMarkStart, 0.05);
@@ -643,7 +643,7 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     ASSERT_EQ(made.exitStatus, 0) << made.err;
     MediaFacts source;
     std::string error;
-    ASSERT_TRUE(ProbeMedia(path, engine::kProbeBasic, source, error)) << error;
+    ASSERT_TRUE(ProbeMedia(path, media::kProbeBasic, source, error)) << error;
 
     ResetState();
     settings.OutputFormat = copy;
@@ -686,7 +686,7 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     const std::string clip = driver.ClipList()[0];
     EXPECT_EQ(std::filesystem::path(clip).extension().string(), expected.clipExtension);
     MediaFacts got;
-    ASSERT_TRUE(ProbeMedia(clip, engine::kProbeBasic, got, error)) << error;
+    ASSERT_TRUE(ProbeMedia(clip, media::kProbeBasic, got, error)) << error;
     std::string decodeErrors;
     EXPECT_TRUE(DecodesCleanly(clip, &decodeErrors)) << decodeErrors;
     EXPECT_NE(got.containerName.find(c.container), std::string::npos) << got.containerName;

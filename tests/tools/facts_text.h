@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 
 namespace quillet::testing {
 
-inline std::string FactsText(const engine::MediaFacts& f) {
+inline std::string FactsText(const media::MediaFacts& f) {
   char text[1024];
   std::snprintf(text, sizeof text,
                 "container %s start %.6f duration %.6f\n"

@@ -180,6 +180,8 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
     std::string messageStart;  // "@image": the disc image failure's first line
     std::string messageHolds;  // a piece of the message; empty: nothing more asked
     std::vector<std::string> files;  // left in the output folder ("@clipN": clip N)
+    // A run again may pass (quillet-split's exit 75): the disk was full, the tool was killed.
+    bool mayPassOnRetry = false;
   };
   pid_t helper = -1;  // an ffmpeg whose tool was killed under it
   const auto killTool = [&helper](bool withHelper) {
@@ -213,21 +215,21 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
          MakePath(true);
          ::setenv("FAULT_ffmpeg", "nospace", 1);
        },
-       nullptr, nullptr, "Fail to split the video! \n", "No space left on device", {}},
+       nullptr, nullptr, "Fail to split the video! \n", "No space left on device", {}, true},
       {"tool killed with its helper", "generic-avi", "tiny.avi",
        [this] {
          MakePath(true);
          ::setenv("FAULT_ffmpeg", "slow", 1);
        },
        killTool(true), nullptr, "Fail to split the video! \n",
-       "The encoder tool was killed by signal 9 (Killed) before it finished the clip.", {}},
+       "The encoder tool was killed by signal 9 (Killed) before it finished the clip.", {}, true},
       {"tool killed, its helper left to itself", "generic-avi", "tiny.avi",
        [this] {
          MakePath(true);
          ::setenv("FAULT_ffmpeg", "slow", 1);
        },
        killTool(false), nullptr, "Fail to split the video! \n",
-       "The encoder tool was killed by signal 9 (Killed) before it finished the clip.", {}},
+       "The encoder tool was killed by signal 9 (Killed) before it finished the clip.", {}, true},
       {"source swapped for a FIFO", "generic-avi", "tiny.avi", nullptr, nullptr,
        [](const std::string& source) {
          std::filesystem::remove(source);
@@ -301,6 +303,7 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
       EXPECT_NE(text.find("Details: "), std::string::npos) << "the log is named: " << text;
     }
     EXPECT_FALSE(reporter.busy);
+    EXPECT_EQ(driver.LastFailureMayPassOnRetry(), c.mayPassOnRetry);
 
     // The files left, and no clip left shorter than planned.
     std::vector<std::string> expected;

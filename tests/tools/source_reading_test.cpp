@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 #include "facts_text.h"
 #include "first_picture.h"
 #include "numbered_media.h"
@@ -96,8 +96,8 @@ TEST_P(SourceReading, FactsAndFirstPicturesAreTheOnesFfprobeAndFfmpegGive) {
   std::string error;
   ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
 
-  engine::MediaFacts byFfprobe, here;
-  ASSERT_TRUE(engine::ProbeMedia(path, engine::kProbeBasic, byFfprobe, error)) << error;
+  media::MediaFacts byFfprobe, here;
+  ASSERT_TRUE(media::ProbeMedia(path, media::kProbeBasic, byFfprobe, error)) << error;
   ASSERT_TRUE(tools::ReadSourceFacts(path, here, error)) << error;
   EXPECT_EQ(testing::FactsText(here), testing::FactsText(byFfprobe));
 

@@ -177,8 +177,6 @@ class Window {
   Window()
       : name_("QuilletVaduTest_" + std::to_string(::getpid()) + "_" + std::to_string(++count_)) {
     EXPECT_TRUE(map_.Open(name_));
-    // The tool is started here without the runner, so it inherits the write end as it is.
-    ::fcntl(pipe_.WriteFd(), F_SETFD, 0);
     StatusBlock& b = Block();
     b.hwndNotify = pipe_.WindowHandle();
     StoreShared(b.resultCode, kUnwritten);
@@ -197,6 +195,8 @@ class Window {
     std::vector<std::string> argv = {QUILLET_vadu_PATH};
     for (std::string& arg : SplitCommandLine(commandLine)) argv.push_back(std::move(arg));
     tools::ChildProcess child;
+    // The tool is started here without the runner, so it gets the write end at its own number.
+    child.HandOn(pipe_.WriteFd());
     std::string error;
     if (!child.Start(argv, {}, error)) {
       ADD_FAILURE() << error;

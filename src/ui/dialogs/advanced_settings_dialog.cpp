@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "engine/copy_cut_mode.h"
+#include "core/copy_cut_mode.h"
 #include "ui/dialogs/option_list.h"
 #include "ui/kit/control_id.h"
 

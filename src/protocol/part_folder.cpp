@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/part_folder.h"
+#include "protocol/part_folder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "core/json_text.h"
 
 namespace quillet {
 
@@ -29,10 +28,6 @@ void RemovePartFoldersOf(const std::string& outputFolder, pid_t pid) {
     // remove_all removes links themselves, never what they lead to.
     std::filesystem::remove_all(entry.path(), ignored);
   }
-}
-
-std::string ResultLine(const std::string& placedPath) {
-  return std::string(kResultLinePrefix) + "{\"file\":" + JsonString(placedPath) + "}";
 }
 
 }  // namespace quillet

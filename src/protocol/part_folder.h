@@ -18,9 +18,4 @@ std::string PartFolderStart(pid_t pid);
 // of this user, never following a link.
 void RemovePartFoldersOf(const std::string& outputFolder, pid_t pid);
 
-// The line a tool writes on its log once a file has its name: the name may differ from the
-// one it was asked for when another program took that one meanwhile.
-inline constexpr char kResultLinePrefix[] = "quillet-result: ";
-std::string ResultLine(const std::string& placedPath);
-
 }  // namespace quillet

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace quillet::engine {
+namespace quillet::media {
 
 struct MediaFacts {
   double durationSeconds = 0.0;
@@ -65,4 +65,4 @@ bool HasUnevenSteps(const std::vector<double>& times);
 // A path that ffprobe and ffmpeg read as a file, never as a protocol or an option.
 std::string SafeMediaPath(const std::string& path);
 
-}  // namespace quillet::engine
+}  // namespace quillet::media

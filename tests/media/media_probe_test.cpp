@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Reading what a file holds: the parser on ffprobe's own text, then the whole probe on small
 // generated files of the kinds users bring.
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include "platform/captured_run.h"
 #include "temp_folder.h"
 
-namespace quillet::engine {
+namespace quillet::media {
 namespace {
 
 using testing::TempFolder;
@@ -243,4 +243,4 @@ TEST(MediaProbeParse, EvenAndUnevenSteps) {
 }
 
 }  // namespace
-}  // namespace quillet::engine
+}  // namespace quillet::media

@@ -19,7 +19,8 @@ inline constexpr CopyCutMode kDefaultCopyCut = CopyCutMode::kExact;
 enum class ExactCutFallback { kAsk, kKeyFrame, kRefuse };
 
 // Begins the encoder tool's log line when an exact cut of the clip cannot be done; the rest of
-// the line says why. The tool then writes nothing and fails the clip.
+// the line says why, as its result line's "exactCutUnavailable" does. The tool then writes
+// nothing and fails the clip.
 inline constexpr char kExactCutUnavailableSign[] = "exact cut unavailable: ";
 
 // The word on the tool's and the command line tool's command lines.

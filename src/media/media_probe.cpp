@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/media_probe.h"
+#include "media/media_probe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include "platform/captured_run.h"
 
-namespace quillet::engine {
+namespace quillet::media {
 namespace {
 
 using Fields = std::map<std::string, std::string>;
@@ -317,4 +317,4 @@ bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std
   return true;
 }
 
-}  // namespace quillet::engine
+}  // namespace quillet::media

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/clip_size_floor.h"
+#include "media/clip_size_floor.h"
 
 #include <algorithm>
 #include <cmath>
