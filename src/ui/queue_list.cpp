@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "core/time_text.h"
+#include "ui/kit/row_table.h"
 #include "ui/qt_text.h"
 
 namespace quillet::ui {
@@ -25,29 +26,15 @@ QueueList::QueueList(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  table_ = new QTableWidget(0, 4);
-  table_->setObjectName("queueTable");
-  table_->setHorizontalHeaderLabels({tr("File"), tr("Range"), tr("Format"), tr("State")});
-  table_->setAccessibleName(tr("Queue"));
-  table_->horizontalHeader()->setSectionResizeMode(kFile, QHeaderView::Stretch);
-  table_->horizontalHeader()->setSectionResizeMode(kRange, QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(kFormat, QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(kState, QHeaderView::Stretch);
-  table_->verticalHeader()->setVisible(false);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
+  table_ = MakeRowTable("queueTable", tr("Queue"),
+                        {tr("File"), tr("Range"), tr("Format"), tr("State")}, {kFile, kState},
+                        kRowsShown);
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
-                         kRowsShown * table_->verticalHeader()->defaultSectionSize() + 4);
   column->addWidget(table_);
 
   auto* buttons = new QHBoxLayout;
   auto button = [this, buttons](const QString& text, const QString& tip) {
-    auto* b = new QToolButton(this);
-    b->setText(text);
-    b->setToolTip(tip);
-    buttons->addWidget(b);
-    return b;
+    return AddRowButton(buttons, this, text, tip);
   };
   remove_ = button(tr("Remove"), tr("Remove the chosen file from the queue"));
   up_ = button(tr("Up"), tr("Move the chosen file up: files are split in their order"));

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "core/time_text.h"
+#include "ui/kit/row_table.h"
 #include "ui/qt_text.h"
 
 namespace quillet::ui {
@@ -24,27 +25,13 @@ SegmentList::SegmentList(QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(2);
-  table_ = new QTableWidget(0, 3);
-  table_->setObjectName("segmentTable");
-  table_->setHorizontalHeaderLabels({tr("Segment"), tr("Start"), tr("End")});
-  table_->setAccessibleName(tr("Segments"));
-  table_->horizontalHeader()->setSectionResizeMode(kName, QHeaderView::Stretch);
-  table_->horizontalHeader()->setSectionResizeMode(kStart, QHeaderView::ResizeToContents);
-  table_->horizontalHeader()->setSectionResizeMode(kEnd, QHeaderView::ResizeToContents);
-  table_->verticalHeader()->setVisible(false);
-  table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table_->setSelectionMode(QAbstractItemView::SingleSelection);
-  table_->setFixedHeight(table_->horizontalHeader()->sizeHint().height() +
-                         kRowsShown * table_->verticalHeader()->defaultSectionSize() + 4);
+  table_ = MakeRowTable("segmentTable", tr("Segments"), {tr("Segment"), tr("Start"), tr("End")},
+                        {kName}, kRowsShown);
   column->addWidget(table_);
 
   auto* buttons = new QHBoxLayout;
   auto button = [this, buttons](const QString& text, const QString& tip) {
-    auto* b = new QToolButton(this);
-    b->setText(text);
-    b->setToolTip(tip);
-    buttons->addWidget(b);
-    return b;
+    return AddRowButton(buttons, this, text, tip);
   };
   remove_ = button(tr("Remove"), tr("Remove the chosen segment"));
   up_ = button(tr("Up"), tr("Move the chosen segment up: segments are cut in their order"));
