@@ -23,6 +23,7 @@
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/message_box.h"
+#include "ui/kit/open_dialog.h"
 #include "ui/kit/url_opener.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
@@ -212,15 +213,11 @@ void MainDlg::OnHome() {
   if (!OpenUrl(QUrl(FromStd(address)), &reason, tell)) tell(reason);
 }
 
-void MainDlg::OnAbout() {
-  AboutBox about(ctx_.product, this);
-  about.exec();
-}
+void MainDlg::OnAbout() { OpenDialog(new AboutBox(ctx_.product, this)); }
 
 void MainDlg::OnSettings() {
   if (RefuseWhileBusy(kNotWhileSplittingText)) return;
-  SettingsDialog dialog(settings_, this);
-  dialog.exec();
+  OpenDialog(new SettingsDialog(settings_, this));
 }
 
 void MainDlg::OnOutputFolder() {

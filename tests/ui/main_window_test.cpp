@@ -522,6 +522,7 @@ TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {
     dialog->accept();
   });
   Click(ui::id::kAbout);
+  EXPECT_TRUE(WaitForModalWatchers());
   ui::SetUrlOpenerHook({});
 
   const std::string help = "file://" + module.path() + "help/Overview/Overview.htm";
