@@ -209,6 +209,7 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
   // Cancelled before any custom size exists: back to the first entry.
   WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
   Pick(control::kVideoSizeList, 1);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(sizes->currentIndex(), 0);
 
   WhenModalOpens([](QDialog* dialog) {
@@ -217,6 +218,7 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
     dialog->accept();
   });
   Pick(control::kVideoSizeList, 1);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
   EXPECT_EQ(sizes->currentIndex(), 1);
   EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-mp4"))->custom_width, 640);
@@ -224,6 +226,7 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
   // Once a custom size exists, a cancelled dialog keeps it.
   WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
   Pick(control::kVideoSizeList, 1);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(sizes->currentIndex(), 1);
   EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
 
@@ -325,6 +328,7 @@ TEST_F(MainWindowTest, HidingAProfileChangesTheVisibilityEntry) {
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   Pick(control::kOutputFormatList, formats->count() - 1);
+  ASSERT_TRUE(WaitForModalWatchers());
 
   EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-avi"))->showprofile, 0);
   EXPECT_EQ(ProfileEntries(), settings.ProfileCount - 1);
