@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app_settings.h"
 #include "core/database_key.h"
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
   SaveWhenModal("open_source_file");
   ui::CFileDialogEx files("Open source file", "Video files (*.mp4 *.avi *.mpg);;All files (*)",
                           platform::HomeFolder(), nullptr);
-  files.DoModal();
+  files.Open([](const std::vector<std::string>&) { QCoreApplication::quit(); });
+  QApplication::exec();
   return 0;
 }

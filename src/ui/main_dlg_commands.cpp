@@ -83,10 +83,12 @@ void MainDlg::OnOpen() {
                        settings_.AddFilesInitDir, this);
   // Several files chosen go into the queue.
   dialog.AllowSeveral();
-  if (dialog.DoModal() != 1) return;
-  const std::string path = dialog.PathName();
-  settings_.AddFilesInitDir = FolderOfPath(path);
-  OpenFiles(dialog.PathNames());
+  QPointer<MainDlg> self(this);
+  dialog.Open([self](const std::vector<std::string>& paths) {
+    if (paths.empty() || !self) return;
+    self->settings_.AddFilesInitDir = FolderOfPath(paths.front());
+    self->OpenFiles(paths);
+  });
 }
 
 void MainDlg::OnSplit() {
