@@ -112,7 +112,9 @@ int main(int argc, char** argv) {
   SaveWhenModal("folder_picker");
   ui::FolderPicker picker("Choose Folder", "Please choose a ouput folder:",
                           QString::fromStdString(platform::HomeFolder()), nullptr);
-  picker.Run();
+  // The application's own loop runs while the dialog is up.
+  picker.Open([](const std::optional<std::string>&) { QCoreApplication::quit(); });
+  QApplication::exec();
 
   SaveWhenModal("open_source_file");
   ui::CFileDialogEx files("Open source file", "Video files (*.mp4 *.avi *.mpg);;All files (*)",

@@ -202,6 +202,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnAbout();
   void OnSettings();
   void OnOutputFolder();
+  // The folder picked in the output folder chooser becomes the output folder, stored at once.
+  void TakeOutputFolder(std::string folder);
   void OfferShutdown();
   // The job's end for a user away from the window, and the user's own command after it.
   void TellJobEnded(bool completed);

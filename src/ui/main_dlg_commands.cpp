@@ -226,8 +226,13 @@ void MainDlg::OnOutputFolder() {
   if (jobs_.Busy()) return;
   FolderPicker picker(tr("Choose Folder"), tr("Please choose an output folder:"),
                       FromStd(state_.m_strOutputFolder), this);
-  if (picker.Run() != 1) return;
-  std::string folder = picker.ResultPath();
+  QPointer<MainDlg> self(this);
+  picker.Open([self](std::optional<std::string> picked) {
+    if (picked && self) self->TakeOutputFolder(*picked);
+  });
+}
+
+void MainDlg::TakeOutputFolder(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   state_.m_strOutputFolder = folder;
   settings_.OutputFolder = folder;

@@ -397,6 +397,7 @@ TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
   });
   boxes.answers.push_back(ui::BoxAnswer::kYes);  // create the folder
   Click(ui::id::kBrowseOutput);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(Text(ui::id::kOutputField), chosen + "/");
   EXPECT_EQ(platform::IniReadText(window->SettingsPath(), "main", "OutputFolder", "", 1024),
             chosen + "/");
