@@ -166,9 +166,13 @@ void MainDlg::OnExit() {
   // A load or close in progress is waiting for the player; leaving now would pull the
   // window out from under that wait.
   if (bridge_->IsWaiting()) return;
-  SaveChoices();
-  bridge_->ClosePlayer();
-  done(QDialog::Rejected);
+  // A note that the settings could not be saved is read before the window goes with it.
+  QPointer<MainDlg> self(this);
+  TellSettingsNotSaved(SaveChoices(false), [self] {
+    if (!self) return;
+    self->bridge_->ClosePlayer();
+    self->done(QDialog::Rejected);
+  });
 }
 
 void MainDlg::QuitForSession() {

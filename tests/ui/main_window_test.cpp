@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTest>
@@ -361,6 +363,22 @@ TEST_F(MainWindowTest, AdvancedWithoutAProfileSaysSo) {
   Click(control::kAdvancedButton);
   ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Fail to get output format settings. "});
   EXPECT_EQ(boxes.boxes[0].caption, ui::DefaultCaption());
+}
+
+TEST_F(MainWindowTest, ExitWaitsForTheNoteThatTheSettingsAreNotSaved) {
+  // A folder in the settings file's place: no save can succeed, whoever runs the test.
+  ASSERT_TRUE(std::filesystem::create_directory(window->SettingsPath()));
+  ui::SetMessageBoxHook({});  // the real box, which does not answer at once
+  Click(ui::id::kExit);
+  auto* note = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->text().startsWith("Your settings are not saved: "))
+      << note->text().toStdString();
+  EXPECT_TRUE(window->isVisible()) << "the window went before the note was read";
+  QSignalSpy finished(window.get(), &QDialog::finished);
+  note->button(QMessageBox::Ok)->click();
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, ExitStoresTheChoicesAndAReopenedWindowShowsThem) {
