@@ -221,10 +221,20 @@ void MainDlg::TellSettingsNotSaved(const std::string& whyNot, std::function<void
 
 MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& caption,
                                    MessageButtons buttons) {
-  // The window's jobs ask through OpenMessage. Nothing may wait here for a click, so the box
-  // is opened and a question asked this way counts as declined.
-  OpenMessage(text, caption, buttons, [](MessageAnswer) {});
-  return buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+  const MessageAnswer unanswered =
+      buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+  if (quittingForSession_) {
+    // Nobody is there to answer: said on standard error, and every question is declined.
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return unanswered;
+  }
+  // The player's notes come here, the jobs' questions through OpenMessage. Nothing may wait
+  // here for a click, so the box is opened and a question asked this way counts as declined.
+  OpenMessageBox(
+      {this, EngineText(text), caption,
+       buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone},
+      {});
+  return unanswered;
 }
 
 MessageBoxRequest MainDlg::JobCompleteBox(const std::string& caption) const {

@@ -169,7 +169,8 @@ void MainDlg::OnExit() {
   // A note that the settings could not be saved is read before the window goes with it.
   QPointer<MainDlg> self(this);
   TellSettingsNotSaved(SaveChoices(false), [self] {
-    if (!self) return;
+    // A leave for the session closes the note and the window by itself.
+    if (!self || self->quittingForSession_) return;
     self->bridge_->ClosePlayer();
     self->done(QDialog::Rejected);
   });
