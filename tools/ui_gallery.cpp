@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/app_settings.h"
 #include "core/database_key.h"
@@ -110,11 +112,14 @@ int main(int argc, char** argv) {
   SaveWhenModal("folder_picker");
   ui::FolderPicker picker("Choose Folder", "Please choose a ouput folder:",
                           QString::fromStdString(platform::HomeFolder()), nullptr);
-  picker.Run();
+  // The application's own loop runs while the dialog is up.
+  picker.Open([](const std::optional<std::string>&) { QCoreApplication::quit(); });
+  QApplication::exec();
 
   SaveWhenModal("open_source_file");
   ui::CFileDialogEx files("Open source file", "Video files (*.mp4 *.avi *.mpg);;All files (*)",
                           platform::HomeFolder(), nullptr);
-  files.DoModal();
+  files.Open([](const std::vector<std::string>&) { QCoreApplication::quit(); });
+  QApplication::exec();
   return 0;
 }

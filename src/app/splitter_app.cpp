@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <ostream>
+#include <string>
 
 #include "app/app_names.h"
 #include "app/branding.h"
@@ -19,6 +20,22 @@
 #include "ui/main_dlg.h"
 
 namespace quillet {
+namespace {
+
+// A box before the window, on which the start ends: it is the program's only window, so the
+// application's own loop runs until the box is closed.
+void TellBeforeEnding(const std::string& text, ui::BoxIcon icon) {
+  bool closed = false;
+  ui::OpenMessageBox({nullptr, text, DisplayName(), ui::BoxButtons::kOk, icon},
+                     [&closed](ui::BoxAnswer) {
+                       closed = true;
+                       QCoreApplication::quit();
+                     });
+  // Answered at once (by a test's hook): there is nothing to wait for.
+  if (!closed) QCoreApplication::exec();
+}
+
+}  // namespace
 
 StartupPaths ProgramStartupPaths() {
   const ProgramLayout layout = ProgramLayoutHere();
@@ -42,9 +59,8 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
         HandFilesToRunningCopy(InstanceSocketPath(lockPath), paths.filesToOpen)) {
       return 0;
     }
-    ui::ShowOkBox(nullptr,
-                  QCoreApplication::translate("SplitterApp", kAlreadyRunningText).toStdString(),
-                  DisplayName());
+    TellBeforeEnding(QCoreApplication::translate("SplitterApp", kAlreadyRunningText).toStdString(),
+                     ui::BoxIcon::kNone);
     return 0;
   }
   if (lock == InstanceLock::Result::kUnavailable) {
@@ -65,7 +81,7 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   const std::string privateFolder =
       platform::PrivateFolder(paths.where.tempFolder, &privateProblem);
   if (privateFolder.empty()) {
-    ui::ShowOkBox(nullptr, privateProblem, DisplayName(), ui::BoxIcon::kExclamation);
+    TellBeforeEnding(privateProblem, ui::BoxIcon::kExclamation);
     return 1;
   }
   where.tempFolder = privateFolder;
@@ -73,7 +89,7 @@ int RunSplitterApp(const StartupPaths& paths, std::ostream& out, std::ostream& e
   std::string problem;
   const int loaded = RunStartup(where, out, err, &problem);
   if (loaded != 0) {
-    ui::ShowOkBox(nullptr, problem, DisplayName(), ui::BoxIcon::kExclamation);
+    TellBeforeEnding(problem, ui::BoxIcon::kExclamation);
     return loaded;
   }
 

@@ -189,7 +189,7 @@ WindowChoices MainDlg::ReadControls() {
   return choices;
 }
 
-void MainDlg::SaveChoices(bool mayTell) {
+std::string MainDlg::SaveChoices(bool mayTell) {
   // Full screen is a passing view: the size and place before it are the ones to keep.
   if (!isFullScreen() && isVisible()) {
     settings_.WindowGeometry = saveGeometry().toBase64().toStdString();
@@ -198,31 +198,43 @@ void MainDlg::SaveChoices(bool mayTell) {
   std::string whyNot;
   SaveWindowChoices(ReadControls(), settings_, profiles_, SettingsPath(), &whyNot);
   if (mayTell) TellSettingsNotSaved(whyNot);
+  return whyNot;
 }
 
-void MainDlg::TellSettingsNotSaved(const std::string& whyNot) {
-  if (whyNot.empty() || toldSettingsNotSaved_) return;
+void MainDlg::TellSettingsNotSaved(const std::string& whyNot, std::function<void()> then) {
+  if (whyNot.empty() || toldSettingsNotSaved_) {
+    if (then) then();
+    return;
+  }
   toldSettingsNotSaved_ = true;
-  ShowOkBox(this,
-            ToStd(tr("Your settings are not saved: %1.\n%2\n\nThe choices you make are kept "
-                     "until the program ends.")
-                      .arg(FromStd(whyNot), FromStd(SettingsPath()))),
-            ctx_.displayName, BoxIcon::kExclamation);
+  OpenMessageBox({this,
+                  ToStd(tr("Your settings are not saved: %1.\n%2\n\nThe choices you make are "
+                           "kept until the program ends.")
+                            .arg(FromStd(whyNot), FromStd(SettingsPath()))),
+                  ctx_.displayName, BoxButtons::kOk, BoxIcon::kExclamation},
+                 [then = std::move(then)](BoxAnswer) {
+                   if (then) then();
+                 });
 }
 
 // --- The engine's window interface ---------------------------------------------------------
 
 MessageAnswer MainDlg::ShowMessage(const std::string& text, const std::string& caption,
                                    MessageButtons buttons) {
+  const MessageAnswer unanswered =
+      buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
   if (quittingForSession_) {
     // Nobody is there to answer: said on standard error, and every question is declined.
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    return buttons == MessageButtons::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+    return unanswered;
   }
-  const BoxAnswer answer = ShowMessageBox(
+  // The player's notes come here, the jobs' questions through OpenMessage. Nothing may wait
+  // here for a click, so the box is opened and a question asked this way counts as declined.
+  OpenMessageBox(
       {this, EngineText(text), caption,
-       buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone});
-  return answer == BoxAnswer::kOk ? MessageAnswer::kOk : MessageAnswer::kCancel;
+       buttons == MessageButtons::kOk ? BoxButtons::kOk : BoxButtons::kOkCancel, BoxIcon::kNone},
+      {});
+  return unanswered;
 }
 
 MessageBoxRequest MainDlg::JobCompleteBox(const std::string& caption) const {

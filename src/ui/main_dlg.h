@@ -170,10 +170,12 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void EnableControl(int controlId, bool enabled);
   // Locks the controls that would change a running job, and frees Stop, or the reverse.
   void LockJobControls(bool busy);
-  // `mayTell`: a failed save may be reported (not while the window goes away).
-  void SaveChoices(bool mayTell = true);
-  // Says once per run that the settings file cannot be written, and why.
-  void TellSettingsNotSaved(const std::string& whyNot);
+  // `mayTell`: a failed save may be reported (not while the window goes away). Gives why the
+  // save failed; empty when it did not.
+  std::string SaveChoices(bool mayTell = true);
+  // Says once per run that the settings file cannot be written, and why. `then`, when given,
+  // runs once that box is closed, or at once when nothing is said.
+  void TellSettingsNotSaved(const std::string& whyNot, std::function<void()> then = {});
   // The segments of the video open last, kept with the settings and given back when it is
   // opened again after a new start.
   void RestoreLastSegments();
@@ -202,6 +204,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   void OnAbout();
   void OnSettings();
   void OnOutputFolder();
+  // The folder picked in the output folder chooser becomes the output folder, stored at once.
+  void TakeOutputFolder(std::string folder);
   void OfferShutdown();
   // The job's end for a user away from the window, and the user's own command after it.
   void TellJobEnded(bool completed);

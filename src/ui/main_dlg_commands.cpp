@@ -23,6 +23,7 @@
 #include "ui/kit/control_id.h"
 #include "ui/kit/icon_button.h"
 #include "ui/kit/message_box.h"
+#include "ui/kit/open_dialog.h"
 #include "ui/kit/url_opener.h"
 #include "ui/main_dlg.h"
 #include "ui/main_window_ids.h"
@@ -82,10 +83,12 @@ void MainDlg::OnOpen() {
                        settings_.AddFilesInitDir, this);
   // Several files chosen go into the queue.
   dialog.AllowSeveral();
-  if (dialog.DoModal() != 1) return;
-  const std::string path = dialog.PathName();
-  settings_.AddFilesInitDir = FolderOfPath(path);
-  OpenFiles(dialog.PathNames());
+  QPointer<MainDlg> self(this);
+  dialog.Open([self](const std::vector<std::string>& paths) {
+    if (paths.empty() || !self) return;
+    self->settings_.AddFilesInitDir = FolderOfPath(paths.front());
+    self->OpenFiles(paths);
+  });
 }
 
 void MainDlg::OnSplit() {
@@ -163,9 +166,14 @@ void MainDlg::OnExit() {
   // A load or close in progress is waiting for the player; leaving now would pull the
   // window out from under that wait.
   if (bridge_->IsWaiting()) return;
-  SaveChoices();
-  bridge_->ClosePlayer();
-  done(QDialog::Rejected);
+  // A note that the settings could not be saved is read before the window goes with it.
+  QPointer<MainDlg> self(this);
+  TellSettingsNotSaved(SaveChoices(false), [self] {
+    // A leave for the session closes the note and the window by itself.
+    if (!self || self->quittingForSession_) return;
+    self->bridge_->ClosePlayer();
+    self->done(QDialog::Rejected);
+  });
 }
 
 void MainDlg::QuitForSession() {
@@ -212,23 +220,24 @@ void MainDlg::OnHome() {
   if (!OpenUrl(QUrl(FromStd(address)), &reason, tell)) tell(reason);
 }
 
-void MainDlg::OnAbout() {
-  AboutBox about(ctx_.product, this);
-  about.exec();
-}
+void MainDlg::OnAbout() { OpenDialog(new AboutBox(ctx_.product, this)); }
 
 void MainDlg::OnSettings() {
   if (RefuseWhileBusy(kNotWhileSplittingText)) return;
-  SettingsDialog dialog(settings_, this);
-  dialog.exec();
+  OpenDialog(new SettingsDialog(settings_, this));
 }
 
 void MainDlg::OnOutputFolder() {
   if (jobs_.Busy()) return;
   FolderPicker picker(tr("Choose Folder"), tr("Please choose an output folder:"),
                       FromStd(state_.m_strOutputFolder), this);
-  if (picker.Run() != 1) return;
-  std::string folder = picker.ResultPath();
+  QPointer<MainDlg> self(this);
+  picker.Open([self](std::optional<std::string> picked) {
+    if (picked && self) self->TakeOutputFolder(*picked);
+  });
+}
+
+void MainDlg::TakeOutputFolder(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
   state_.m_strOutputFolder = folder;
   settings_.OutputFolder = folder;

@@ -8,6 +8,7 @@
 
 #include "core/time_text.h"
 #include "ui/kit/control_id.h"
+#include "ui/kit/open_dialog.h"
 #include "ui/main_dlg.h"
 #include "ui/shortcut_sheet.h"
 #include "ui/main_window_ids.h"
@@ -75,8 +76,7 @@ void MainDlg::ShowShortcutSheet() {
     keys.emplace_back(QString::fromLatin1(entry.keys), tr(entry.what));
   }
   keys.emplace_back(QStringLiteral("F1"), tr("Help"));
-  ShortcutSheet sheet(keys, this);
-  sheet.exec();
+  OpenDialog(new ShortcutSheet(keys, this));
 }
 
 void MainDlg::ConnectTimeline() {

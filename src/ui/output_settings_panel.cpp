@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -26,6 +27,7 @@
 #include "ui/job_control_ids.h"
 #include "ui/kit/control_id.h"
 #include "ui/kit/message_box.h"
+#include "ui/kit/open_dialog.h"
 #include "ui/main_window_ids.h"
 #include "ui/qt_text.h"
 #include "ui/window_parts.h"
@@ -393,11 +395,14 @@ void OutputSettingsPanel::OnOutputFormatChange() {
     return;
   }
   if (picked == kVisibilityEntry) {
-    FormatVisibilityDialog dialog(settings_, profiles_, displayName_, window());
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    settings_.OutputFormat =
-        !accepted || dialog.CurrentStillShown() == 1 ? m_nLastFormat : dialog.FirstShown();
-    FillFormatList();
+    auto* dialog = new FormatVisibilityDialog(settings_, profiles_, displayName_, window());
+    OpenDialog(dialog, [this, self = QPointer(this), dialog](int result) {
+      if (!self) return;
+      settings_.OutputFormat = result != QDialog::Accepted || dialog->CurrentStillShown() == 1
+                                   ? m_nLastFormat
+                                   : dialog->FirstShown();
+      FillFormatList();
+    });
     return;
   }
   ApplyProfileOptions();
@@ -416,16 +421,20 @@ void OutputSettingsPanel::OnVideoSizeChange() {
   if (m_cmbVideoSize->currentIndex() != 1 || !BeginsWithCustom(m_cmbVideoSize, 1)) return;
   ProfileChoice* choice = profiles_.ChoiceAt(settings_.OutputFormat);
   if (choice == nullptr) return;
-  CustomResolutionDialog dialog(QString::number(choice->custom_width),
-                                QString::number(choice->custom_height), displayName_, window());
-  if (dialog.exec() == QDialog::Accepted) {
-    choice->custom_width = LeadingDecimal(dialog.WidthText());
-    choice->custom_height = LeadingDecimal(dialog.HeightText());
-    ShowCustomSizeEntry(choice->custom_width, choice->custom_height);
-    m_cmbVideoSize->setCurrentIndex(1);
-  } else if (choice->custom_width == 0) {
-    m_cmbVideoSize->setCurrentIndex(0);
-  }
+  auto* dialog =
+      new CustomResolutionDialog(QString::number(choice->custom_width),
+                                 QString::number(choice->custom_height), displayName_, window());
+  OpenDialog(dialog, [this, self = QPointer(this), dialog, choice](int result) {
+    if (!self) return;
+    if (result == QDialog::Accepted) {
+      choice->custom_width = LeadingDecimal(dialog->WidthText());
+      choice->custom_height = LeadingDecimal(dialog->HeightText());
+      ShowCustomSizeEntry(choice->custom_width, choice->custom_height);
+      m_cmbVideoSize->setCurrentIndex(1);
+    } else if (choice->custom_width == 0) {
+      m_cmbVideoSize->setCurrentIndex(0);
+    }
+  });
 }
 
 void OutputSettingsPanel::OnTvTypeChange() {
@@ -441,9 +450,11 @@ void OutputSettingsPanel::OnAdvancedSettings() {
     ShowOkBox(window(), ToStd(tr("Fail to get output format settings. ")), DefaultCaption());
     return;
   }
-  AdvancedSettingsDialog dialog(IsDiscProfile(*profile), settings_, profiles_, window());
-  dialog.exec();
-  emit advancedSettingsChanged();  // the copy's cut may have changed
+  OpenDialog(new AdvancedSettingsDialog(IsDiscProfile(*profile), settings_, profiles_, window()),
+             [this, self = QPointer(this)](int) {
+               // The copy's cut may have changed.
+               if (self) emit advancedSettingsChanged();
+             });
 }
 
 }  // namespace quillet::ui

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QUrl>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,19 @@ using testing::TempFolder;
 using testing::WhenModalOpens;
 
 const QString kFilter = "Video files (*.avi *.mp4);;All files (*)";
+
+// Opens the chooser and runs the event loop until it has closed; the chosen paths, none when
+// it was cancelled.
+std::vector<std::string> Choose(CFileDialogEx& chooser) {
+  bool closed = false;
+  std::vector<std::string> chosen;
+  chooser.Open([&](const std::vector<std::string>& paths) {
+    closed = true;
+    chosen = paths;
+  });
+  EXPECT_TRUE(testing::WaitFor([&closed] { return closed; }, 10000)) << "it never closed";
+  return chosen;
+}
 
 TEST(FileDialogExTest, ChoosingAFileGivesItsPath) {
   TempFolder temp;
@@ -37,8 +51,7 @@ TEST(FileDialogExTest, ChoosingAFileGivesItsPath) {
     files->selectFile(QString::fromStdString(video));
     dialog->accept();  // QFileDialog's own accept, reached through QDialog
   });
-  EXPECT_EQ(chooser.DoModal(), 1);
-  EXPECT_EQ(chooser.PathName(), video);
+  EXPECT_EQ(Choose(chooser), std::vector<std::string>{video});
   EXPECT_EQ(title, "Open source file");
   EXPECT_EQ(directory, QDir(QString::fromStdString(temp.path())).absolutePath());
   EXPECT_EQ(mode, QFileDialog::ExistingFile);
@@ -50,8 +63,7 @@ TEST(FileDialogExTest, CancelGivesNoPath) {
   TempFolder temp;
   CFileDialogEx chooser("Open source file", kFilter, temp.path(), nullptr);
   WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
-  EXPECT_EQ(chooser.DoModal(), 0);
-  EXPECT_EQ(chooser.PathName(), "");
+  EXPECT_TRUE(Choose(chooser).empty());
 }
 
 TEST(FileDialogExTest, AStartFolderThatIsNoFolderOpensAtHome) {
@@ -64,7 +76,7 @@ TEST(FileDialogExTest, AStartFolderThatIsNoFolderOpensAtHome) {
       directory = qobject_cast<QFileDialog*>(dialog)->directory().absolutePath();
       dialog->reject();
     });
-    EXPECT_EQ(chooser.DoModal(), 0);
+    EXPECT_TRUE(Choose(chooser).empty());
     EXPECT_EQ(directory, QDir::homePath()) << start;
   }
 }

@@ -8,8 +8,10 @@
 #include <QDir>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTreeView>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -68,8 +70,23 @@ class FolderPickerTest : public ::testing::Test {
                         QString::fromStdString(initial), nullptr);
   }
 
+  // Opens the picker and runs the event loop until it has closed: 1 after OK, with the path
+  // in picked_, -1 after Cancel.
+  int Run(FolderPicker& picker) {
+    bool closed = false;
+    int result = 0;
+    picker.Open([&](std::optional<std::string> path) {
+      closed = true;
+      result = path ? 1 : -1;
+      picked_ = path.value_or("");
+    });
+    EXPECT_TRUE(testing::WaitFor([&closed] { return closed; }, 10000)) << "it never closed";
+    return result;
+  }
+
   TempFolder temp_;
   MessageBoxRecorder boxes_;
+  std::string picked_;
 };
 
 TEST_F(FolderPickerTest, OpensOnTheInitialFolderAndAcceptsAnExistingOne) {
@@ -89,11 +106,11 @@ TEST_F(FolderPickerTest, OpensOnTheInitialFolderAndAcceptsAnExistingOne) {
     controls.Type(chosen);
     controls.ok()->click();
   });
-  EXPECT_EQ(picker.Run(), 1);
+  EXPECT_EQ(Run(picker), 1);
   EXPECT_EQ(title, "Choose Folder");
   EXPECT_EQ(shownAtOpen, WithoutSlash(temp_.path()));
   EXPECT_EQ(treeAtOpen, WithoutSlash(temp_.path()));
-  EXPECT_EQ(picker.ResultPath(), chosen);
+  EXPECT_EQ(picked_, chosen);
   EXPECT_TRUE(boxes_.boxes.empty());
 }
 
@@ -104,9 +121,9 @@ TEST_F(FolderPickerTest, EmptyInitialFolderMeansTheCurrentFolder) {
     shown = PickerControls(dialog).field->text().toStdString();
     dialog->reject();
   });
-  EXPECT_EQ(picker.Run(), -1);
+  EXPECT_EQ(Run(picker), -1);
   EXPECT_EQ(shown, QDir::currentPath().toStdString());
-  EXPECT_EQ(picker.ResultPath(), "");
+  EXPECT_EQ(picked_, "");
 }
 
 TEST_F(FolderPickerTest, MissingInitialFolderKeepsItsPathAndShowsItsParentInTheTree) {
@@ -120,7 +137,7 @@ TEST_F(FolderPickerTest, MissingInitialFolderKeepsItsPathAndShowsItsParentInTheT
     EXPECT_TRUE(controls.ok()->isEnabled());
     dialog->reject();
   });
-  EXPECT_EQ(picker.Run(), -1);
+  EXPECT_EQ(Run(picker), -1);
   EXPECT_EQ(shown, WithoutSlash(missing));
   EXPECT_EQ(tree, WithoutSlash(temp_.path()));
   EXPECT_FALSE(IsDir(missing));
@@ -137,8 +154,8 @@ TEST_F(FolderPickerTest, MissingFolderIsCreatedWhenTheUserAgrees) {
     controls.Type(inner);
     controls.ok()->click();
   });
-  EXPECT_EQ(picker.Run(), 1);
-  EXPECT_EQ(picker.ResultPath(), inner);
+  EXPECT_EQ(Run(picker), 1);
+  EXPECT_EQ(picked_, inner);
   EXPECT_TRUE(IsDir(outer));
   EXPECT_TRUE(IsDir(inner));
   ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -148,6 +165,31 @@ TEST_F(FolderPickerTest, MissingFolderIsCreatedWhenTheUserAgrees) {
   EXPECT_EQ(box.buttons, BoxButtons::kYesNo);
   EXPECT_EQ(box.icon, BoxIcon::kQuestion);
   EXPECT_EQ(box.caption, DefaultCaption());
+}
+
+TEST_F(FolderPickerTest, TheCreateQuestionWaitsInItsOwnBoxOverThePicker) {
+  const std::string missing = temp_.File("made on yes");
+  SetMessageBoxHook({});  // the real box, which does not answer at once
+
+  FolderPicker picker = Picker(temp_.path());
+  bool openWhileAsked = false;
+  bool madeBeforeTheAnswer = true;
+  WhenModalOpens([&](QDialog* dialog) {
+    PickerControls controls(dialog);
+    controls.Type(missing);
+    controls.ok()->click();
+    auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->parentWidget(), dialog);
+    openWhileAsked = dialog->isVisible();
+    madeBeforeTheAnswer = IsDir(missing);
+    question->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_EQ(Run(picker), 1);
+  EXPECT_TRUE(openWhileAsked);
+  EXPECT_FALSE(madeBeforeTheAnswer);
+  EXPECT_EQ(picked_, missing);
+  EXPECT_TRUE(IsDir(missing));
 }
 
 TEST_F(FolderPickerTest, DeclinedCreationKeepsTheDialogOpenAndCreatesNothing) {
@@ -166,12 +208,12 @@ TEST_F(FolderPickerTest, DeclinedCreationKeepsTheDialogOpenAndCreatesNothing) {
     textAfterNo = controls.field->text().toStdString();
     controls.cancel()->click();
   });
-  EXPECT_EQ(picker.Run(), -1);
+  EXPECT_EQ(Run(picker), -1);
   EXPECT_TRUE(openAfterNo);
   EXPECT_EQ(textAfterNo, inner);
   EXPECT_EQ(boxes_.boxes.size(), 1u);
   EXPECT_FALSE(IsDir(outer));
-  EXPECT_EQ(picker.ResultPath(), "");
+  EXPECT_EQ(picked_, "");
 }
 
 TEST_F(FolderPickerTest, RefusedPathsKeepTheDialogOpenWithTheirMessage) {
@@ -213,7 +255,7 @@ TEST_F(FolderPickerTest, RefusedPathsKeepTheDialogOpenWithTheirMessage) {
     }
     controls.cancel()->click();
   });
-  EXPECT_EQ(picker.Run(), -1);
+  EXPECT_EQ(Run(picker), -1);
   EXPECT_EQ(boxes_.boxes.size(), 7u);  // the sixth path also asked before failing
   EXPECT_FALSE(IsDir(temp_.File("a file/sub")));
 }
@@ -243,8 +285,8 @@ TEST_F(FolderPickerTest, OkFollowsTheFieldAndTheTreeSelection) {
     controls.tree->setCurrentIndex(model->index(QString::fromStdString(sub)));
     controls.ok()->click();
   });
-  EXPECT_EQ(picker.Run(), 1);
-  EXPECT_EQ(picker.ResultPath(), sub);
+  EXPECT_EQ(Run(picker), 1);
+  EXPECT_EQ(picked_, sub);
   EXPECT_TRUE(boxes_.boxes.empty());
 }
 
@@ -255,8 +297,8 @@ TEST_F(FolderPickerTest, TheRootIsAcceptedAsItIs) {
     controls.Type("/");
     controls.ok()->click();
   });
-  EXPECT_EQ(picker.Run(), 1);
-  EXPECT_EQ(picker.ResultPath(), "/");
+  EXPECT_EQ(Run(picker), 1);
+  EXPECT_EQ(picked_, "/");
 }
 
 }  // namespace

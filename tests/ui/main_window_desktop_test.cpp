@@ -360,6 +360,7 @@ TEST_F(DesktopWindowTest, ShortcutsAreListedAndShownInTooltips) {
     dialog->reject();
   });
   Key(Qt::Key_Slash, Qt::ControlModifier);
+  WaitForModalWatchers();
   ASSERT_TRUE(opened);
   EXPECT_EQ(listed.size(), keys.size() + 1);
   for (const char* key : {"Space", "Shift+Left", "Ctrl+Right", "F11", "F1"}) {

@@ -136,10 +136,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   static bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < milliseconds) RunEventsFor(5);
-    return condition();
+    return testing::WaitFor(condition, milliseconds);
   }
 
   // The format list's entry of a profile (its first, under "Recently used" once picked).
@@ -176,6 +173,7 @@ class MainWindowTest : public ::testing::Test {
       dialog->accept();  // QFileDialog's own accept, reached through QDialog
     });
     Click(ui::id::kOpen);
+    EXPECT_TRUE(WaitForModalWatchers()) << "no file dialog opened";
   }
 
   ui::ColorSlider* Timeline() { return Control<ui::ColorSlider>(control::kTimeline); }

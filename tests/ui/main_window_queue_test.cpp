@@ -166,6 +166,7 @@ TEST_F(MainWindowQueueTest, SeveralFilesChosenInTheOpenDialogAreQueuedAndTheFirs
     dialog->accept();
   });
   Click(ui::id::kOpen);
+  ASSERT_TRUE(WaitForModalWatchers());
   ASSERT_EQ(Queue()->Count(), 2);
   EXPECT_EQ(Queue()->At(0).job.sourcePath, module.File("beta.mp4"));
   EXPECT_EQ(Queue()->At(1).job.sourcePath, module.File("alpha.mp4"));

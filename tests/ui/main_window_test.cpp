@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTest>
@@ -209,6 +211,7 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
   // Cancelled before any custom size exists: back to the first entry.
   WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
   Pick(control::kVideoSizeList, 1);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(sizes->currentIndex(), 0);
 
   WhenModalOpens([](QDialog* dialog) {
@@ -217,6 +220,7 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
     dialog->accept();
   });
   Pick(control::kVideoSizeList, 1);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
   EXPECT_EQ(sizes->currentIndex(), 1);
   EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-mp4"))->custom_width, 640);
@@ -224,6 +228,7 @@ TEST_F(MainWindowTest, CustomSizeEntryTakesTheSizeFromItsDialog) {
   // Once a custom size exists, a cancelled dialog keeps it.
   WhenModalOpens([](QDialog* dialog) { dialog->reject(); });
   Pick(control::kVideoSizeList, 1);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(sizes->currentIndex(), 1);
   EXPECT_EQ(sizes->itemText(1), "Custom (640x480)");
 
@@ -325,6 +330,7 @@ TEST_F(MainWindowTest, HidingAProfileChangesTheVisibilityEntry) {
     dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
   });
   Pick(control::kOutputFormatList, formats->count() - 1);
+  ASSERT_TRUE(WaitForModalWatchers());
 
   EXPECT_EQ(table.ChoiceAt(ProfileIndex("generic-avi"))->showprofile, 0);
   EXPECT_EQ(ProfileEntries(), settings.ProfileCount - 1);
@@ -357,6 +363,22 @@ TEST_F(MainWindowTest, AdvancedWithoutAProfileSaysSo) {
   Click(control::kAdvancedButton);
   ASSERT_EQ(boxes.Texts(), std::vector<std::string>{"Fail to get output format settings. "});
   EXPECT_EQ(boxes.boxes[0].caption, ui::DefaultCaption());
+}
+
+TEST_F(MainWindowTest, ExitWaitsForTheNoteThatTheSettingsAreNotSaved) {
+  // A folder in the settings file's place: no save can succeed, whoever runs the test.
+  ASSERT_TRUE(std::filesystem::create_directory(window->SettingsPath()));
+  ui::SetMessageBoxHook({});  // the real box, which does not answer at once
+  Click(ui::id::kExit);
+  auto* note = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  ASSERT_NE(note, nullptr);
+  EXPECT_TRUE(note->text().startsWith("Your settings are not saved: "))
+      << note->text().toStdString();
+  EXPECT_TRUE(window->isVisible()) << "the window went before the note was read";
+  QSignalSpy finished(window.get(), &QDialog::finished);
+  note->button(QMessageBox::Ok)->click();
+  EXPECT_EQ(finished.count(), 1);
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(MainWindowTest, ExitStoresTheChoicesAndAReopenedWindowShowsThem) {
@@ -393,6 +415,7 @@ TEST_F(MainWindowTest, ChosenOutputFolderIsShownAndStoredAtOnce) {
   });
   boxes.answers.push_back(ui::BoxAnswer::kYes);  // create the folder
   Click(ui::id::kBrowseOutput);
+  ASSERT_TRUE(WaitForModalWatchers());
   EXPECT_EQ(Text(ui::id::kOutputField), chosen + "/");
   EXPECT_EQ(platform::IniReadText(window->SettingsPath(), "main", "OutputFolder", "", 1024),
             chosen + "/");
@@ -522,6 +545,7 @@ TEST_F(MainWindowTest, HelpHomeAndAboutOpenTheirTargets) {
     dialog->accept();
   });
   Click(ui::id::kAbout);
+  EXPECT_TRUE(WaitForModalWatchers());
   ui::SetUrlOpenerHook({});
 
   const std::string help = "file://" + module.path() + "help/Overview/Overview.htm";

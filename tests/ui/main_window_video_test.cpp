@@ -206,6 +206,7 @@ TEST_F(MainWindowVideoTest, NamesThatAreNotUtf8OpenAndSplitByteForByte) {
            dialog->accept();
          });
          Click(ui::id::kOpen);
+         EXPECT_TRUE(WaitForModalWatchers());
        }},
   };
   for (const Way& way : ways) {

@@ -4,6 +4,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ QPushButton* Button(QDialog* dialog, const QString& text) {
   return nullptr;
 }
 
+// Opens the dialog as the window does, without a loop of its own, and waits for its end.
+int OpenAndWait(QDialog& dialog) {
+  QSignalSpy finished(&dialog, &QDialog::finished);
+  dialog.open();
+  if (finished.isEmpty()) {
+    EXPECT_TRUE(finished.wait(10000)) << "the dialog never closed";
+  }
+  return dialog.result();
+}
+
 TEST(ShutdownCountdownTest, CountsDownThenShutsDownOnce) {
   int calls = 0;
   std::vector<std::string> seen;
@@ -43,7 +54,7 @@ TEST(ShutdownCountdownTest, CountsDownThenShutsDownOnce) {
   });
   watcher.start(1);
 
-  EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+  EXPECT_EQ(OpenAndWait(dialog), QDialog::Accepted);
   testing::RunEventsFor(50);  // a stray tick after closing would call it again
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(seen, (std::vector<std::string>{
@@ -69,7 +80,7 @@ TEST(ShutdownCountdownTest, ButtonsShutDownAtOnceOrNever) {
       ASSERT_NE(button, nullptr) << c.button;
       button->click();
     });
-    EXPECT_EQ(dialog.exec(), c.result) << c.button;
+    EXPECT_EQ(OpenAndWait(dialog), c.result) << c.button;
     EXPECT_EQ(calls, c.calls) << c.button;
     const int left = dialog.RemainingSeconds();
     testing::RunEventsFor(60);

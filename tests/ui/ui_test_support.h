@@ -84,4 +84,27 @@ inline void RunEventsFor(int milliseconds) {
   }
 }
 
+// Runs the event loop until `condition` holds or `milliseconds` have passed; whether it holds.
+inline bool WaitFor(const std::function<bool()>& condition, int milliseconds = 3000) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!condition() && clock.elapsed() < milliseconds) RunEventsFor(5);
+  return condition();
+}
+
+// Runs the event loop until every watcher of WhenModalOpens has acted or given up. Dialogs
+// open without a loop of their own, so the code that opens one returns before the watcher
+// handles it; what follows the dialog has run once this returns.
+inline bool WaitForModalWatchers(int milliseconds = 12000) {
+  return WaitFor(
+      [] {
+        for (const QTimer* timer : QCoreApplication::instance()->findChildren<QTimer*>(
+                 "modal-watcher", Qt::FindDirectChildrenOnly)) {
+          if (timer->isActive()) return false;
+        }
+        return true;
+      },
+      milliseconds);
+}
+
 }  // namespace quillet::testing

@@ -83,6 +83,7 @@ class WindowTranslationsTest : public MainWindowTest,
       dialog->reject();
     });
     Click(control::kAdvancedButton);
+    WaitForModalWatchers();
     EXPECT_TRUE(opened) << profile;
     return where;
   }

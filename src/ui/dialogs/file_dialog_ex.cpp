@@ -11,9 +11,11 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QUrl>
+#include <utility>
 
 #include "core/start_folder.h"
 #include "ui/kit/local_path.h"
+#include "ui/kit/open_dialog.h"
 
 namespace quillet::ui {
 
@@ -58,24 +60,24 @@ CFileDialogEx::CFileDialogEx(const QString& title, const QString& filter,
                              const std::string& startFolder, QWidget* parent)
     : title_(title), filter_(filter), startFolder_(startFolder), parent_(parent) {}
 
-int CFileDialogEx::DoModal() {
-  BytesTrueFileDialog dialog(parent_, title_, QFile::decodeName(StartFolderFor(startFolder_).c_str()),
-                     filter_);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(several_ ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-  dialog.setViewMode(QFileDialog::Detail);
-  dialog.setSidebarUrls(Places());
-  dialog.resize(760, 480);
+void CFileDialogEx::Open(std::function<void(const std::vector<std::string>& paths)> chosen) {
+  auto* dialog = new BytesTrueFileDialog(
+      parent_, title_, QFile::decodeName(StartFolderFor(startFolder_).c_str()), filter_);
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setFileMode(several_ ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+  dialog->setViewMode(QFileDialog::Detail);
+  dialog->setSidebarUrls(Places());
+  dialog->resize(760, 480);
   // Room for the place names beside the file list.
-  if (auto* splitter = dialog.findChild<QSplitter*>()) splitter->setSizes({150, 610});
-  if (dialog.exec() != QDialog::Accepted) return 0;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return 0;
-  pathNames_.clear();
-  for (const QString& file : files) pathNames_.push_back(PathOnDisk(file));
-  pathName_ = pathNames_.front();
-  return 1;
+  if (auto* splitter = dialog->findChild<QSplitter*>()) splitter->setSizes({150, 610});
+  OpenDialog(dialog, [dialog, chosen = std::move(chosen)](int result) {
+    std::vector<std::string> paths;
+    if (result == QDialog::Accepted) {
+      for (const QString& file : dialog->selectedFiles()) paths.push_back(PathOnDisk(file));
+    }
+    if (chosen) chosen(paths);
+  });
 }
 
 }  // namespace quillet::ui

@@ -3,6 +3,7 @@
 // The file-open chooser of the Open command: Qt's own file dialog (run in-process so that it
 // looks the same on every desktop) with a sidebar of the usual places.
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,24 +18,18 @@ class CFileDialogEx {
   CFileDialogEx(const QString& title, const QString& filter, const std::string& startFolder,
                 QWidget* parent);
 
-  // Shows the dialog modally; only an existing file can be chosen. 1 when a file was chosen,
-  // 0 when the dialog was cancelled.
-  int DoModal();
-  // Lets several files be chosen at once (before DoModal).
+  // Opens the dialog modal to its parent and returns at once; only existing files can be
+  // chosen. `chosen` runs when it closes, with the chosen files' full paths (none when it was
+  // cancelled).
+  void Open(std::function<void(const std::vector<std::string>& paths)> chosen);
+  // Lets several files be chosen at once (before Open).
   void AllowSeveral() { several_ = true; }
-
-  // The chosen file's full path (empty until DoModal returned 1).
-  std::string PathName() const { return pathName_; }
-  // Every chosen file, the first being PathName().
-  const std::vector<std::string>& PathNames() const { return pathNames_; }
 
  private:
   QString title_;
   QString filter_;
   std::string startFolder_;
   QWidget* parent_;
-  std::string pathName_;
-  std::vector<std::string> pathNames_;
   bool several_ = false;
 };
 

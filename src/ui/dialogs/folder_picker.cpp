@@ -12,15 +12,18 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "core/paths.h"
 #include "ui/kit/control_id.h"
+#include "ui/kit/open_dialog.h"
 
 namespace quillet::ui {
 
@@ -103,12 +106,16 @@ class FolderPickerDialog : public QDialog {
   // Every way of accepting (the button, Enter in the field) goes through the checks.
   void accept() override {
     const std::string path = QFile::encodeName(field_->text()).toStdString();
-    if (ValidateFolder(this, path) != 0) {
-      field_->setFocus();
-      return;
-    }
-    path_ = path;
-    QDialog::accept();
+    QPointer<FolderPickerDialog> self(this);
+    ValidateFolder(this, path, [self, path](int outcome) {
+      if (!self) return;
+      if (outcome != 0) {
+        self->field_->setFocus();
+        return;
+      }
+      self->path_ = path;
+      self->QDialog::accept();
+    });
   }
 
  protected:
@@ -180,11 +187,13 @@ FolderPicker::FolderPicker(const QString& title, const QString& prompt,
       initialFolder_(initialFolder),
       owner_(owner != nullptr ? owner->window() : nullptr) {}
 
-int FolderPicker::Run() {
-  FolderPickerDialog dialog(title_, prompt_, initialFolder_, owner_);
-  if (dialog.exec() != QDialog::Accepted) return -1;
-  resultPath_ = dialog.Path();
-  return 1;
+void FolderPicker::Open(std::function<void(std::optional<std::string> path)> chosen) {
+  auto* dialog = new FolderPickerDialog(title_, prompt_, initialFolder_, owner_);
+  OpenDialog(dialog, [dialog, chosen = std::move(chosen)](int result) {
+    if (!chosen) return;
+    if (result != QDialog::Accepted) return chosen(std::nullopt);
+    chosen(dialog->Path());
+  });
 }
 
 }  // namespace quillet::ui

@@ -3,6 +3,8 @@
 // The output folder chooser: a folder tree with a typed path field above it. The folder is
 // checked, and created when the user agrees, before the dialog closes with OK.
 #include <QString>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/dialogs/validate_folder.h"
@@ -21,19 +23,16 @@ class FolderPicker {
   FolderPicker(const QString& title, const QString& prompt, const QString& initialFolder,
                QWidget* owner);
 
-  // Shows the dialog modally: 1 when OK was accepted (the folder exists and passed the
-  // checks), -1 otherwise.
-  int Run();
-
-  // The accepted path as typed or picked; no trailing '/' unless it is the root.
-  std::string ResultPath() const { return resultPath_; }
+  // Opens the dialog modal to its owner and returns at once. `chosen` runs when it closes:
+  // with the accepted path (it exists and passed the checks; no trailing '/' unless it is the
+  // root) after OK, with nothing after Cancel.
+  void Open(std::function<void(std::optional<std::string> path)> chosen);
 
  private:
   QString title_;
   QString prompt_;
   QString initialFolder_;
   QWidget* owner_;
-  std::string resultPath_;
 };
 
 }  // namespace quillet::ui

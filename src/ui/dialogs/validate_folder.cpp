@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QWidget>
+#include <utility>
 
 #include "core/folder_path_rules.h"
 #include "core/format_text.h"
@@ -36,27 +39,30 @@ int Refuse(QWidget* owner, const char* format, const std::string& path, int resu
 
 }  // namespace
 
-int ValidateFolder(QWidget* owner, const std::string& path) {
+void ValidateFolder(QWidget* owner, const std::string& path,
+                    std::function<void(int outcome)> checked) {
   if (CheckFolderPath(path, true) != kFolderPathGood) {
-    return Refuse(owner, kInvalidText, path, 1);
+    return checked(Refuse(owner, kInvalidText, path, 1));
   }
   if (PathExists(path)) {
     // A file of that name cannot hold clips and no folder can be made in its place.
-    if (!IsDirectory(path)) return Refuse(owner, kNotCreatedText, path, 2);
-    return 0;
+    if (!IsDirectory(path)) return checked(Refuse(owner, kNotCreatedText, path, 2));
+    return checked(0);
   }
-  const BoxAnswer answer = ShowMessageBox(
+  OpenMessageBox(
       {owner,
        FormatText(
            QCoreApplication::translate("ValidateFolder", kCreateQuestion).toStdString().c_str(),
            path.c_str()),
-       DefaultCaption(), BoxButtons::kYesNo, BoxIcon::kQuestion});
-  if (answer != BoxAnswer::kYes) return -1;
-  switch (CheckFolderPath(path, false)) {
-    case kFolderPathGood: return 0;
-    case kFolderPathNotCreated: return Refuse(owner, kNotCreatedText, path, 2);
-    default: return Refuse(owner, kInvalidText, path, 1);
-  }
+       DefaultCaption(), BoxButtons::kYesNo, BoxIcon::kQuestion},
+      [owner = QPointer<QWidget>(owner), path, checked = std::move(checked)](BoxAnswer answer) {
+        if (answer != BoxAnswer::kYes) return checked(-1);
+        switch (CheckFolderPath(path, false)) {
+          case kFolderPathGood: return checked(0);
+          case kFolderPathNotCreated: return checked(Refuse(owner, kNotCreatedText, path, 2));
+          default: return checked(Refuse(owner, kInvalidText, path, 1));
+        }
+      });
 }
 
 }  // namespace quillet::ui

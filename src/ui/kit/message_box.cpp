@@ -87,15 +87,6 @@ BoxAnswer AnswerOf(const MessageBoxRequest& request, const QMessageBox& box,
 
 void SetMessageBoxHook(MessageBoxHook hook) { Hook() = std::move(hook); }
 
-BoxAnswer ShowMessageBox(const MessageBoxRequest& request) {
-  if (Hook()) return Hook()(request);
-  QMessageBox box(ToQtIcon(request.icon), QString::fromStdString(request.caption),
-                  QString::fromStdString(request.text), QMessageBox::NoButton, request.owner);
-  const ExtraButtons extra = AddButtons(box, request.buttons);
-  const int result = box.exec();
-  return AnswerOf(request, box, extra, result);
-}
-
 void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnswer)> answered) {
   if (Hook()) {
     const BoxAnswer answer = Hook()(request);
@@ -116,7 +107,7 @@ void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnsw
 
 void ShowOkBox(QWidget* owner, const std::string& text, const std::string& caption,
                BoxIcon icon) {
-  ShowMessageBox({owner, text, caption, BoxButtons::kOk, icon});
+  OpenMessageBox({owner, text, caption, BoxButtons::kOk, icon}, {});
 }
 
 std::string DefaultCaption() {

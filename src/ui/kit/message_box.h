@@ -30,12 +30,11 @@ using MessageBoxHook = std::function<BoxAnswer(const MessageBoxRequest&)>;
 // real boxes.
 void SetMessageBoxHook(MessageBoxHook hook);
 
-BoxAnswer ShowMessageBox(const MessageBoxRequest& request);
 // Opens the box and returns at once; `answered` runs with the answer when the box closes
 // (at once under a hook). Modal to its owner, without a loop of its own.
 void OpenMessageBox(const MessageBoxRequest& request, std::function<void(BoxAnswer)> answered);
 
-// Shorthand for the common OK box.
+// Shorthand for the common OK box, opened the same way; nothing waits for its OK.
 void ShowOkBox(QWidget* owner, const std::string& text, const std::string& caption,
                BoxIcon icon = BoxIcon::kNone);
 
