@@ -99,17 +99,20 @@ void ColorSlider::SetSegments(std::vector<Band> bands, int chosen) {
   update();
 }
 
-int ColorSlider::PositionAtX(int x) const {
+ColorSlider::Track ColorSlider::TrackGeometry() const {
   QStyleOptionSlider option;
   initStyleOption(&option);
   const QRect groove =
       style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
   const QRect handle =
       style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-  const int span = groove.width() - handle.width();
-  return QStyle::sliderValueFromPosition(minimum(), maximum(),
-                                         x - groove.x() - handle.width() / 2, span,
-                                         option.upsideDown);
+  return {groove.x() + handle.width() / 2, groove.width() - handle.width(), option.upsideDown};
+}
+
+int ColorSlider::PositionAtX(int x) const {
+  const Track track = TrackGeometry();
+  return QStyle::sliderValueFromPosition(minimum(), maximum(), x - track.left, track.span,
+                                         track.upsideDown);
 }
 
 void ColorSlider::mousePressEvent(QMouseEvent* event) {
@@ -164,16 +167,9 @@ QRect ColorSlider::ThumbRect() const {
 int ColorSlider::PositionToX(int position) const {
   // The same mapping QSlider uses to turn a click into a value, so marks line up with the
   // thumb at every position.
-  QStyleOptionSlider option;
-  initStyleOption(&option);
-  const QRect groove =
-      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
-  const QRect handle =
-      style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-  const int span = groove.width() - handle.width();
-  return groove.x() + handle.width() / 2 +
-         QStyle::sliderPositionFromValue(minimum(), maximum(), position, span,
-                                         option.upsideDown);
+  const Track track = TrackGeometry();
+  return track.left + QStyle::sliderPositionFromValue(minimum(), maximum(), position,
+                                                      track.span, track.upsideDown);
 }
 
 QRect ColorSlider::ChannelRect() const {

@@ -61,6 +61,13 @@ class ColorSlider : public QSlider {
   void sliderChange(SliderChange change) override;
 
  private:
+  // Where positions lie: x of the minimum, the pixels from it to the maximum, the direction.
+  struct Track {
+    int left = 0;
+    int span = 0;
+    bool upsideDown = false;
+  };
+  Track TrackGeometry() const;
   int PositionToX(int position) const;
   QRect ChannelRect() const;
 
