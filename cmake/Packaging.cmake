@@ -67,5 +67,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "ffmpeg, vcdimager, dvdauthor, fonts-liberation, xdg-utils, qt6-qpa-plugins")
+# Qt's own texts (the file dialog's buttons, say) in the window's language; the window's
+# own translations ship with the program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
