@@ -28,6 +28,19 @@ inline int RunEchoed(const std::vector<std::string>& argv) {
   return child.Wait();
 }
 
+// Runs `argv` to its end, its output dropped; its exit status, or -1 when it could not start.
+inline int RunQuiet(const std::vector<std::string>& argv) {
+  tools::ChildProcess child;
+  std::string error;
+  if (!child.Start(argv, {}, error)) {
+    std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), error.c_str());
+    return -1;
+  }
+  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view) {})) {
+  }
+  return child.Wait();
+}
+
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];

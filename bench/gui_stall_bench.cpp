@@ -22,7 +22,8 @@
 #include <memory>
 #include <string>
 
-#include "child_process.h"
+#include "bench_run.h"
+#include "window_events.h"
 #include "core/database_key.h"
 #include "platform/folders.h"
 #include "ui/kit/control_id.h"
@@ -34,25 +35,8 @@
 namespace {
 
 using namespace quillet;
-
-int Run(const std::vector<std::string>& argv) {
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), error.c_str());
-    return -1;
-  }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view) {})) {}
-  return child.Wait();
-}
-
-void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < timeoutMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-}
+using bench::RunEventsUntil;
+using bench::RunQuiet;
 
 }  // namespace
 
@@ -67,7 +51,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_symlink(std::string(QUILLET_RUNTIME_DIR) + file, folder + file);
   }
   const std::string video = folder + "source.mp4";
-  if (Run({"ffmpeg",
+  if (RunQuiet({"ffmpeg",
            "-nostdin",
            "-v",
            "error",

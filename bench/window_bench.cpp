@@ -24,7 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "child_process.h"
+#include "bench_run.h"
+#include "window_events.h"
 #include "core/database_key.h"
 #include "platform/folders.h"
 #include "ui/kit/control_id.h"
@@ -35,6 +36,8 @@
 namespace {
 
 using namespace quillet;
+using bench::RunEventsUntil;
+using bench::RunQuiet;
 using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
@@ -48,26 +51,6 @@ long StatusKilobytes(const char* field) {
     if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
   }
   return -1;
-}
-
-int Run(const std::vector<std::string>& argv) {
-  tools::ChildProcess child;
-  std::string error;
-  if (!child.Start(argv, {}, error)) {
-    std::fprintf(stderr, "cannot start %s: %s\n", argv[0].c_str(), error.c_str());
-    return -1;
-  }
-  while (child.Poll(1000, [](tools::ChildProcess::Stream, std::string_view) {})) {
-  }
-  return child.Wait();
-}
-
-void RunEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done() && clock.elapsed() < timeoutMs) {
-    QApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
 }
 
 }  // namespace
@@ -94,7 +77,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_symlink(std::string(QUILLET_RUNTIME_DIR) + file, folder + file);
   }
   const std::string video = folder + "hd 720p.mp4";
-  if (Run({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+  if (RunQuiet({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
            "testsrc2=size=1280x720:rate=30:duration=20", "-f", "lavfi", "-i",
            "sine=frequency=440:duration=20", "-c:v", "libx264", "-preset", "veryfast", "-g",
            "60", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", video}) != 0) {
