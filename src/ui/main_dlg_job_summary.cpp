@@ -12,6 +12,7 @@
 #include "engine/copy_starts.h"
 #include "engine/plan_maker.h"
 #include "media/clip_size_floor.h"
+#include "engine/job_builder.h"
 #include "engine/job_summary.h"
 #include "engine/key_frame_snap.h"
 #include "engine/plan_maker.h"
@@ -63,19 +64,16 @@ void MainDlg::UpdateJobSummary() {
   const ProfileChoice* choice = profiles_.ChoiceAt(index);
   const bool keyFramesKnown = keyFrameSource_ == state_.m_strSourcePath && !keyFrameTimes_.empty();
   // The line reads the plan Split would make, names aside: the folder is not looked at on
-  // every key typed.
-  Job job;
-  job.sourcePath = state_.m_strSourcePath;
-  job.markStart = request.markStart;
-  job.markEnd = request.markEnd;
-  job.splitMode = request.splitMode;
-  job.clipsValue = request.clipsValue;
-  job.secondsValue = request.secondsValue;
-  job.megabytesValue = request.megabytesValue;
-  job.source.durationSeconds = state_.m_dDuration;
-  job.source.frameRate = state_.m_dFrameRate;
-  if (profile != nullptr) job.profile = std::make_shared<const OutputProfile>(*profile);
-  if (choice != nullptr) job.choice = *choice;
+  // every key typed. The mode and its numbers as the controls show them now, the profile as
+  // the list has it chosen.
+  SplitterState shown = state_;
+  shown.m_nSplitMode = request.splitMode;
+  shown.m_dClipsValue = request.clipsValue;
+  shown.m_dSecondsValue = request.secondsValue;
+  shown.m_dMegabytesValue = request.megabytesValue;
+  AppSettings chosen = settings_;
+  chosen.OutputFormat = index;
+  const Job job = JobFromWindow(shown, chosen, profiles_);
   PlanInputs inputs;
   inputs.nameTaken = [](const std::string&) { return false; };
   inputs.withArguments = false;
