@@ -15,6 +15,15 @@ namespace {
 
 constexpr char kOption[] = "--clean-points";
 constexpr char kKeyFrameOption[] = "--key-frame-points";
+constexpr char kBothOption[] = "--copy-points";
+
+void PrintTimes(const std::vector<double>& times, const char* prefix, std::ostream& out) {
+  for (double seconds : times) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%s%.6f\n", prefix, seconds);
+    out << line;
+  }
+}
 
 bool ReadSeconds(const std::string& text, double& seconds) {
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
@@ -25,7 +34,7 @@ bool ReadSeconds(const std::string& text, double& seconds) {
 }  // namespace
 
 CleanPoints ListCleanPoints(const std::string& path, double from, double to,
-                            const CutCancelled& cancelled, CopyStart kind) {
+                            const CutCancelled& cancelled) {
   CleanPoints listing;
   copycut::Source source;
   if (!copycut::OpenSource(path, source, listing.error)) return listing;
@@ -52,17 +61,18 @@ CleanPoints ListCleanPoints(const std::string& path, double from, double to,
   const AVCodecID codec = source.input->streams[source.video]->codecpar->codec_id;
   for (const copycut::Group& group : index.groups) {
     const std::int64_t pts = index.packets[group.first].pts;
-    const bool starts = kind == CopyStart::kKeyFrame ? group.clean
-                                                      : copycut::CopyCanStartAt(index, group, codec);
-    if (pts < fromPts || pts > stopPts || !starts) continue;
-    listing.seconds.push_back(static_cast<double>(pts - source.origin) * base.num / base.den);
+    if (pts < fromPts || pts > stopPts) continue;
+    const double seconds = static_cast<double>(pts - source.origin) * base.num / base.den;
+    if (copycut::CopyCanStartAt(index, group, codec)) listing.seconds.push_back(seconds);
+    if (group.clean) listing.keyFrameSeconds.push_back(seconds);
   }
   listing.ok = true;
   return listing;
 }
 
 bool AsksForCleanPoints(const std::vector<std::string>& args) {
-  return !args.empty() && (args.front() == kOption || args.front() == kKeyFrameOption);
+  return !args.empty() && (args.front() == kOption || args.front() == kKeyFrameOption ||
+                           args.front() == kBothOption);
 }
 
 int RunCleanPointListing(const std::vector<std::string>& args, std::ostream& out,
@@ -73,16 +83,17 @@ int RunCleanPointListing(const std::vector<std::string>& args, std::ostream& out
     log << "vadu: usage: vadu " << args.front() << " FILE [FROM [TO]] (seconds, FROM <= TO)\n";
     return 1;
   }
-  const CopyStart kind = args.front() == kKeyFrameOption ? CopyStart::kKeyFrame : CopyStart::kExact;
-  const CleanPoints listing = ListCleanPoints(args[1], from, to, [] { return false; }, kind);
+  const CleanPoints listing = ListCleanPoints(args[1], from, to, [] { return false; });
   if (!listing.ok) {
     log << "vadu: " << listing.error << '\n';
     return 1;
   }
-  for (double seconds : listing.seconds) {
-    char line[40];
-    std::snprintf(line, sizeof line, "%.6f\n", seconds);
-    out << line;
+  if (args.front() == kBothOption) {
+    PrintTimes(listing.seconds, "exact ", out);
+    PrintTimes(listing.keyFrameSeconds, "key-frame ", out);
+  } else {
+    PrintTimes(args.front() == kKeyFrameOption ? listing.keyFrameSeconds : listing.seconds, "",
+               out);
   }
   out.flush();
   return 0;

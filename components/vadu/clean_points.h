@@ -12,6 +12,10 @@
 //
 //   vadu --key-frame-points FILE [FROM [TO]]
 //
+// and both from one reading of the file, each line "exact TIME" or "key-frame TIME":
+//
+//   vadu --copy-points FILE [FROM [TO]]
+//
 // prints the times of those key frames, in seconds from the file's first timestamp as the
 // player shows it (the times clips are cut at), one a line with six decimals, and ends with
 // status 0; a file it cannot read ends it with status 1 and the reason on standard error.
@@ -30,15 +34,14 @@ namespace quillet::tools {
 struct CleanPoints {
   bool ok = false;
   std::string error;
-  std::vector<double> seconds;  // in showing order
+  std::vector<double> seconds;          // where an exact cut can copy from, in showing order
+  std::vector<double> keyFrameSeconds;  // where a key-frame cut can start, in showing order
 };
 
-enum class CopyStart { kExact, kKeyFrame };
-
 // The clean points from `from` to `to` (seconds, as above; `to` below 0: the file's end):
-// where an exact cut can copy from, or where a key-frame cut can start.
+// where an exact cut can copy from, and where a key-frame cut can start.
 CleanPoints ListCleanPoints(const std::string& path, double from, double to,
-                            const CutCancelled& cancelled, CopyStart kind = CopyStart::kExact);
+                            const CutCancelled& cancelled);
 
 // Whether `args` (the command line after the program's name) asks for the listing.
 bool AsksForCleanPoints(const std::vector<std::string>& args);

@@ -29,11 +29,10 @@ std::string WhollyEncodedNote(const Job& job, const std::string& toolFolder) {
   }
   if (spans.empty()) return {};
   // Only what the clips span is read.
-  const CopyStarts starts = ListCopyStarts(toolFolder, job.sourcePath, CopyStartKind::kExact,
-                                           from, std::min(to, job.source.durationSeconds));
+  const CopyStarts starts = ListCopyStarts(toolFolder, job.sourcePath, from, std::min(to, job.source.durationSeconds));
   if (!starts.ok) return {};  // the tool says what it finds when it cuts
   const std::vector<int> whole =
-      WhollyEncodedClips(spans, starts.seconds, job.source.durationSeconds);
+      WhollyEncodedClips(spans, starts.exact, job.source.durationSeconds);
   if (whole.empty()) return {};
   if (whole.size() == spans.size()) {
     return "The exact cut encodes every clip again whole: nothing in them can be copied. A cut "

@@ -102,8 +102,8 @@ bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& 
   inputs.keyFrameTimes = std::move(facts.keyFrameTimes);
   if (PlanNeedsKeyFrames(job)) {
     // The container's key flags, where the tool cannot tell: it then refuses the cut itself.
-    CopyStarts starts = ListCopyStarts(toolFolder, job.sourcePath, CopyStartKind::kKeyFrame);
-    if (starts.ok) inputs.keyFrameTimes = std::move(starts.seconds);
+    CopyStarts starts = ListCopyStarts(toolFolder, job.sourcePath);
+    if (starts.ok) inputs.keyFrameTimes = std::move(starts.keyFrame);
   }
   inputs.source = {static_cast<std::int64_t>(info.st_size), ModifiedNs(info)};
   plan = MakePlan(job, inputs);

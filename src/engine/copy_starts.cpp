@@ -22,13 +22,9 @@ std::string Seconds(double seconds) {
 }  // namespace
 
 CopyStarts ListCopyStarts(const std::string& toolFolder, const std::string& source,
-                          CopyStartKind kind, double from, double to,
-                          std::chrono::milliseconds timeLimit) {
+                          double from, double to, std::chrono::milliseconds timeLimit) {
   CopyStarts starts;
-  std::vector<std::string> argv = {toolFolder + kEncoderToolName,
-                                   kind == CopyStartKind::kKeyFrame ? "--key-frame-points"
-                                                                    : "--clean-points",
-                                   source};
+  std::vector<std::string> argv = {toolFolder + kEncoderToolName, "--copy-points", source};
   if (from > 0.0 || to >= 0.0) argv.push_back(Seconds(std::max(0.0, from)));
   if (to >= 0.0) argv.push_back(Seconds(std::max(to, from)));
   platform::RunLimits limits;
@@ -49,14 +45,18 @@ CopyStarts ListCopyStarts(const std::string& toolFolder, const std::string& sour
   }
   std::istringstream lines(run.out);
   for (std::string line; std::getline(lines, line);) {
+    const std::size_t blank = line.find(' ');
+    const std::string kind = line.substr(0, blank);
+    const char* time = blank == std::string::npos ? line.data() + line.size() : line.data() + blank + 1;
     double seconds = 0.0;
-    const auto [end, ec] = std::from_chars(line.data(), line.data() + line.size(), seconds);
-    if (ec != std::errc() || end != line.data() + line.size() || !std::isfinite(seconds)) {
+    const auto [end, ec] = std::from_chars(time, line.data() + line.size(), seconds);
+    if ((kind != "exact" && kind != "key-frame") || ec != std::errc() ||
+        end != line.data() + line.size() || !std::isfinite(seconds)) {
+      starts = CopyStarts{};
       starts.error = "the tool's listing cannot be read: " + line;
-      starts.seconds.clear();
       return starts;
     }
-    starts.seconds.push_back(seconds);
+    (kind == "exact" ? starts.exact : starts.keyFrame).push_back(seconds);
   }
   starts.ok = true;
   return starts;

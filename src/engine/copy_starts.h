@@ -11,17 +11,17 @@
 
 namespace quillet {
 
-enum class CopyStartKind { kKeyFrame, kExact };
-
+// Both lists come from one reading of the file; times are those clips are cut at, in order.
 struct CopyStarts {
   bool ok = false;
   std::string error;
-  std::vector<double> seconds;  // in the times clips are cut at, in order
+  std::vector<double> keyFrame;  // where a cut at key frames can start
+  std::vector<double> exact;     // where an exact cut can copy from
 };
 
 // Asks the encoder tool in `toolFolder` (ends in '/'). `to` below 0: to the file's end.
 CopyStarts ListCopyStarts(const std::string& toolFolder, const std::string& source,
-                          CopyStartKind kind, double from = 0.0, double to = -1.0,
+                          double from = 0.0, double to = -1.0,
                           std::chrono::milliseconds timeLimit = std::chrono::minutes(5));
 
 // The clips of [starts, ends) an exact cut encodes again from their first picture to their

@@ -386,9 +386,8 @@ void SplitJobDriver::TakePlan(const Job& job) {
       // Where the tool's cut starts: groups that decode on their own, not every flagged key
       // frame. The container's flags only where the tool cannot tell.
       if (inputs.keyFrameTimes.empty()) {
-        CopyStarts starts =
-            ListCopyStarts(ctx_.moduleFolder, job.sourcePath, CopyStartKind::kKeyFrame);
-        inputs.keyFrameTimes = std::move(starts.seconds);
+        CopyStarts starts = ListCopyStarts(ctx_.moduleFolder, job.sourcePath);
+        inputs.keyFrameTimes = std::move(starts.keyFrame);
       }
       media::MediaFacts facts;
       std::string error;

@@ -34,9 +34,10 @@ void MainDlg::RefreshKeyFrameTicks() {
   keyFrameProbing_ = source;
   QPointer<MainDlg> self(this);
   std::thread([self, source, folder = ctx_.programFolder] {
-    CopyStarts keyFrames = ListCopyStarts(folder, source, CopyStartKind::kKeyFrame);
-    std::vector<double> times = std::move(keyFrames.seconds);
-    if (!keyFrames.ok) {
+    CopyStarts starts = ListCopyStarts(folder, source);
+    std::vector<double> times = std::move(starts.keyFrame);
+    std::vector<double> exact = std::move(starts.exact);
+    if (!starts.ok) {
       // The container's flags where the tool cannot tell; a source the probe cannot read
       // either simply gets no ticks.
       media::MediaFacts facts;
@@ -44,7 +45,6 @@ void MainDlg::RefreshKeyFrameTicks() {
       media::ProbeMedia(source, media::kProbeKeyFrames, facts, error);
       times = std::move(facts.keyFrameTimes);
     }
-    std::vector<double> exact = ListCopyStarts(folder, source, CopyStartKind::kExact).seconds;
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, source, times = std::move(times), exact = std::move(exact)]() mutable {
