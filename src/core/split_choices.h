@@ -22,8 +22,6 @@ struct SplitChoices {
   // --every 2.5 means what it says.
   bool fractionalSeconds = false;
   double megabytes = 740;  // clips of up to N megabytes
-
-  bool operator==(const SplitChoices&) const = default;
 };
 
 }  // namespace quillet

@@ -140,10 +140,10 @@ std::string MainDlg::SettingsPath() const {
 }
 
 void MainDlg::InitialiseFromSettings() {
-  state_.m_split.mode = settings_.split.mode;
-  m_spinClips->SetPos(settings_.split.clips);
-  m_spinSeconds->SetPos(settings_.split.seconds);
-  m_spinMB->SetPos(settings_.split.megabytes);
+  state_.m_split = settings_.split;
+  m_spinClips->SetPos(state_.m_split.clips);
+  m_spinSeconds->SetPos(state_.m_split.seconds);
+  m_spinMB->SetPos(state_.m_split.megabytes);
   outputPanel_->FillFormatList();
   UpdateControlsFromMembers();
 }
