@@ -69,10 +69,10 @@ int main(int argc, char** argv) {
   WindowChoices choices;
   choices.outputFolder = settings.OutputFolder;
   choices.discLabel = settings.DiscLabel;
-  choices.splitMode = 1;
-  choices.clipsValue = 3;
-  choices.secondsValue = 600;
-  choices.megabytesValue = 740;
+  choices.split.mode = 1;
+  choices.split.clips = 3;
+  choices.split.seconds = 600;
+  choices.split.megabytes = 740;
   settings.OutputFormat = 1;
   start = Clock::now();
   cpu = CpuSeconds();

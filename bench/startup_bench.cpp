@@ -74,7 +74,7 @@ void BM_SaveSettings(benchmark::State& state) {
   LoadSettings(fixture.Where(), kDatabaseKey, settings, table);
   const std::string path = fixture.module + kSettingsFileName;
   for (auto _ : state) {
-    ++settings.SplitNum;
+    ++settings.split.clips;
     benchmark::DoNotOptimize(SaveSettings(settings, table, path));
   }
 }

@@ -170,7 +170,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
         error = "--every takes seconds above 0 and up to 36000, not " + v;
         return false;
       }
-      o.splitMode = 2;
+      o.mode = kSplitEverySeconds;
       o.modeValue = *seconds;
       ++modes;
     } else if (arg == "--start" || arg == "--end") {
@@ -189,7 +189,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
         error = arg + " takes a whole number from 1 to " + std::to_string(high) + ", not " + v;
         return false;
       }
-      o.splitMode = arg == "--clips" ? 1 : 3;
+      o.mode = arg == "--clips" ? kSplitIntoClips : kSplitEveryMegabytes;
       o.modeValue = *n;
       ++modes;
     } else if (arg == "--profile") {
@@ -256,7 +256,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
     return false;
   }
   const bool segmented = !o.segments.empty() || !o.segmentsFrom.empty() || o.atChapters;
-  if (segmented && (o.splitMode == 3 || !o.splitAt.empty())) {
+  if (segmented && (o.mode == kSplitEveryMegabytes || !o.splitAt.empty())) {
     error = "segments are cut one by one as a marked range, into one clip, --clips or --every; "
             "not with --every-mb or --split-at";
     return false;
@@ -282,7 +282,7 @@ bool ParseOptions(const std::vector<std::string>& args, CliOptions& o, std::stri
       error = "--plan plans one FILE; run it once for each";
       return false;
     }
-    if (o.splitMode == 3) {
+    if (o.mode == kSplitEveryMegabytes) {
       error = kPlanBySizeRefused;
       return false;
     }

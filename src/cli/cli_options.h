@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/split_choices.h"
 #include "engine/cut_list.h"
 #include "media/cut_points.h"
 
@@ -16,7 +17,7 @@ struct CliOptions {
   std::vector<std::string> files;
   std::optional<double> start;  // seconds
   std::optional<double> end;
-  int splitMode = 0;            // one block unless --clips, --every or --every-mb
+  int mode = kSplitOneBlock;  // a SplitMode: one block unless --clips, --every or --every-mb
   double modeValue = 0.0;
   std::string profile = "generic-original";
   std::map<std::string, int> choices;  // --set KEY=INDEX, by key

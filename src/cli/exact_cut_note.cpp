@@ -12,7 +12,7 @@ namespace quillet::cli {
 std::string WhollyEncodedNote(const Job& job, const std::string& toolFolder) {
   const OutputProfile* profile = job.Profile();
   if (profile == nullptr || !IsOriginalProfile(*profile) || job.source.soundOnly ||
-      job.splitMode == kSplitEveryMegabytes ||
+      job.split.mode == kSplitEveryMegabytes ||
       CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kExact) {
     return {};
   }

@@ -57,7 +57,7 @@ int Say(CliReporter& reporter, const std::string& text, int status) {
 
 bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& error,
                std::string& note) {
-  if (job.splitMode == kSplitEveryMegabytes) {
+  if (job.split.mode == kSplitEveryMegabytes) {
     error = kPlanBySizeRefused;
     return false;
   }
@@ -149,7 +149,7 @@ int RunPlanUnit(const std::string& planPath, int unitIndex, const ProfileTable& 
                kExitFailed);
   }
   job.profile = std::make_shared<const OutputProfile>(*profile);
-  if (job.splitMode == kSplitEveryMegabytes) return Say(reporter, kPlanBySizeRefused, kExitFailed);
+  if (job.split.mode == kSplitEveryMegabytes) return Say(reporter, kPlanBySizeRefused, kExitFailed);
 
   struct stat info {};
   if (::stat(job.sourcePath.c_str(), &info) != 0 ||

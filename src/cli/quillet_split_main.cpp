@@ -279,9 +279,9 @@ int main(int argc, char** argv) {
   pattern.exactCutFallback =
       options.cut == "exact" ? ExactCutFallback::kRefuse : ExactCutFallback::kKeyFrame;
   pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
-  pattern.splitMode = options.splitMode;
-  pattern.clipsValue = pattern.secondsValue = pattern.megabytesValue = options.modeValue;
-  pattern.fractionalSeconds = true;
+  pattern.split.mode = options.mode;
+  pattern.split.clips = pattern.split.seconds = pattern.split.megabytes = options.modeValue;
+  pattern.split.fractionalSeconds = true;
   pattern.outputFolder = AbsoluteFolder(options.outputFolder);
   pattern.discLabel = options.discLabel;
   pattern.parallelTools = options.jobs > 0
@@ -408,12 +408,12 @@ int main(int argc, char** argv) {
             }
           }
         }
-        if (job.splitMode == 2 && job.source.frameRate > 0.0 &&
-            job.secondsValue * job.source.frameRate < 1.0) {
+        if (job.split.mode == kSplitEverySeconds && job.source.frameRate > 0.0 &&
+            job.split.seconds * job.source.frameRate < 1.0) {
           // Such clips would hold no picture of their own.
           reporter.ShowMessage(FormatText("cannot cut a clip every %g s: a frame of this video "
                                           "lasts %.3f s",
-                                          job.secondsValue, 1.0 / job.source.frameRate),
+                                          job.split.seconds, 1.0 / job.source.frameRate),
                                "", MessageButtons::kOk);
           ++failed;
           emitFileLine(file, "failed");

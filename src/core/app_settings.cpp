@@ -13,13 +13,32 @@
 namespace quillet {
 namespace {
 
+// A whole number of section "main", wherever the settings hold it.
+struct NumberField {
+  int (*get)(const AppSettings&) = nullptr;
+  void (*set)(AppSettings&, int) = nullptr;
+};
+
+template <int AppSettings::*field>
+constexpr NumberField Whole() {
+  return {[](const AppSettings& s) { return s.*field; },
+          [](AppSettings& s, int value) { s.*field = value; }};
+}
+
+// The file holds the split choices' numbers whole, as the window's fields count them.
+template <auto field>
+constexpr NumberField SplitField() {
+  return {[](const AppSettings& s) { return TruncateToInt(s.split.*field); },
+          [](AppSettings& s, int value) { s.split.*field = value; }};
+}
+
 // Section "main" in file order. Numbers outside [low, high] cannot be shown by the control
 // that edits them (or would index past a fixed list), so they read as the default.
 struct MainKey {
   const char* key;
   std::string AppSettings::*text;
   std::size_t readBytes;
-  int AppSettings::*number;
+  NumberField number;
   int low;
   int high;
 };
@@ -39,24 +58,24 @@ constexpr char kLastSegmentsSourceKey[] = "LastSegmentsSource";
 constexpr char kLastSegmentsKey[] = "LastSegments";
 
 const MainKey kMainKeys[] = {
-    {"OutputFolder", &AppSettings::OutputFolder, kFolderTextBytes, nullptr, 0, 0},
-    {"AddFilesInitDir", &AppSettings::AddFilesInitDir, kFolderTextBytes, nullptr, 0, 0},
-    {"DecodeEngine", nullptr, 0, &AppSettings::DecodeEngine, 0, 2},
+    {"OutputFolder", &AppSettings::OutputFolder, kFolderTextBytes, {}, 0, 0},
+    {"AddFilesInitDir", &AppSettings::AddFilesInitDir, kFolderTextBytes, {}, 0, 0},
+    {"DecodeEngine", nullptr, 0, Whole<&AppSettings::DecodeEngine>(), 0, 2},
     // Kept as read: a later window rule tells an index that names no profile.
-    {"OutputFormat", nullptr, 0, &AppSettings::OutputFormat, kAnyLow, kAnyHigh},
-    {"CPUUsage", nullptr, 0, &AppSettings::CPUUsage, 0, 2},
-    {"DiscLabel", &AppSettings::DiscLabel, kDiscLabelReadBytes, nullptr, 0, 0},
-    {"SplitMode", nullptr, 0, &AppSettings::SplitMode, 0, 3},
-    {"SplitNum", nullptr, 0, &AppSettings::SplitNum, 1, 99},
-    {"SplitSec", nullptr, 0, &AppSettings::SplitSec, 1, 36000},
-    {"SplitMB", nullptr, 0, &AppSettings::SplitMB, 1, 2048},
-    {"Volume", nullptr, 0, &AppSettings::Volume, 0, 16},
-    {"DVDChapter", nullptr, 0, &AppSettings::DVDChapter, 0, 4},
-    {"psp_id", nullptr, 0, &AppSettings::psp_id, kAnyLow, kAnyHigh},
-    {"pspavc_id", nullptr, 0, &AppSettings::pspavc_id, kAnyLow, kAnyHigh},
+    {"OutputFormat", nullptr, 0, Whole<&AppSettings::OutputFormat>(), kAnyLow, kAnyHigh},
+    {"CPUUsage", nullptr, 0, Whole<&AppSettings::CPUUsage>(), 0, 2},
+    {"DiscLabel", &AppSettings::DiscLabel, kDiscLabelReadBytes, {}, 0, 0},
+    {"SplitMode", nullptr, 0, SplitField<&SplitChoices::mode>(), 0, 3},
+    {"SplitNum", nullptr, 0, SplitField<&SplitChoices::clips>(), 1, 99},
+    {"SplitSec", nullptr, 0, SplitField<&SplitChoices::seconds>(), 1, 36000},
+    {"SplitMB", nullptr, 0, SplitField<&SplitChoices::megabytes>(), 1, 2048},
+    {"Volume", nullptr, 0, Whole<&AppSettings::Volume>(), 0, 16},
+    {"DVDChapter", nullptr, 0, Whole<&AppSettings::DVDChapter>(), 0, 4},
+    {"psp_id", nullptr, 0, Whole<&AppSettings::psp_id>(), kAnyLow, kAnyHigh},
+    {"pspavc_id", nullptr, 0, Whole<&AppSettings::pspavc_id>(), kAnyLow, kAnyHigh},
     // Added last, so files of earlier versions read and write as before.
-    {"ParallelClips", nullptr, 0, &AppSettings::ParallelClips, 0, 64},
-    {"WindowGeometry", &AppSettings::WindowGeometry, kWindowGeometryBytes, nullptr, 0, 0},
+    {"ParallelClips", nullptr, 0, Whole<&AppSettings::ParallelClips>(), 0, 64},
+    {"WindowGeometry", &AppSettings::WindowGeometry, kWindowGeometryBytes, {}, 0, 0},
 };
 
 struct ChoiceKey {
@@ -87,6 +106,14 @@ std::string IntText(int value) { return FormatText("%d", value); }
 
 std::string CutText(std::string_view text, std::size_t bufferBytes) {
   return std::string(text.substr(0, bufferBytes - 1));
+}
+
+// The settings keep what the file will hold: 7.9 clips in the window are stored as 7.
+SplitChoices WholeNumbers(SplitChoices split) {
+  for (double* number : {&split.clips, &split.seconds, &split.megabytes}) {
+    *number = TruncateToInt(*number);
+  }
+  return split;
 }
 
 }  // namespace
@@ -132,8 +159,9 @@ LoadSettingsResult LoadSettings(const SettingsLocation& where, std::string_view 
     if (k.text) {
       settings.*k.text = ini.ReadText(kMainSection, k.key, defaults.*k.text, k.readBytes);
     } else {
-      const int value = ini.ReadInt(kMainSection, k.key, defaults.*k.number);
-      settings.*k.number = (value < k.low || value > k.high) ? defaults.*k.number : value;
+      const int fallback = k.number.get(defaults);
+      const int value = ini.ReadInt(kMainSection, k.key, fallback);
+      k.number.set(settings, (value < k.low || value > k.high) ? fallback : value);
     }
   }
 
@@ -175,7 +203,7 @@ bool SaveSettings(const AppSettings& settings, const ProfileTable& table,
   }
 
   for (const MainKey& k : kMainKeys) {
-    ini.WriteText(kMainSection, k.key, k.text ? settings.*k.text : IntText(settings.*k.number));
+    ini.WriteText(kMainSection, k.key, k.text ? settings.*k.text : IntText(k.number.get(settings)));
   }
   // Until a profile is picked, the file stays as earlier versions wrote it.
   if (!settings.RecentFormats.empty()) {
@@ -216,10 +244,7 @@ bool WriteIntSetting(std::string_view section, std::string_view key, int value,
 bool StoreWindowChoices(const WindowChoices& window, AppSettings& settings, ProfileTable& table) {
   settings.OutputFolder = CutText(window.outputFolder, kFolderTextBytes);
   settings.DiscLabel = CutText(window.discLabel, kDiscLabelBytes);
-  settings.SplitMode = window.splitMode;
-  settings.SplitNum = TruncateToInt(window.clipsValue);
-  settings.SplitSec = TruncateToInt(window.secondsValue);
-  settings.SplitMB = TruncateToInt(window.megabytesValue);
+  settings.split = WholeNumbers(window.split);
 
   const OutputProfile* profile = table.ProfileAt(settings.OutputFormat);
   ProfileChoice* choice = table.ChoiceAt(settings.OutputFormat);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/output_profile.h"
+#include "core/split_choices.h"
 
 namespace quillet {
 
@@ -40,10 +41,8 @@ struct AppSettings {
   // written only once there were segments.
   std::string LastSegmentsSource;
   std::string LastSegments;
-  int SplitMode = 0;
-  int SplitNum = 4;
-  int SplitSec = 600;
-  int SplitMB = 740;
+  // Its numbers are whole, as the file holds them.
+  SplitChoices split;
   int Volume = 8;
   int DVDChapter = 2;
   int psp_id = 1;
@@ -62,10 +61,7 @@ std::string DefaultOutputFolder();
 struct WindowChoices {
   std::string outputFolder;
   std::string discLabel;
-  int splitMode = 0;
-  double clipsValue = 0.0;
-  double secondsValue = 0.0;
-  double megabytesValue = 0.0;
+  SplitChoices split;
   // List selections; -1 for a list with no selection.
   int videoQuality = -1;
   int videoSize = -1;

@@ -20,7 +20,7 @@ int FramesInRange(double start, double end, double frameRate) {
 }
 
 std::string TooManyClipsText(const SplitRequest& request, double frameRate) {
-  if (request.splitMode != kSplitIntoClips) return {};
+  if (request.split.mode != kSplitIntoClips) return {};
   const int clips = CountClips(request);
   const int frames = FramesInRange(request.markStart, request.markEnd, frameRate);
   if (frames < 0 || clips <= frames) return {};

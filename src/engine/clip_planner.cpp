@@ -68,7 +68,7 @@ std::string SafeNamePart(const std::string& name) {
 
 int CountClips(const SplitRequest& request) {
   if (!request.segments.empty()) {
-    if (request.splitMode == kSplitEveryMegabytes) return 0;
+    if (request.split.mode == kSplitEveryMegabytes) return 0;
     int total = 0;
     for (const Segment& segment : request.segments) {
       total += CountClips(SegmentRequest(request, segment));
@@ -79,17 +79,17 @@ int CountClips(const SplitRequest& request) {
     if (!(request.markEnd > request.markStart)) return 0;
     return static_cast<int>(Boundaries(request).size()) - 1;
   }
-  switch (request.splitMode) {
+  switch (request.split.mode) {
     case kSplitOneBlock:
       return 1;
     case kSplitIntoClips: {
-      const int clips = TruncateToInt(request.clipsValue);
+      const int clips = TruncateToInt(request.split.clips);
       return clips < 1 ? 0 : clips;
     }
     case kSplitEverySeconds: {
-      const double every = request.fractionalSeconds
-                               ? request.secondsValue
-                               : static_cast<double>(TruncateToInt(request.secondsValue));
+      const double every = request.split.fractionalSeconds
+                               ? request.split.seconds
+                               : static_cast<double>(TruncateToInt(request.split.seconds));
       if (!(every > 0.0)) return 0;
       const double length = request.markEnd - request.markStart;
       if (!(length > 0.0)) return 0;  // a reversed or empty range makes nothing
@@ -131,16 +131,16 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
     }
     return job;
   }
-  switch (request.splitMode) {
+  switch (request.split.mode) {
     case kSplitOneBlock:
       job.startSeconds = s;
       job.lengthSeconds = e - s;
       break;
     case kSplitIntoClips:
     case kSplitEverySeconds: {
-      const double step = request.splitMode == kSplitIntoClips
+      const double step = request.split.mode == kSplitIntoClips
                               ? (clipCount > 0 ? (e - s) / clipCount : 0.0)
-                              : request.secondsValue;
+                              : request.split.seconds;
       job.startSeconds = s + clipIndex * step;
       double end = job.startSeconds + step;
       // The last clip ends on the mark itself: never past it, and never short of it when a
@@ -153,7 +153,7 @@ ClipJob PlanClip(const SplitRequest& request, int clipCount, int clipIndex,
     case kSplitEveryMegabytes:
       // The encoder stops at the size limit and leaves in rangePosition how far it got.
       job.startSeconds = s + rangePosition;
-      job.sizeLimitMB = TruncateToInt(request.megabytesValue);
+      job.sizeLimitMB = TruncateToInt(request.split.megabytes);
       break;
     default:
       break;
@@ -180,7 +180,7 @@ std::string MakeClipPath(const SplitRequest& request, const std::string& fileExt
 
   // clip07 sorts before clip10 in every file list. A size-limited job does not know how many
   // clips it makes (its count is only a bound), so its numbers stay unpadded.
-  const bool knownCount = request.splitMode != kSplitEveryMegabytes;
+  const bool knownCount = request.split.mode != kSplitEveryMegabytes;
   const int width =
       knownCount && clipCount >= 10 ? static_cast<int>(std::to_string(clipCount).size()) : 1;
   // A named segment's clips take its name: "holiday_Intro.mp4", or with several clips

@@ -6,29 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "core/split_choices.h"
 #include "engine/cut_list.h"
 
 namespace quillet {
-
-enum SplitMode : int {
-  kSplitOneBlock = 0,
-  kSplitIntoClips = 1,
-  kSplitEverySeconds = 2,
-  kSplitEveryMegabytes = 3,
-};
 
 struct SplitRequest {
   std::string sourcePath;
   std::string outputFolder;  // used as a plain prefix, so it ends in '/'
   double markStart = 0.0;
   double markEnd = 0.0;
-  int splitMode = kSplitOneBlock;
-  double clipsValue = 0.0;
-  double secondsValue = 0.0;
-  // The window's field counts whole seconds (2.9 cuts every 2 s); the command line's
-  // --every 2.5 means what it says.
-  bool fractionalSeconds = false;
-  double megabytesValue = 0.0;
+  SplitChoices split;
   int profileIndex = 0;
   // Times at which the range is cut, whatever the mode (found scene changes, say): a clip
   // between each two. Those outside the range are left out.

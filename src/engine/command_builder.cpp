@@ -139,7 +139,7 @@ CommandInputs CommandInputs::From(const Job& job, const std::string& regionName,
           job.sourcePath, job.source,     regionName,       tempFolder};
 }
 
-std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int splitMode) {
+std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int mode) {
   const OutputProfile& profile = in_.profile;
   const ProfileChoice& choice = in_.choice;
   const SourceFacts& source = in_.source;
@@ -159,7 +159,7 @@ std::string EncoderCommandBuilder::BuildCommandLine(const ClipJob& clip, int spl
 
   // Microseconds: a clip's bounds must fall between the same two frames as planned (tenths
   // of a second repeat or lose a frame at every boundary).
-  if (splitMode == kSplitEveryMegabytes) {
+  if (mode == kSplitEveryMegabytes) {
     line += FormatText(" -ss %.6f -endpos %dmb", clip.startSeconds, clip.sizeLimitMB);
   } else {
     line += FormatText(" -ss %.6f -endpos %.6f", clip.startSeconds, clip.lengthSeconds);

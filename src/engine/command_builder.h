@@ -42,7 +42,7 @@ class EncoderCommandBuilder {
 
   // The whole command line, however long (see CommandLineFits). May write the decode script
   // as a side effect.
-  std::string BuildCommandLine(const ClipJob& clip, int splitMode);
+  std::string BuildCommandLine(const ClipJob& clip, int mode);
   // The decode script's path once a line has used it; empty before.
   const std::string& ScriptPath() const { return scriptPath_; }
 

@@ -37,15 +37,10 @@ struct Job {
   double markStart = 0.0;
   double markEnd = 0.0;
 
-  // How the range is cut: the mode and the number of each mode's field.
-  int splitMode = kSplitOneBlock;
-  double clipsValue = 0.0;
-  double secondsValue = 0.0;
-  bool fractionalSeconds = false;  // secondsValue as it is, not cut to whole seconds
-  std::vector<double> cutTimes;    // cut at these times whatever the mode (SplitRequest)
-  std::vector<Segment> segments;   // ranges cut one after another (SplitRequest)
-  bool joinSegments = false;       // the clips then go into one file, in order
-  double megabytesValue = 0.0;
+  SplitChoices split;             // how the range is cut
+  std::vector<double> cutTimes;   // cut at these times whatever the mode (SplitRequest)
+  std::vector<Segment> segments;  // ranges cut one after another (SplitRequest)
+  bool joinSegments = false;      // the clips then go into one file, in order
 
   // The output format: the profile (a copy, so later edits of the table cannot reach a
   // running job), its index in the table, and the user's choices within it.
@@ -74,13 +69,9 @@ struct Job {
     request.outputFolder = outputFolder;
     request.markStart = markStart;
     request.markEnd = markEnd;
-    request.splitMode = splitMode;
-    request.clipsValue = clipsValue;
-    request.secondsValue = secondsValue;
-    request.fractionalSeconds = fractionalSeconds;
+    request.split = split;
     request.cutTimes = cutTimes;
     request.segments = segments;
-    request.megabytesValue = megabytesValue;
     request.profileIndex = profileIndex;
     return request;
   }

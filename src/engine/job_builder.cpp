@@ -17,10 +17,7 @@ Job JobFromWindow(const SplitterState& s, const AppSettings& settings, const Pro
   job.source.soundOnly = s.m_bSoundOnly != 0;
   job.markStart = s.m_dMarkStart;
   job.markEnd = s.m_dMarkEnd;
-  job.splitMode = s.m_nSplitMode;
-  job.clipsValue = s.m_dClipsValue;
-  job.secondsValue = s.m_dSecondsValue;
-  job.megabytesValue = s.m_dMegabytesValue;
+  job.split = s.m_split;
   job.profileIndex = settings.OutputFormat;
   const OutputProfile* profile = table.ProfileAt(settings.OutputFormat);
   const ProfileChoice* choice = table.ChoiceAt(settings.OutputFormat);

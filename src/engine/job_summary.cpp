@@ -24,8 +24,8 @@ JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond) {
   JobSummary summary;
   const double range = request.markEnd - request.markStart;
   if (!(range > 0)) return summary;
-  if (request.splitMode == kSplitEveryMegabytes) {
-    const int limit = static_cast<int>(request.megabytesValue);
+  if (request.split.mode == kSplitEveryMegabytes) {
+    const int limit = static_cast<int>(request.split.megabytes);
     if (limit < 1) return summary;
     summary.bySize = true;
     summary.clipMegabytes = limit;
@@ -40,8 +40,8 @@ JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond) {
   const int count = CountClips(request);
   if (count < 1) return summary;
   summary.clipCount = count;
-  if (request.splitMode == kSplitEverySeconds) {
-    summary.clipSeconds = std::min(range, std::trunc(request.secondsValue));
+  if (request.split.mode == kSplitEverySeconds) {
+    summary.clipSeconds = std::min(range, std::trunc(request.split.seconds));
     summary.lastClipSeconds = range - summary.clipSeconds * (count - 1);
   } else {
     summary.clipSeconds = range / count;
@@ -53,7 +53,7 @@ JobSummary SummariseJob(const SplitRequest& request, double kilobitsPerSecond) {
 
 JobSummary SummarisePlan(const Plan& plan, double kilobitsPerSecond) {
   const SplitRequest request = plan.job.Request();
-  if (request.splitMode == kSplitEveryMegabytes) return SummariseJob(request, kilobitsPerSecond);
+  if (request.split.mode == kSplitEveryMegabytes) return SummariseJob(request, kilobitsPerSecond);
   JobSummary summary;
   if (!(request.markEnd > request.markStart)) return summary;
   std::vector<const PlanUnit*> clips;

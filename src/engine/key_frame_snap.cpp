@@ -37,7 +37,8 @@ std::vector<SnappedSpan> SnapPlanToKeyFrames(const std::vector<PlannedSpan>& pla
 
 std::string KeyFrameStartsText(const SplitRequest& request, const std::vector<double>& keyFrames,
                                double videoEnd) {
-  if (request.splitMode == kSplitEveryMegabytes || !(request.markEnd > request.markStart)) return {};
+  if (request.split.mode == kSplitEveryMegabytes || !(request.markEnd > request.markStart))
+    return {};
   const int count = CountClips(request);
   if (count <= 0) return {};
   std::vector<PlannedSpan> plan;

@@ -103,11 +103,11 @@ std::string JobText(const Plan& plan) {
   return ObjectText()
       .Add("markStart", job.markStart)
       .Add("markEnd", job.markEnd)
-      .Add("mode", job.splitMode)
-      .Add("clips", job.clipsValue)
-      .Add("seconds", job.secondsValue)
-      .Add("fractionalSeconds", job.fractionalSeconds)
-      .Add("megabytes", job.megabytesValue)
+      .Add("mode", job.split.mode)
+      .Add("clips", job.split.clips)
+      .Add("seconds", job.split.seconds)
+      .Add("fractionalSeconds", job.split.fractionalSeconds)
+      .Add("megabytes", job.split.megabytes)
       .Raw("cutTimes", List(job.cutTimes))
       .Raw("segments", segments)
       .Add("profileIndex", job.profileIndex)
@@ -303,11 +303,11 @@ bool ReadJob(const Value& object, Plan& plan, std::string& why) {
   Fields f(object);
   f.Get("markStart", job.markStart);
   f.Get("markEnd", job.markEnd);
-  f.Get("mode", job.splitMode);
-  f.Get("clips", job.clipsValue);
-  f.Get("seconds", job.secondsValue);
-  f.Get("fractionalSeconds", job.fractionalSeconds);
-  f.Get("megabytes", job.megabytesValue);
+  f.Get("mode", job.split.mode);
+  f.Get("clips", job.split.clips);
+  f.Get("seconds", job.split.seconds);
+  f.Get("fractionalSeconds", job.split.fractionalSeconds);
+  f.Get("megabytes", job.split.megabytes);
   f.Get("cutTimes", job.cutTimes);
   job.segments.clear();
   if (const Value* segments = f.Array("segments")) {

@@ -56,7 +56,7 @@ std::string Chars(const char* field, std::size_t size) {
 bool PlanNeedsKeyFrames(const Job& job) {
   const OutputProfile* profile = job.Profile();
   return profile && IsOriginalProfile(*profile) && !job.source.soundOnly &&
-         job.splitMode != kSplitEveryMegabytes &&
+         job.split.mode != kSplitEveryMegabytes &&
          CopyCutFromSetting(job.choice.copy_cut) == CopyCutMode::kKeyFrame;
 }
 
@@ -69,7 +69,7 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
   plan.profileName = Chars(profile->profile_shortname, sizeof profile->profile_shortname);
   const std::string extname = Chars(profile->file_extname, sizeof profile->file_extname);
   const SplitRequest request = job.Request();
-  const bool bySize = job.splitMode == kSplitEveryMegabytes;
+  const bool bySize = job.split.mode == kSplitEveryMegabytes;
   const int planned = CountClips(request);
 
   // A key-frame copy moves each bound to the next key frame: two bounds on one key frame
@@ -122,7 +122,7 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
       unit.heldEndUs = -1;
       unit.pictures = unit.soundUs = -1;
       if (k == 0 && in.withArguments) {
-        unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
+        unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.split.mode));
       }
       plan.units.push_back(std::move(unit));
       continue;
@@ -149,7 +149,7 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
     unit.heldEndUs = Microseconds(heldEnd);
     unit.soundUs = std::max<std::int64_t>(0, Microseconds(heldEnd) - Microseconds(heldStart));
     if (in.withArguments) {
-      unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.splitMode));
+      unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.split.mode));
     }
     plan.units.push_back(std::move(unit));
   }

@@ -180,7 +180,7 @@ void SplitJobDriver::Run(const Job& job) {
     return Tell("Create output directory failed!\nPlease change a output directory to try again!");
   }
   if (!(job.markStart < job.markEnd)) return Tell("The marked range is empty, can't split!");
-  if (!job.segments.empty() && job.splitMode == kSplitEveryMegabytes) {
+  if (!job.segments.empty() && job.split.mode == kSplitEveryMegabytes) {
     return Tell(kSegmentsBySizeText);
   }
   if (job.source.soundOnly && job.Profile() && !IsOriginalProfile(*job.Profile())) {
@@ -324,7 +324,7 @@ void SplitJobDriver::Run(const Job& job) {
 
 std::string SplitJobDriver::ExactCutObstacleOf(const Job& job) const {
   const OutputProfile& profile = *job.Profile();
-  if (!IsOriginalProfile(profile) || job.splitMode == kSplitEveryMegabytes ||
+  if (!IsOriginalProfile(profile) || job.split.mode == kSplitEveryMegabytes ||
       job.source.soundOnly || CopyCutFromSetting(job.choice.copy_cut) != CopyCutMode::kExact) {
     return {};
   }
@@ -357,8 +357,8 @@ bool SplitJobDriver::TakeKeyFrameCut(const Job& job, const std::string& why) {
 }
 
 bool SplitJobDriver::SizeLimitHoldsAClip(const Job& job) {
-  if (job.splitMode != kSplitEveryMegabytes) return true;
-  const int megabytes = TruncateToInt(job.megabytesValue);
+  if (job.split.mode != kSplitEveryMegabytes) return true;
+  const int megabytes = TruncateToInt(job.split.megabytes);
   if (megabytes < 1) return true;  // the planner's own refusal
   const OutputProfile& profile = *job.Profile();
   const std::string extension = IsOriginalProfile(profile)
@@ -414,7 +414,7 @@ ClipJob SplitJobDriver::ClipToMake(const SplitRequest& request, int made,
                                    double rangePosition) const {
   const PlanUnit& unit =
       plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
-  if (request.splitMode == kSplitEveryMegabytes) {
+  if (request.split.mode == kSplitEveryMegabytes) {
     ClipJob clip = PlanClip(request, plannedCount_, unit.clip, rangePosition);
     clip.outputPath = unit.output;
     return clip;
@@ -432,10 +432,10 @@ std::string SplitJobDriver::CommandLineFor(const Job& job, int made, const std::
   const PlanUnit& unit =
       plan_.units[static_cast<std::size_t>(unitsToRun_[static_cast<std::size_t>(made)])];
   std::string line;
-  if (job.splitMode == kSplitEveryMegabytes) {
+  if (job.split.mode == kSplitEveryMegabytes) {
     // Each clip starts where the one before ended: its line is made when it starts.
     EncoderCommandBuilder builder(CommandInputs::From(job, runName, ctx_.workFolder));
-    line = builder.BuildCommandLine(ClipToMake(job.Request(), made, rangePosition), job.splitMode);
+    line = builder.BuildCommandLine(ClipToMake(job.Request(), made, rangePosition), job.split.mode);
   } else {
     line = UnitCommandLine(unit, runName);
   }
@@ -447,7 +447,7 @@ std::string SplitJobDriver::CommandLineFor(const Job& job, int made, const std::
 
 int SplitJobDriver::ToolsAtOnce(const Job& job) const {
   // Clips of N MB follow each other: each starts where the last one ended.
-  if (job.splitMode == kSplitEveryMegabytes) return 1;
+  if (job.split.mode == kSplitEveryMegabytes) return 1;
   return std::max(1, std::min(job.parallelTools, clipCount_));
 }
 
@@ -469,7 +469,7 @@ struct RunningClip {
 
 bool SplitJobDriver::RunClips(const Job& job) {
   const SplitRequest request = job.Request();
-  const bool bySize = request.splitMode == kSplitEveryMegabytes;
+  const bool bySize = request.split.mode == kSplitEveryMegabytes;
   // One at a time is the same loop with a limit of one; then the job's record follows each
   // run, so that a clip of N MB starts where the last one ended. Several at once each keep a
   // record of their own.

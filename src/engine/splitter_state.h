@@ -5,16 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "core/split_choices.h"
+
 namespace quillet {
 
 struct SplitterState {
   std::string m_strSourcePath;
   std::string m_strOutputFolder;  // ends in '/'
   std::string m_strDiscLabel;
-  int m_nSplitMode = 0;
-  double m_dClipsValue = 4;        // value of the clip-count field
-  double m_dSecondsValue = 600;    // value of the seconds field
-  double m_dMegabytesValue = 740;  // value of the megabytes field
+  SplitChoices m_split;  // the mode buttons and the values of the three number fields
   double m_dDuration = 0.0;
   double m_dMarkStart = 0.0;
   double m_dMarkEnd = 0.0;

@@ -140,10 +140,10 @@ std::string MainDlg::SettingsPath() const {
 }
 
 void MainDlg::InitialiseFromSettings() {
-  state_.m_nSplitMode = settings_.SplitMode;
-  m_spinClips->SetPos(settings_.SplitNum);
-  m_spinSeconds->SetPos(settings_.SplitSec);
-  m_spinMB->SetPos(settings_.SplitMB);
+  state_.m_split = settings_.split;
+  m_spinClips->SetPos(state_.m_split.clips);
+  m_spinSeconds->SetPos(state_.m_split.seconds);
+  m_spinMB->SetPos(state_.m_split.megabytes);
   outputPanel_->FillFormatList();
   UpdateControlsFromMembers();
 }
@@ -154,7 +154,18 @@ void MainDlg::UpdateControlsFromMembers() {
   sourceField_->setText(FromStd(state_.m_strSourcePath));
   outputField_->setText(FromStd(state_.m_strOutputFolder));
   outputPanel_->DiscLabelField()->setText(FromStd(state_.m_strDiscLabel));
-  for (int i = 0; i < 4; ++i) modeButtons_[i]->setChecked(i == state_.m_nSplitMode);
+  for (int i = 0; i < 4; ++i) modeButtons_[i]->setChecked(i == state_.m_split.mode);
+}
+
+SplitChoices MainDlg::SplitShown() const {
+  SplitChoices split = state_.m_split;
+  for (int i = 0; i < 4; ++i) {
+    if (modeButtons_[i]->isChecked()) split.mode = i;
+  }
+  split.clips = m_editClips->Value();
+  split.seconds = m_editSeconds->Value();
+  split.megabytes = m_editMB->Value();
+  return split;
 }
 
 WindowChoices MainDlg::ReadControls() {
@@ -171,20 +182,12 @@ WindowChoices MainDlg::ReadControls() {
     outputField_->setText(FromStd(typed));
   }
   state_.m_strDiscLabel = outputPanel_->DiscLabelField()->text().toStdString();
-  for (int i = 0; i < 4; ++i) {
-    if (modeButtons_[i]->isChecked()) state_.m_nSplitMode = i;
-  }
-  state_.m_dClipsValue = m_editClips->Value();
-  state_.m_dSecondsValue = m_editSeconds->Value();
-  state_.m_dMegabytesValue = m_editMB->Value();
+  state_.m_split = SplitShown();
 
   WindowChoices choices;
   choices.outputFolder = state_.m_strOutputFolder;
   choices.discLabel = state_.m_strDiscLabel;
-  choices.splitMode = state_.m_nSplitMode;
-  choices.clipsValue = state_.m_dClipsValue;
-  choices.secondsValue = state_.m_dSecondsValue;
-  choices.megabytesValue = state_.m_dMegabytesValue;
+  choices.split = state_.m_split;
   outputPanel_->ReadChoices(choices);
   return choices;
 }
@@ -337,7 +340,7 @@ void MainDlg::JobEnded() {
 void MainDlg::ShowProgress(const JobProgress& progress) {
   // The window speaks of the whole job: which clip of how many, one bar for all of it, and
   // about how long it still needs.
-  const int mode = queueRun_.active ? queueRun_.splitMode : state_.m_nSplitMode;
+  const int mode = queueRun_.active ? queueRun_.split.mode : state_.m_split.mode;
   const bool countKnown = mode != kSplitEveryMegabytes;
   const JobProgressWords words = ProgressWords();
   SetControlText(control::kPhaseLabel, JobStepText(progress, countKnown, words, EngineText));

@@ -14,6 +14,7 @@
 
 #include "core/app_settings.h"
 #include "core/output_profile.h"
+#include "core/split_choices.h"
 #include "engine/job.h"
 #include "engine/job_reporter.h"
 #include "media/media_probe.h"
@@ -166,6 +167,8 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
   // Copies the controls' values into the shared state; returns the choices the settings keep.
+  // The mode and the numbers as the controls show them now.
+  SplitChoices SplitShown() const;
   WindowChoices ReadControls();
   void EnableControl(int controlId, bool enabled);
   // Locks the controls that would change a running job, and frees Stop, or the reverse.
@@ -327,7 +330,7 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
     bool active = false;
     int next = 0;
     int runningId = 0;
-    int splitMode = 0;
+    SplitChoices split;  // the running row's
     int total = 0;
     int done = 0;
     bool fileStopped = false;

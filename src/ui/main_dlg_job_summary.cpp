@@ -45,12 +45,7 @@ void MainDlg::UpdateJobSummary() {
   SplitRequest request;
   request.markStart = state_.m_dMarkStart;
   request.markEnd = state_.m_dMarkEnd;
-  for (int i = 0; i < 4; ++i) {
-    if (modeButtons_[i]->isChecked()) request.splitMode = i;
-  }
-  request.clipsValue = m_editClips->Value();
-  request.secondsValue = m_editSeconds->Value();
-  request.megabytesValue = m_editMB->Value();
+  request.split = SplitShown();
   JobSummaryWords words;
   words.bySizeOne = ToStd(tr("about %1 clip of up to %2 MB, %3 each"));
   words.bySizeMany = ToStd(tr("about %1 clips of up to %2 MB, %3 each"));
@@ -67,10 +62,7 @@ void MainDlg::UpdateJobSummary() {
   // every key typed. The mode and its numbers as the controls show them now, the profile as
   // the list has it chosen.
   SplitterState shown = state_;
-  shown.m_nSplitMode = request.splitMode;
-  shown.m_dClipsValue = request.clipsValue;
-  shown.m_dSecondsValue = request.secondsValue;
-  shown.m_dMegabytesValue = request.megabytesValue;
+  shown.m_split = request.split;
   AppSettings chosen = settings_;
   chosen.OutputFormat = index;
   const Job job = JobFromWindow(shown, chosen, profiles_);

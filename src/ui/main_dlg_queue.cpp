@@ -228,7 +228,7 @@ void MainDlg::RunNextInQueue() {
     queue_->Update(index, file);
     queue_->SetProgressText(tr("File %1 of %2: %3").arg(index + 1).arg(queueRun_.total).arg(name));
     queueRun_.runningId = file.id;
-    queueRun_.splitMode = file.job.splitMode;
+    queueRun_.split = file.job.split;
     queueRun_.fileStopped = false;
     queueRun_.lastMessage.clear();
     jobs_.Start(file.job, [this] { OnJobFinished(); });

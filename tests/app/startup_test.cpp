@@ -41,7 +41,7 @@ TEST_F(StartupTest, LoadsNamesProfilesAndSettings) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(SharedMemoryName(), "Test_Splitter");
   EXPECT_EQ(TheAppSettings().ProfileCount, 2);
-  EXPECT_EQ(TheAppSettings().SplitMode, 1);
+  EXPECT_EQ(TheAppSettings().split.mode, 1);
   EXPECT_EQ(TheProfileTable().ChoiceAt(1)->showprofile, 0);
   EXPECT_NE(out.str().find("2 output format profiles"), std::string::npos) << out.str();
   EXPECT_EQ(err.str(), "");

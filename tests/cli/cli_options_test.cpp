@@ -28,7 +28,7 @@ TEST(CliOptionsTest, ReadsEveryOption) {
       << error;
   EXPECT_EQ(o.start, 60.0);
   EXPECT_EQ(o.end, 90.0);
-  EXPECT_EQ(o.splitMode, 2);
+  EXPECT_EQ(o.mode, kSplitEverySeconds);
   EXPECT_EQ(o.modeValue, 30.0);
   EXPECT_EQ(o.profile, "generic-mp4-h264");
   EXPECT_EQ(o.choices, (std::map<std::string, int>{{"video-size", 2}, {"aspect", 1}}));
@@ -65,7 +65,7 @@ TEST(CliOptionsTest, ReadsEveryOption) {
 
   CliOptions defaults;
   ASSERT_TRUE(ParseOptions({"--", "-odd name.mp4"}, defaults, error));
-  EXPECT_EQ(defaults.splitMode, 0);
+  EXPECT_EQ(defaults.mode, kSplitOneBlock);
   EXPECT_EQ(defaults.profile, "generic-original");
   EXPECT_EQ(defaults.files, std::vector<std::string>{"-odd name.mp4"});
 }

@@ -983,8 +983,8 @@ TEST_F(QuilletSplitTest, WindowJobAndCommandLineJobAtTheSameTime) {
   job.source.frameRate = 25;
   job.decodeEngine = 1;
   job.markEnd = facts.durationSeconds;
-  job.splitMode = kSplitIntoClips;
-  job.clipsValue = 3;
+  job.split.mode = kSplitIntoClips;
+  job.split.clips = 3;
   job.outputFolder = out_;
   driver.Run(job);
 

@@ -52,10 +52,10 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
   EXPECT_EQ(settings.AddFilesInitDir, "::{20D04FE0-3AEA-1069-A2D8-08002B30309D}");
   EXPECT_EQ(settings.DiscLabel, "MyDisc");
   EXPECT_EQ(settings.OutputFormat, 0);
-  EXPECT_EQ(settings.SplitMode, 0);
-  EXPECT_EQ(settings.SplitNum, 4);
-  EXPECT_EQ(settings.SplitSec, 600);
-  EXPECT_EQ(settings.SplitMB, 740);
+  EXPECT_EQ(settings.split.mode, 0);
+  EXPECT_EQ(settings.split.clips, 4);
+  EXPECT_EQ(settings.split.seconds, 600);
+  EXPECT_EQ(settings.split.megabytes, 740);
   EXPECT_EQ(settings.Volume, 8);
   EXPECT_EQ(settings.DVDChapter, 2);
   EXPECT_EQ(settings.psp_id, 1);
@@ -72,7 +72,7 @@ TEST_F(SettingsTest, FirstRunGivesTheDefaults) {
 TEST_F(SettingsTest, ReadsProfileSectionsWhateverTheirLetterCase) {
   WriteSettings("[main]\nSplitMode=2\n[dvd disc]\nvideo_tvtype=1\nVIDEO_QUALITY=-1\n");
   Load();
-  EXPECT_EQ(settings.SplitMode, 2);
+  EXPECT_EQ(settings.split.mode, 2);
   EXPECT_EQ(table.ChoiceAt(1)->video_tvtype, 1);
   EXPECT_EQ(table.ChoiceAt(1)->video_quality, -1);
   EXPECT_EQ(table.ChoiceAt(0)->video_tvtype, 0);
@@ -87,10 +87,10 @@ TEST_F(SettingsTest, SaveAndLoadRoundTripKeepingForeignLines) {
   settings.AddFilesInitDir = "/home/someone/Videos";
   settings.DiscLabel = "Holiday 2026";
   settings.OutputFormat = 2;
-  settings.SplitMode = 3;
-  settings.SplitNum = 12;
-  settings.SplitSec = 90;
-  settings.SplitMB = 700;
+  settings.split.mode = 3;
+  settings.split.clips = 12;
+  settings.split.seconds = 90;
+  settings.split.megabytes = 700;
   settings.Volume = 16;
   settings.DVDChapter = 0;
   settings.psp_id = -5;
@@ -114,10 +114,10 @@ TEST_F(SettingsTest, SaveAndLoadRoundTripKeepingForeignLines) {
   EXPECT_EQ(reloaded.RecentFormats, "generic-mp4,apple-ipod");
   EXPECT_EQ(reloaded.JobEndCommand, settings.JobEndCommand);
   EXPECT_EQ(reloaded.OutputFormat, 2);
-  EXPECT_EQ(reloaded.SplitMode, 3);
-  EXPECT_EQ(reloaded.SplitNum, 12);
-  EXPECT_EQ(reloaded.SplitSec, 90);
-  EXPECT_EQ(reloaded.SplitMB, 700);
+  EXPECT_EQ(reloaded.split.mode, 3);
+  EXPECT_EQ(reloaded.split.clips, 12);
+  EXPECT_EQ(reloaded.split.seconds, 90);
+  EXPECT_EQ(reloaded.split.megabytes, 700);
   EXPECT_EQ(reloaded.Volume, 16);
   EXPECT_EQ(reloaded.DVDChapter, 0);
   EXPECT_EQ(reloaded.psp_id, -5);
@@ -155,10 +155,10 @@ TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
                 "[Phone]\nvideo_quality=-1\nvideo_size=500\n");
   Load();
   EXPECT_EQ(settings.OutputFormat, 999);  // kept: writing later stops at an unknown index
-  EXPECT_EQ(settings.SplitMode, 0);
-  EXPECT_EQ(settings.SplitNum, 4);
-  EXPECT_EQ(settings.SplitSec, 600);
-  EXPECT_EQ(settings.SplitMB, 740);
+  EXPECT_EQ(settings.split.mode, 0);
+  EXPECT_EQ(settings.split.clips, 4);
+  EXPECT_EQ(settings.split.seconds, 600);
+  EXPECT_EQ(settings.split.megabytes, 740);
   EXPECT_EQ(settings.Volume, 8);
   EXPECT_EQ(settings.DVDChapter, 2);
   EXPECT_EQ(settings.DecodeEngine, 0);
@@ -174,7 +174,7 @@ TEST_F(SettingsTest, ValuesNoControlCouldShowFallBackToDefaults) {
 TEST_F(SettingsTest, UnreadableSettingsFileGivesDefaultsAndIsNotReplaced) {
   ASSERT_TRUE(std::filesystem::create_directory(module.File(kSettingsFileName)));
   Load();
-  EXPECT_EQ(settings.SplitNum, 4);
+  EXPECT_EQ(settings.split.clips, 4);
   EXPECT_FALSE(SaveSettings(settings, table, module.File(kSettingsFileName)));
   EXPECT_TRUE(std::filesystem::is_directory(module.File(kSettingsFileName)));
 }
@@ -183,7 +183,7 @@ TEST_F(SettingsTest, MissingDatabaseStopsBeforeTheSettings) {
   std::filesystem::remove(module.File(kDatabaseFileName));
   WriteSettings("[main]\nSplitNum=9\n");
   EXPECT_EQ(LoadSettings(where, kKey, settings, table), LoadSettingsResult::kDatabaseUnreadable);
-  EXPECT_EQ(settings.SplitNum, 4);
+  EXPECT_EQ(settings.split.clips, 4);
   EXPECT_EQ(settings.ProfileCount, 0);
 }
 
@@ -213,10 +213,10 @@ WindowChoices SampleWindow() {
   WindowChoices window;
   window.outputFolder = "/out/";
   window.discLabel = "LABEL";
-  window.splitMode = 2;
-  window.clipsValue = 7.9;
-  window.secondsValue = 30.5;
-  window.megabytesValue = 700.9;
+  window.split.mode = 2;
+  window.split.clips = 7.9;
+  window.split.seconds = 30.5;
+  window.split.megabytes = 700.9;
   window.videoQuality = 1;
   window.videoSize = 2;
   window.tvType = 1;
@@ -249,10 +249,10 @@ TEST_F(SettingsTest, StoreWindowChoicesFollowsTheProfileKind) {
     EXPECT_EQ(choice.video_letterbox, 0);
     EXPECT_EQ(choice.audio_quality, -1);
   }
-  EXPECT_EQ(settings.SplitNum, 7);
-  EXPECT_EQ(settings.SplitSec, 30);
-  EXPECT_EQ(settings.SplitMB, 700);
-  EXPECT_EQ(settings.SplitMode, 2);
+  EXPECT_EQ(settings.split.clips, 7);
+  EXPECT_EQ(settings.split.seconds, 30);
+  EXPECT_EQ(settings.split.megabytes, 700);
+  EXPECT_EQ(settings.split.mode, 2);
 }
 
 TEST_F(SettingsTest, NoProfileCurrentMeansNothingIsWritten) {
@@ -316,7 +316,7 @@ TEST_F(SettingsTest, SettingsFileTroubles) {
     std::filesystem::remove(module.File("real.ini"));
     c.prepare();
     Load();
-    settings.SplitNum = 4;
+    settings.split.clips = 4;
     std::string whyNot;
     EXPECT_EQ(SaveSettings(settings, table, path, &whyNot), c.saved) << c.what;
     EXPECT_EQ(whyNot.empty(), c.saved) << c.what << ": " << whyNot;

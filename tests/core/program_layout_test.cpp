@@ -141,7 +141,7 @@ TEST(ProgramLayout, SettingsBesideTheProgramAreTheStartingPointOfTheUsersOwn) {
   AppSettings settings;
   ProfileTable table;
   ASSERT_EQ(LoadSettings(where, "k3y-abc", settings, table), LoadSettingsResult::kLoaded);
-  EXPECT_EQ(settings.SplitNum, 17);
+  EXPECT_EQ(settings.split.clips, 17);
   EXPECT_EQ(settings.DiscLabel, "Seeded");
   ASSERT_TRUE(SaveSettings(settings, table, where.SettingsPath()));
   EXPECT_TRUE(std::filesystem::exists(root.File("user/savedata.dll")));

@@ -22,7 +22,7 @@ namespace {
 SplitRequest Request(int mode, double start, double end) {
   SplitRequest r;
   r.sourcePath = "/in/holiday.mpg";
-  r.splitMode = mode;
+  r.split.mode = mode;
   r.markStart = start;
   r.markEnd = end;
   return r;
@@ -67,9 +67,9 @@ TEST(CountClipsTest, CountsForEveryMode) {
   };
   for (const Case& c : cases) {
     SplitRequest r = Request(c.mode, c.start, c.end);
-    r.clipsValue = c.clips;
-    r.secondsValue = c.seconds;
-    r.fractionalSeconds = c.fractional;
+    r.split.clips = c.clips;
+    r.split.seconds = c.seconds;
+    r.split.fractionalSeconds = c.fractional;
     EXPECT_EQ(CountClips(r), c.expected) << c.name;
   }
 }
@@ -106,13 +106,13 @@ TEST(PlanClipTest, CutTimesGiveAClipBetweenEachTwo) {
 // Segments are cut one after another in their own order, each by the mode.
 TEST(PlanClipTest, SegmentsAreCutInTheirOrderEachByTheMode) {
   SplitRequest r = Request(kSplitIntoClips, 0.0, 100.0);
-  r.clipsValue = 2;
+  r.split.clips = 2;
   r.segments = {{40.0, 50.0, "b"}, {10.0, 14.0, ""}};
   ExpectTimes(r, {{40.0, 5.0}, {45.0, 5.0}, {10.0, 2.0}, {12.0, 2.0}});
   EXPECT_EQ(SegmentOfClip(r, 2).segment, 1);
   EXPECT_EQ(SegmentOfClip(r, 3).index, 1);
   EXPECT_EQ(SegmentOfClip(r, 4).segment, -1);
-  r.splitMode = kSplitEveryMegabytes;  // a size limit has no place in a list of ranges
+  r.split.mode = kSplitEveryMegabytes;  // a size limit has no place in a list of ranges
   EXPECT_EQ(CountClips(r), 0);
 }
 
@@ -147,8 +147,8 @@ TEST(ClipCountLimitTest, RefusesMoreEqualClipsThanFrames) {
   };
   for (const Case& c : cases) {
     SplitRequest r = Request(c.mode, c.start, c.end);
-    r.clipsValue = c.clips;
-    r.secondsValue = 1;
+    r.split.clips = c.clips;
+    r.split.seconds = 1;
     EXPECT_EQ(TooManyClipsText(r, c.rate), c.refusal) << c.name;
   }
 }
@@ -159,14 +159,14 @@ TEST(PlanClipTest, OneBlockCoversTheRange) {
 
 TEST(PlanClipTest, EqualPartsNeverPassTheEndMark) {
   SplitRequest r = Request(kSplitIntoClips, 5.0, 15.0);
-  r.clipsValue = 3;
+  r.split.clips = 3;
   const double d = 10.0 / 3;
   ExpectTimes(r, {{5.0, d}, {5.0 + d, d}, {5.0 + 2 * d, d}});
 }
 
 TEST(PlanClipTest, EverySecondsLeavesTheRemainderToTheLastClip) {
   SplitRequest r = Request(kSplitEverySeconds, 100.0, 160.4);
-  r.secondsValue = 30;
+  r.split.seconds = 30;
   ExpectTimes(r, {{100.0, 30.0}, {130.0, 30.0}, {160.0, 0.4}});
 }
 
@@ -183,7 +183,7 @@ TEST(PlanClipTest, AShortRemainderRunsTheLastClipToTheEndMark) {
   };
   for (const Case& c : cases) {
     SplitRequest r = Request(kSplitEverySeconds, 0.0, c.end);
-    r.secondsValue = c.seconds;
+    r.split.seconds = c.seconds;
     SCOPED_TRACE(c.end);
     ExpectTimes(r, c.expected);
   }
@@ -193,7 +193,7 @@ TEST(PlanClipTest, BoundsTileTheRangeWithoutRounding) {
   // A 20 fps source cut into 7 equal clips: each clip starts exactly where the one before
   // it ends, between frames, never on a tenth of a second.
   SplitRequest r = Request(kSplitIntoClips, 0.05, 14.35);
-  r.clipsValue = 7;
+  r.split.clips = 7;
   const int count = CountClips(r);
   double end = r.markStart;
   for (int i = 0; i < count; ++i) {
@@ -206,7 +206,7 @@ TEST(PlanClipTest, BoundsTileTheRangeWithoutRounding) {
 
 TEST(PlanClipTest, MegabytesStartWhereThePreviousRunStopped) {
   SplitRequest r = Request(kSplitEveryMegabytes, 40.0, 400.0);
-  r.megabytesValue = 700.9;
+  r.split.megabytes = 700.9;
   const int count = CountClips(r);
   struct Case {
     int clip;
@@ -235,7 +235,7 @@ class MakeClipPathTest : public ::testing::Test {
     SplitRequest r = Request(kSplitIntoClips, 0, 30);
     r.sourcePath = source;
     r.outputFolder = out_;
-    r.clipsValue = 3;
+    r.split.clips = 3;
     return r;
   }
 
@@ -347,7 +347,7 @@ TEST_F(MakeClipPathTest, TenOrMoreClipsArePaddedToTheCountsWidth) {
   };
   for (const Case& c : cases) {
     SplitRequest r = Job("/in/holiday.mpg");
-    r.splitMode = c.mode;
+    r.split.mode = c.mode;
     EXPECT_EQ(NameOf(r, ".avi", "avi", c.index, c.count), out_ + c.expected);
   }
 }
@@ -394,7 +394,7 @@ TEST_F(MakeClipPathTest, LongPathIsNotCut) {
 
 TEST_F(MakeClipPathTest, NumbersArePaddedToTheCountsWidthFromTenClipsOn) {
   struct Case {
-    int splitMode;
+    int mode;
     int clipCount;
     int clipIndex;
     const char* expected;
@@ -408,7 +408,7 @@ TEST_F(MakeClipPathTest, NumbersArePaddedToTheCountsWidthFromTenClipsOn) {
   };
   for (const Case& c : cases) {
     SplitRequest r = Job("/in/holiday.mpg");
-    r.splitMode = c.splitMode;
+    r.split.mode = c.mode;
     EXPECT_EQ(NameOf(r, ".avi", "avi", c.clipIndex, c.clipCount), out_ + c.expected)
         << c.clipCount << " clips, clip " << c.clipIndex;
   }

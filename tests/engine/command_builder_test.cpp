@@ -77,10 +77,10 @@ struct Scene {
     std::snprintf(profile.command1, sizeof profile.command1, "%s", one.c_str());
     std::snprintf(profile.command2, sizeof profile.command2, "%s", two.c_str());
   }
-  std::string Build(const ClipJob& clip, int splitMode = kSplitOneBlock) {
+  std::string Build(const ClipJob& clip, int mode = kSplitOneBlock) {
     EncoderCommandBuilder builder(
         InputsOf(profile, choice, settings, window, regionName, tempFolder));
-    std::string line = builder.BuildCommandLine(clip, splitMode);
+    std::string line = builder.BuildCommandLine(clip, mode);
     scriptPath = builder.ScriptPath();
     return line;
   }

@@ -167,8 +167,8 @@ TEST_F(DiscImageTest, EveryVcdClipGetsItsOwnImageFolder) {
 TEST_F(DiscImageTest, DvdImageRunsTheToolTwice) {
   UseDvdProfile();
   choices.tvType = 2;  // any index but 0 is PAL
-  state.m_nSplitMode = kSplitOneBlock;
-  choices.splitMode = kSplitOneBlock;
+  state.m_split.mode = kSplitOneBlock;
+  choices.split.mode = kSplitOneBlock;
   StartSplitting();
 
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete});
@@ -189,8 +189,8 @@ TEST_F(DiscImageTest, DvdImageRunsTheToolTwice) {
 TEST_F(DiscImageTest, StopDuringTheDiscStepKeepsTheClip) {
   UseProfile(0, "disc-vcdimg", ".mpg", "-fake-bytes 4096");
   SetToolOptions(kVcdToolName, "-fake-wait-cancel");
-  state.m_nSplitMode = kSplitOneBlock;
-  choices.splitMode = kSplitOneBlock;
+  state.m_split.mode = kSplitOneBlock;
+  choices.split.mode = kSplitOneBlock;
   bool asked = false;
   reporter.onEvents = [&] {
     if (!asked && std::filesystem::exists(Log(kVcdToolName))) {

@@ -65,17 +65,17 @@ TEST(JobSummary, SaysHowManyClipsHowLongAndAboutHowLarge) {
     SplitRequest request;
     request.markStart = c.start;
     request.markEnd = c.end;
-    request.splitMode = c.mode;
-    request.clipsValue = c.number;
-    request.secondsValue = c.number;
-    request.megabytesValue = c.number;
+    request.split.mode = c.mode;
+    request.split.clips = c.number;
+    request.split.seconds = c.number;
+    request.split.megabytes = c.number;
     EXPECT_EQ(JobSummaryText(SummariseJob(request, c.kbps)), c.text) << c.name;
     // The window reads the plan Split would make, and it says the same.
     Job job = PlannedJob();
     job.markStart = c.start;
     job.markEnd = c.end;
-    job.splitMode = c.mode;
-    job.clipsValue = job.secondsValue = job.megabytesValue = c.number;
+    job.split.mode = c.mode;
+    job.split.clips = job.split.seconds = job.split.megabytes = c.number;
     EXPECT_EQ(JobSummaryText(SummarisePlan(MakePlan(job, LookOnly()), c.kbps)), c.text)
         << c.name << " (plan)";
   }
@@ -88,8 +88,8 @@ TEST(JobSummary, AKeyFrameCopysPlanCountsOnlyTheClipsItMakes) {
   job.profile = copy;
   job.choice.copy_cut = static_cast<int>(CopyCutMode::kKeyFrame);
   job.markEnd = 30;
-  job.splitMode = kSplitIntoClips;
-  job.clipsValue = 3;
+  job.split.mode = kSplitIntoClips;
+  job.split.clips = 3;
   PlanInputs inputs = LookOnly();
   inputs.keyFrameTimes = {0, 20, 30};  // the bounds at 10 and 20 both go to 20
   EXPECT_EQ(JobSummaryText(SummarisePlan(MakePlan(job, inputs), 0)), "2 clips of 00:00:10.0");
@@ -98,8 +98,8 @@ TEST(JobSummary, AKeyFrameCopysPlanCountsOnlyTheClipsItMakes) {
 TEST(JobSummary, WordsInAnotherLanguageMayPutTheNumbersInAnotherOrder) {
   SplitRequest request;
   request.markEnd = 25;
-  request.splitMode = kSplitEverySeconds;
-  request.secondsValue = 10;
+  request.split.mode = kSplitEverySeconds;
+  request.split.seconds = 10;
   JobSummaryWords words;
   words.many = "%2 je Clip, %1 Clips";
   words.lastDiffers = " (der letzte %1)";

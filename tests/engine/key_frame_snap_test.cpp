@@ -64,10 +64,10 @@ TEST(KeyFrameSnapTest, StartsTextNamesTheKeyFramesTheClipsStartOn) {
   };
   for (const Case& c : cases) {
     SplitRequest request;
-    request.splitMode = c.mode;
+    request.split.mode = c.mode;
     request.markStart = c.markStart;
     request.markEnd = c.markEnd;
-    request.clipsValue = request.secondsValue = request.megabytesValue = c.value;
+    request.split.clips = request.split.seconds = request.split.megabytes = c.value;
     EXPECT_EQ(KeyFrameStartsText(request, kKeys, kEnd), c.expected) << c.name;
   }
 }

@@ -27,9 +27,9 @@ Plan SamplePlan() {
   job.source.frameRate = 30000.0 / 1001;
   job.markStart = 0.1;
   job.markEnd = 61.3;
-  job.splitMode = kSplitEverySeconds;
-  job.secondsValue = 20.0 / 3;
-  job.fractionalSeconds = true;
+  job.split.mode = kSplitEverySeconds;
+  job.split.seconds = 20.0 / 3;
+  job.split.fractionalSeconds = true;
   job.cutTimes = {1.0 / 3, 12.5};
   job.segments = {{0.1, 30.2, "Intro \"a\"\nb"}, {30.2, 61.3, ""}};
   job.choice.video_quality = 3;
@@ -56,7 +56,7 @@ TEST(PlanJsonTest, ReadingAndWritingAgainGivesTheSameBytes) {
   EXPECT_EQ(read.job.sourcePath, plan.job.sourcePath);
   EXPECT_EQ(read.job.outputFolder, plan.job.outputFolder);
   EXPECT_EQ(read.job.segments[0].name, plan.job.segments[0].name);
-  EXPECT_EQ(read.job.secondsValue, plan.job.secondsValue);
+  EXPECT_EQ(read.job.split.seconds, plan.job.split.seconds);
   EXPECT_EQ(read.profileName, "mp4-generic");
   EXPECT_EQ(read.source.modifiedNs, 1700000000123456789);
   EXPECT_EQ(read.units.back().argv, plan.units.back().argv);

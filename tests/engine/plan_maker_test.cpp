@@ -36,8 +36,8 @@ class PlanMakerTest : public ::testing::Test {
     job.source.videoHeight = 240;
     job.markStart = 10.0;
     job.markEnd = 40.0;
-    job.splitMode = kSplitIntoClips;
-    job.clipsValue = 3;
+    job.split.mode = kSplitIntoClips;
+    job.split.clips = 3;
     job.profile = Profile("mp4-generic", ".mp4");
     job.outputFolder = out.path();
     job.decodeEngine = 1;
@@ -77,8 +77,8 @@ TEST_F(PlanMakerTest, EachUnitHasItsRangeInPicturesAndMicroseconds) {
       {kSplitOneBlock, 0, 1.0 / 75, 2.0, {1}, {50}},
   };
   for (const Case& c : cases) {
-    job.splitMode = c.mode;
-    job.clipsValue = job.secondsValue = c.value;
+    job.split.mode = c.mode;
+    job.split.clips = job.split.seconds = c.value;
     job.markStart = c.start;
     job.markEnd = c.end;
     const Plan plan = MakePlan(job, inputs);
@@ -111,7 +111,7 @@ TEST_F(PlanMakerTest, PicturesAreCountedByTheFramesTimesWhenKnown) {
   for (int i = 0; i < 100; ++i) inputs.frameTimes.push_back(1.0 + i * 0.02);
   job.markStart = 0.0;
   job.markEnd = 3.0;
-  job.clipsValue = 2;
+  job.split.clips = 2;
   const Plan plan = MakePlan(job, inputs);
   ASSERT_EQ(plan.units.size(), 2u);
   EXPECT_EQ(plan.units[0].pictures, 10 + 25);
@@ -124,7 +124,7 @@ TEST_F(PlanMakerTest, AClipAtAnotherRateHoldsThePicturesOfItsPlayingTime) {
   job.profile = ntsc;
   job.markStart = 0.0;
   job.markEnd = 4.0;
-  job.clipsValue = 3;
+  job.split.clips = 3;
   const Plan plan = MakePlan(job, inputs);
   ASSERT_EQ(plan.units.size(), 3u);
   // 34, 33 and 33 pictures of 25 fps played at 29.97 fps.
@@ -154,8 +154,8 @@ TEST_F(PlanMakerTest, AKeyFrameCopyLeavesOutClipsWithoutAKeyFrameOfTheirOwn) {
 }
 
 TEST_F(PlanMakerTest, ClipsOfASizeAndDiscImagesDependOnTheUnitsBefore) {
-  job.splitMode = kSplitEveryMegabytes;
-  job.megabytesValue = 5;
+  job.split.mode = kSplitEveryMegabytes;
+  job.split.megabytes = 5;
   const Plan bySize = MakePlan(job, inputs);
   ASSERT_EQ(bySize.units.size(), 99u);
   EXPECT_FALSE(bySize.units[0].argv.empty());
@@ -166,7 +166,7 @@ TEST_F(PlanMakerTest, ClipsOfASizeAndDiscImagesDependOnTheUnitsBefore) {
     EXPECT_EQ(bySize.units[k].sizeLimitMB, 5);
   }
 
-  job.splitMode = kSplitIntoClips;
+  job.split.mode = kSplitIntoClips;
   job.profile = Profile("vcdimg-pal", ".mpg");
   const Plan discs = MakePlan(job, inputs);
   ASSERT_EQ(discs.units.size(), 6u);

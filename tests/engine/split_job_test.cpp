@@ -334,8 +334,8 @@ TEST_F(SplitJobTest, MissingToolIsReportedOnceAndTheWindowIsFreed) {
 
 TEST_F(SplitJobTest, NoClipsPlannedEndsAsAFailure) {
   UseProfile(0, "generic-avi", ".avi", "-fake-result 0");
-  state.m_dClipsValue = 0;
-  choices.clipsValue = 0;
+  state.m_split.clips = 0;
+  choices.split.clips = 0;
   StartSplitting();
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{kFailed});
   EXPECT_TRUE(driver.ClipList().empty());
@@ -397,12 +397,12 @@ TEST_F(SplitJobTest, MegabyteModeStopsOnEachOfItsRules) {
   for (const auto& c : cases) {
     reporter.messages.clear();
     UseProfile(0, "generic-mp4", ".mp4", c.tool);
-    state.m_nSplitMode = kSplitEveryMegabytes;
-    state.m_dMegabytesValue = 1.0;
+    state.m_split.mode = kSplitEveryMegabytes;
+    state.m_split.megabytes = 1.0;
     state.m_dMarkStart = 0;
     state.m_dMarkEnd = c.markEnd;
-    choices.splitMode = kSplitEveryMegabytes;
-    choices.megabytesValue = 1.0;
+    choices.split.mode = kSplitEveryMegabytes;
+    choices.split.megabytes = 1.0;
     StartSplitting();
     EXPECT_EQ(driver.ClipList().size(), c.clips) << c.name;
     EXPECT_EQ(MessageTexts(), std::vector<std::string>{kComplete}) << c.name;
@@ -444,8 +444,8 @@ TEST_F(SplitJobTest, AMegabyteLimitTooSmallForTheOutputIsRefusedBeforeAnyTool) {
     p.audio_bitrate[0] = c.audioKbps;
     std::filesystem::resize_file(state.m_strSourcePath, c.sourceBytes);
     state.m_dDuration = 10.0;
-    state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
-    state.m_dMegabytesValue = choices.megabytesValue = c.megabytes;
+    state.m_split.mode = choices.split.mode = kSplitEveryMegabytes;
+    state.m_split.megabytes = choices.split.megabytes = c.megabytes;
     state.m_dMarkStart = 0;
     state.m_dMarkEnd = 10;
     StartSplitting();
@@ -475,8 +475,8 @@ TEST_F(SplitJobTest, MoreClipsThanFramesAreRefusedBeforeAnyTool) {
   state.m_dDuration = 1.8;
   state.m_dMarkStart = 0;
   state.m_dMarkEnd = 1.8;  // 36 frames
-  state.m_nSplitMode = choices.splitMode = kSplitIntoClips;
-  state.m_dClipsValue = choices.clipsValue = 99;
+  state.m_split.mode = choices.split.mode = kSplitIntoClips;
+  state.m_split.clips = choices.split.clips = 99;
   StartSplitting();
   EXPECT_FALSE(std::filesystem::exists(argvLog)) << "no tool ran";
   EXPECT_EQ(reporter.jobsStarted, 0);
@@ -648,8 +648,8 @@ TEST_F(ParallelClipsTest, StopStopsEveryRunningClip) {
 TEST_F(ParallelClipsTest, MegabyteClipsStayOneAfterAnother) {
   UseProfile(0, "generic-mp4", ".mp4", "-fake-bytes 1048576 -fake-advance 10");
   parallelTools = 4;
-  state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
-  state.m_dMegabytesValue = choices.megabytesValue = 1.0;
+  state.m_split.mode = choices.split.mode = kSplitEveryMegabytes;
+  state.m_split.megabytes = choices.split.megabytes = 1.0;
   state.m_dMarkStart = 0;
   state.m_dMarkEnd = 32;
   StartSplitting();

@@ -103,8 +103,8 @@ TEST_F(ClipNamingTest, ALinkAtAClipsNameIsNeverWrittenThrough) {
     state.m_nVideoHeight = 120;
     state.m_dMarkStart = 0.0;
     state.m_dMarkEnd = 2.0;
-    state.m_nSplitMode = choices.splitMode = kSplitIntoClips;
-    state.m_dClipsValue = choices.clipsValue = 2;
+    state.m_split.mode = choices.split.mode = kSplitIntoClips;
+    state.m_split.clips = choices.split.clips = 2;
     settings.OutputFormat = ProfileIndex(c.profile);
     ASSERT_GE(settings.OutputFormat, 0);
 

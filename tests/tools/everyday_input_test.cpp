@@ -335,7 +335,7 @@ class EverydayInputTest : public quillet::testing::BuiltToolsJobFixture {
     state.m_nVideoHeight = f.displayHeight;
     state.m_dFrameRate = f.frameRateDen ? static_cast<double>(f.frameRateNum) / f.frameRateDen : 0;
     state.m_bSoundOnly = f.hasAudio && !f.hasVideo;
-    state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
+    state.m_split.mode = choices.split.mode = kSplitOneBlock;
     const double length = Inputs()[input].seconds;
     state.m_dMarkStart = length < 1.0 ? 0.0 : 0.2;
     state.m_dMarkEnd = length < 1.0 ? length : 0.8;
@@ -378,7 +378,7 @@ class EverydayInputTest : public quillet::testing::BuiltToolsJobFixture {
     clip.startSeconds = state.m_dMarkStart;
     clip.lengthSeconds = state.m_dMarkEnd - state.m_dMarkStart;
     clip.outputPath = output;
-    return SplitCommandLine(builder.BuildCommandLine(clip, state.m_nSplitMode));
+    return SplitCommandLine(builder.BuildCommandLine(clip, state.m_split.mode));
   }
 
   void RunJob(const std::string& outputFolder) {
@@ -651,7 +651,7 @@ TEST_P(CopyTest, KeepsTheContainerWithItsStreams) {
     state.m_nVideoWidth = source.displayWidth;
     state.m_nVideoHeight = source.displayHeight;
     state.m_dFrameRate = 25;
-    state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
+    state.m_split.mode = choices.split.mode = kSplitOneBlock;
     state.m_dMarkStart = 0.4;
     state.m_dMarkEnd = 0.9;
     const std::string folder = out.File(std::string("copy-") + c.file + "/");

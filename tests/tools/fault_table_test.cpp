@@ -270,8 +270,8 @@ TEST_F(FaultTableTest, EachFaultSaysWhyAndLeavesNoClipShorterThanPlanned) {
     state.m_dFrameRate = 25.0;
     state.m_dMarkStart = 0.0;
     state.m_dMarkEnd = 2 * kClipSeconds;
-    state.m_nSplitMode = choices.splitMode = kSplitIntoClips;
-    state.m_dClipsValue = choices.clipsValue = 2;
+    state.m_split.mode = choices.split.mode = kSplitIntoClips;
+    state.m_split.clips = choices.split.clips = 2;
     settings.OutputFormat = ProfileIndex(c.profile);
     ASSERT_GE(settings.OutputFormat, 0);
     if (c.arrange) c.arrange();

@@ -139,7 +139,7 @@ VaduRun RunVadu(const std::string& input, const std::string& window, const std::
 
 struct Mode {
   const char* name;
-  int splitMode;
+  int mode;
   double markStart, markEnd;
   double value;  // clips or seconds
 };
@@ -244,11 +244,11 @@ TEST_P(CutEverySource, ClipsOfEveryModeTileTheMarkedFrames) {
     SplitRequest request;
     request.sourcePath = path;
     request.outputFolder = folder.path();
-    request.splitMode = mode.splitMode;
+    request.split.mode = mode.mode;
     request.markStart = mode.markStart;
     request.markEnd = mode.markEnd;
-    request.clipsValue = mode.value;
-    request.secondsValue = mode.value;
+    request.split.clips = mode.value;
+    request.split.seconds = mode.value;
     ASSERT_GT(CountClips(request), 0);
     std::string summaries;
     const std::vector<ClipReport> reports =
@@ -477,10 +477,10 @@ TEST(CutFrames, ClipsLateInALongSourceBeginOnTheirFirstFrame) {
     SplitRequest request;
     request.sourcePath = path;
     request.outputFolder = folder.path();
-    request.splitMode = kSplitIntoClips;
+    request.split.mode = kSplitIntoClips;
     request.markStart = 120.0;
     request.markEnd = 126.7;  // the two clips meet at 123.35 s, between two frames
-    request.clipsValue = 2;
+    request.split.clips = 2;
     std::string summaries;
     const std::vector<ClipReport> reports = CutAndVerify(
         request, kProfiles[1].words(RateText(source)), folder.File("late"), ".mp4", times,
@@ -602,10 +602,10 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
       SplitRequest request;
       request.sourcePath = path;
       request.outputFolder = folder.path();
-      request.splitMode = kSplitIntoClips;
+      request.split.mode = kSplitIntoClips;
       request.markStart = kMarkStart;
       request.markEnd = kMarkEnd;
-      request.clipsValue = 2;
+      request.split.clips = 2;
       for (int i = 0; i < CountClips(request); ++i) {
         const ClipJob clip = PlanClip(request, CountClips(request), i, 0.0);
         const std::string output = folder.File(std::string(way.name) + std::to_string(i) + extension);

@@ -174,7 +174,7 @@ class ProfileEncodeTest : public quillet::testing::BuiltToolsJobFixture {
     clip.startSeconds = state.m_dMarkStart;
     clip.lengthSeconds = state.m_dMarkEnd - state.m_dMarkStart;
     clip.outputPath = output;
-    return SplitCommandLine(builder.BuildCommandLine(clip, state.m_nSplitMode));
+    return SplitCommandLine(builder.BuildCommandLine(clip, state.m_split.mode));
   }
 
   void RunJob(const std::string& outputFolder) {
@@ -206,7 +206,7 @@ TEST_F(ProfileEncodeTest, EveryProfileMakesClipsThatHoldWhatItPromises) {
       ResetState();
       settings.OutputFormat = i;
       UseSource(sources[k]);
-      state.m_nSplitMode = choices.splitMode = kSplitOneBlock;
+      state.m_split.mode = choices.split.mode = kSplitOneBlock;
       state.m_dMarkStart = 1.0;
       state.m_dMarkEnd = 3.0;
       RunJob(out.File(std::to_string(i) + "-" + std::to_string(k) + "/"));
@@ -250,8 +250,8 @@ TEST_F(ProfileEncodeTest, DiscImageProfilesMakeImagesThatReadersAccept) {
       settings.OutputFormat = i;
       choices.tvType = tvType;
       UseSource(source);
-      state.m_nSplitMode = choices.splitMode = kSplitIntoClips;
-      state.m_dClipsValue = choices.clipsValue = 2;
+      state.m_split.mode = choices.split.mode = kSplitIntoClips;
+      state.m_split.clips = choices.split.clips = 2;
       state.m_dMarkStart = 0.5;
       state.m_dMarkEnd = 4.5;
       const std::string folder = out.File(std::to_string(i) + "-" + std::to_string(tvType) + "/");
@@ -306,9 +306,9 @@ TEST_F(ProfileEncodeTest, ClipsOfModesOneAndTwoLastAsPlanned) {
     settings.OutputFormat = ProfileIndex(settings, table, c.shortname);
     ASSERT_GE(settings.OutputFormat, 0);
     UseSource(source);
-    state.m_nSplitMode = choices.splitMode = c.mode;
-    state.m_dClipsValue = choices.clipsValue = c.value;
-    state.m_dSecondsValue = choices.secondsValue = c.value;
+    state.m_split.mode = choices.split.mode = c.mode;
+    state.m_split.clips = choices.split.clips = c.value;
+    state.m_split.seconds = choices.split.seconds = c.value;
     state.m_dMarkStart = 0.5;
     state.m_dMarkEnd = 5.0;
     RunJob(out.File(std::string(c.shortname) + "-" + std::to_string(c.mode) + "/"));
@@ -329,8 +329,8 @@ TEST_F(ProfileEncodeTest, MegabyteClipsFillTheirSizeAndFollowEachOther) {
     settings.OutputFormat = ProfileIndex(settings, table, shortname);
     ASSERT_GE(settings.OutputFormat, 0);
     UseSource(source);
-    state.m_nSplitMode = choices.splitMode = kSplitEveryMegabytes;
-    state.m_dMegabytesValue = choices.megabytesValue = 1;
+    state.m_split.mode = choices.split.mode = kSplitEveryMegabytes;
+    state.m_split.megabytes = choices.split.megabytes = 1;
     state.m_dMarkStart = 1.0;
     state.m_dMarkEnd = 23.0;
     RunJob(out.File(std::string(shortname) + "/"));

@@ -24,9 +24,9 @@ struct Case {
 
 std::vector<Case> Cases() {
   SplitRequest tooMany;
-  tooMany.splitMode = kSplitIntoClips;
+  tooMany.split.mode = kSplitIntoClips;
   tooMany.markEnd = 1.8;
-  tooMany.clipsValue = 99;
+  tooMany.split.clips = 99;
   return {
       {FormatText(kSourceChangedText, "/v/a b.mp4"),
        "Das Quellvideo hat sich geändert, während die Clips entstanden:\n/v/a b.mp4\nDer Auftrag "
