@@ -1,33 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The library's messages while a reading runs on this thread, kept for the reading to judge
-// instead of going to the tool's error output. Other threads' messages go their usual way.
-#include <string>
-#include <utility>
-#include <vector>
+// The tool owns the library's messages: its readings judge them, the rest go to its log.
+#include "media/av_log_capture.h"
 
 namespace quillet::tools {
 
-struct AvLogLine {
-  int level = 0;  // AV_LOG_ERROR, AV_LOG_WARNING...
-  std::string text;
-};
+using media::AvLogLine;
 
-class AvLogCapture {
+class AvLogCapture : public media::AvLogCapture {
  public:
-  AvLogCapture();
-  ~AvLogCapture();
-  AvLogCapture(const AvLogCapture&) = delete;
-  AvLogCapture& operator=(const AvLogCapture&) = delete;
-
-  const std::vector<AvLogLine>& Lines() const { return lines_; }
-  // True when a message at `level` or more severe was given.
-  bool Any(int level) const;
-  void Keep(int level, std::string text) { lines_.push_back({level, std::move(text)}); }
-
- private:
-  std::vector<AvLogLine> lines_;
-  AvLogCapture* outer_ = nullptr;
+  AvLogCapture() { media::InstallAvLogCapture(); }
 };
 
 }  // namespace quillet::tools

@@ -367,8 +367,8 @@ std::optional<double> ClipEncoder::OutputFramesBefore(double first, double end) 
 }
 
 std::vector<SourcePacket> ClipEncoder::ProbeKeyPackets(double start, const Watch& watch) {
-  const auto lines = ProbeVideoPacketLines(video_, start - kKeyFrameLookBack, start, watch, log_);
-  return lines ? ParsePacketLines(*lines) : std::vector<SourcePacket>{};
+  auto read = ReadVideoPackets(video_, start - kKeyFrameLookBack, start, watch, log_);
+  return read ? std::move(read->packets) : std::vector<SourcePacket>{};
 }
 
 ClipEncoder::FirstFrame ClipEncoder::FindFirstFrame(

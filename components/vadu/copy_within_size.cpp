@@ -40,14 +40,14 @@ SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest& reque
   for (int reading = 0;; ++reading) {
     span = std::min(span, toRangeEnd);
     const double from = request.startSeconds - kReadBefore;
-    const auto lines = ProbeStreamPacketLines(video, from, span, watch, log);
-    if (!lines) {
+    auto read = ReadStreamPackets(video, from, span, watch, log);
+    if (!read) {
       SizeFitOutcome unread;
       unread.kind = watch.Cancelled() ? SizeFitOutcome::kCancelled : SizeFitOutcome::kUnreadable;
-      unread.error = "ffprobe cannot list the source's packets";
+      unread.error = "cannot list the source's packets";
       return unread;
     }
-    packets = ParseStreamPacketLines(*lines);
+    packets = std::move(*read);
     double last = 0.0;
     for (const StreamPacket& p : packets) last = std::max(last, p.time);
     // A file that ends inside the reading ends the range too.

@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "clip_duration.h"
+#include "copy_size_fit.h"
 #include "decode_points.h"
+#include "media/packet_listing.h"
 
 namespace quillet::tools {
 
@@ -52,16 +54,66 @@ double ProbeClipDuration(const std::string& path, std::ostream& log) {
   return seconds;
 }
 
-// ffprobe's lines for the video packets from `from` to just past `to`, with the file's start.
-std::optional<std::vector<std::string>> ProbeVideoPacketLines(const std::string& video, double from,
-                                                              double to, const Watch& watch,
-                                                              std::ostream& log) {
+namespace {
+
+double FromStart(const media::PacketListing& listing, double time) {
+  return time - listing.startTime.value_or(0.0);
+}
+
+// The stretch read here; nothing when the library cannot read it here (ffprobe may).
+std::optional<media::PacketListing> ListHere(const std::string& video, double from, double span,
+                                             bool videoOnly, const Watch& watch,
+                                             std::ostream& log, bool& cutShort) {
+  media::PacketListing listing;
+  std::string error;
+  const media::ListingEnd end =
+      media::ListPacketsHere(video, from, span, videoOnly, listing, error, kProbeTimeLimit,
+                             [&watch] { return watch.Cancelled(); });
+  cutShort = end == media::ListingEnd::kCutShort;
+  if (end == media::ListingEnd::kRead) return listing;
+  if (!cutShort) log << "vadu: reading the packets here: " << error << "; asking ffprobe\n";
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<VideoPackets> ReadVideoPackets(const std::string& video, double from, double to,
+                                             const Watch& watch, std::ostream& log) {
   from = std::max(0.0, from);
-  return RunProbe({"-select_streams", "v:0", "-read_intervals",
-                   "+" + Seconds(from) + "%+" + Seconds(to - from + 0.5), "-show_entries",
-                   "packet=pts_time,dts_time,flags:format=start_time", "-of", "compact=p=1:nk=0",
-                   FilePath(video)},
-                  watch, log);
+  const double span = to - from + 0.5;
+  bool cutShort = false;
+  if (const auto listing = ListHere(video, from, span, true, watch, log, cutShort)) {
+    VideoPackets read;
+    read.hasOrigin = listing->startTime.has_value();
+    for (const media::ListedPacket& p : listing->packets) {
+      SourcePacket packet;
+      if (p.pts) packet.pts = std::max(0.0, FromStart(*listing, *p.pts));
+      if (p.dts) packet.dts = std::max(0.0, FromStart(*listing, *p.dts));
+      packet.key = p.key;
+      read.packets.push_back(packet);
+    }
+    return read;
+  }
+  if (cutShort) return std::nullopt;
+  return VideoPacketsByFfprobe(video, from, to, watch, log);
+}
+
+std::optional<VideoPackets> VideoPacketsByFfprobe(const std::string& video, double from,
+                                                  double to, const Watch& watch,
+                                                  std::ostream& log) {
+  from = std::max(0.0, from);
+  const auto lines = RunProbe({"-select_streams", "v:0", "-read_intervals",
+                               "+" + Seconds(from) + "%+" + Seconds(to - from + 0.5),
+                               "-show_entries", "packet=pts_time,dts_time,flags:format=start_time",
+                               "-of", "compact=p=1:nk=0", FilePath(video)},
+                              watch, log);
+  if (!lines) return std::nullopt;
+  VideoPackets read;
+  read.hasOrigin = std::any_of(lines->begin(), lines->end(), [](const std::string& line) {
+    return line.rfind("format|", 0) == 0 && NumberAfter(line, "start_time=");
+  });
+  read.packets = ParsePacketLines(*lines);
+  return read;
 }
 
 // In an unindexed MPEG ffmpeg's seek lands on the packet nearest the time, usually inside a
@@ -73,14 +125,10 @@ std::optional<std::vector<std::string>> ProbeVideoPacketLines(const std::string&
 std::optional<double> KeyFrameSeekPoint(const std::string& video, double start, const Watch& watch,
                                         std::ostream& log) {
   constexpr double kLookBack = 10.0;
-  const auto lines = ProbeVideoPacketLines(video, start - kLookBack, start, watch, log);
-  if (!lines) return std::nullopt;
+  const auto read = ReadVideoPackets(video, start - kLookBack, start, watch, log);
   // Times count from the file's start; without it they mean nothing here.
-  const bool hasOrigin = std::any_of(lines->begin(), lines->end(), [](const std::string& line) {
-    return line.rfind("format|", 0) == 0 && NumberAfter(line, "start_time=");
-  });
-  if (!hasOrigin) return std::nullopt;
-  const std::vector<SourcePacket> packets = ParsePacketLines(*lines);
+  if (!read || !read->hasOrigin) return std::nullopt;
+  const std::vector<SourcePacket>& packets = read->packets;
   const bool keyFound = std::any_of(packets.begin(), packets.end(), [&](const SourcePacket& p) {
     return p.key && p.pts >= 0.0 && p.pts <= start + kFrameEdge;
   });
@@ -89,18 +137,43 @@ std::optional<double> KeyFrameSeekPoint(const std::string& video, double start, 
   return DecodePoints(packets, start).front();
 }
 
-// ffprobe's lines for every stream's packets from `from` for `span` seconds, with the streams
-// and the file's start.
-std::optional<std::vector<std::string>> ProbeStreamPacketLines(const std::string& video,
-                                                               double from, double span,
-                                                               const Watch& watch,
-                                                               std::ostream& log) {
-  return RunProbe({"-read_intervals", "+" + Seconds(std::max(0.0, from)) + "%+" + Seconds(span),
-                   "-show_entries",
-                   "packet=stream_index,pts_time,dts_time,duration_time,size,flags:"
-                   "stream=index,codec_type:stream_disposition=attached_pic:format=start_time",
-                   "-of", "compact=p=1:nk=0", FilePath(video)},
-                  watch, log);
+std::optional<std::vector<StreamPacket>> ReadStreamPackets(const std::string& video, double from,
+                                                           double span, const Watch& watch,
+                                                           std::ostream& log) {
+  from = std::max(0.0, from);
+  bool cutShort = false;
+  if (const auto listing = ListHere(video, from, span, false, watch, log, cutShort)) {
+    std::vector<StreamPacket> packets;
+    for (const media::ListedPacket& p : listing->packets) {
+      const std::optional<double> at = p.pts ? p.pts : p.dts;
+      if (!at || p.bytes < 0) continue;
+      StreamPacket packet;
+      packet.video = listing->videoStream >= 0 && p.stream == listing->videoStream;
+      packet.key = packet.video && p.key;
+      packet.time = FromStart(*listing, *at);
+      if (!packet.video) packet.time += 0.5 * std::max(0.0, p.duration.value_or(0.0));
+      packet.bytes = static_cast<std::uint64_t>(p.bytes);
+      packets.push_back(packet);
+    }
+    return packets;
+  }
+  if (cutShort) return std::nullopt;
+  return StreamPacketsByFfprobe(video, from, span, watch, log);
+}
+
+std::optional<std::vector<StreamPacket>> StreamPacketsByFfprobe(const std::string& video,
+                                                                double from, double span,
+                                                                const Watch& watch,
+                                                                std::ostream& log) {
+  from = std::max(0.0, from);
+  const auto lines =
+      RunProbe({"-read_intervals", "+" + Seconds(from) + "%+" + Seconds(span), "-show_entries",
+                "packet=stream_index,pts_time,dts_time,duration_time,size,flags:"
+                "stream=index,codec_type:stream_disposition=attached_pic:format=start_time",
+                "-of", "compact=p=1:nk=0", FilePath(video)},
+               watch, log);
+  if (!lines) return std::nullopt;
+  return ParseStreamPacketLines(*lines);
 }
 
 }  // namespace quillet::tools

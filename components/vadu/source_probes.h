@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What vadu learns of a source (or a written clip) before and besides ffmpeg's run: its
-// packets as ffprobe lists them, whether it is an MPEG stream without an index, where a seek
+// packets as ffprobe would list them, whether it is an MPEG stream without an index, where a seek
 // in one must land, and how a time and a path travel on ffmpeg's command line.
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "copy_size_fit.h"
+#include "decode_points.h"
 #include "tool_supervision.h"
 
 namespace quillet::tools {
@@ -31,10 +33,19 @@ bool IsUnindexedMpeg(const std::string& path);
 // an ffprobe run for it costs as much as the encode of a small clip.
 double ProbeClipDuration(const std::string& path, std::ostream& log);
 
-// ffprobe's lines for the video packets from `from` to just past `to`, with the file's start.
-std::optional<std::vector<std::string>> ProbeVideoPacketLines(const std::string& video, double from,
-                                                              double to, const Watch& watch,
-                                                              std::ostream& log);
+struct VideoPackets {
+  bool hasOrigin = false;  // the file states its start, which the times count from
+  std::vector<SourcePacket> packets;
+};
+
+// The video packets from `from` to just past `to`. Read here; by ffprobe where the library
+// cannot read the file here. Nothing when neither can, or when stopped.
+std::optional<VideoPackets> ReadVideoPackets(const std::string& video, double from, double to,
+                                             const Watch& watch, std::ostream& log);
+// The same as ffprobe lists them.
+std::optional<VideoPackets> VideoPacketsByFfprobe(const std::string& video, double from,
+                                                  double to, const Watch& watch,
+                                                  std::ostream& log);
 
 // In an unindexed MPEG ffmpeg's seek lands on the packet nearest the time, usually inside a
 // group of pictures, and everything up to the next key frame is then thrown away: this finds
@@ -43,11 +54,13 @@ std::optional<std::vector<std::string>> ProbeVideoPacketLines(const std::string&
 std::optional<double> KeyFrameSeekPoint(const std::string& video, double start, const Watch& watch,
                                         std::ostream& log);
 
-// ffprobe's lines for every stream's packets from `from` for `span` seconds, with the streams
-// and the file's start.
-std::optional<std::vector<std::string>> ProbeStreamPacketLines(const std::string& video,
-                                                               double from, double span,
-                                                               const Watch& watch,
-                                                               std::ostream& log);
+// Every stream's packets from `from` for `span` seconds, read as ReadVideoPackets reads.
+std::optional<std::vector<StreamPacket>> ReadStreamPackets(const std::string& video, double from,
+                                                           double span, const Watch& watch,
+                                                           std::ostream& log);
+std::optional<std::vector<StreamPacket>> StreamPacketsByFfprobe(const std::string& video,
+                                                                double from, double span,
+                                                                const Watch& watch,
+                                                                std::ostream& log);
 
 }  // namespace quillet::tools

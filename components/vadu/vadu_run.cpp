@@ -25,7 +25,6 @@
 #include "protocol/progress_kind.h"
 #include "protocol/progress_poster.h"
 #include "size_run.h"
-#include "source_facts.h"
 #include "source_fit.h"
 #include "source_probes.h"
 #include "tool_supervision.h"
@@ -37,19 +36,15 @@ namespace {
 
 constexpr std::chrono::milliseconds kProgressSpacing{180};
 
-// The source's facts read in this process; ffprobe where the library cannot open it here.
-bool ProbeSource(const std::string& video, media::MediaFacts& facts, std::string& error) {
-  return ReadSourceFacts(video, facts, error) ||
-         media::ProbeMedia(video, media::kProbeBasic, facts, error);
-}
-
 // ffmpeg's rm muxer writes every video stream as RealVideo 1.0/2.0.
-bool CarriesOldRealVideo(const std::string& video, const Watch& watch, std::ostream& log,
-                         std::string& codec) {
-  const auto lines = RunProbe({"-select_streams", "v:0", "-show_entries", "stream=codec_name",
-                               "-of", "csv=p=0", FilePath(video)},
-                              watch, log);
-  codec = lines && !lines->empty() ? lines->front() : "unknown";
+bool CarriesOldRealVideo(const std::string& video, const Watch& watch, std::string& codec) {
+  media::MediaFacts facts;
+  std::string error;
+  codec = media::ProbeMedia(video, media::kProbeBasic, facts, error,
+                            [&watch] { return watch.Cancelled(); }) &&
+                  facts.hasVideo
+              ? facts.videoCodec
+              : "unknown";
   return codec == "rv10" || codec == "rv20";
 }
 
@@ -144,7 +139,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   }
   if (plan.needsRealVideoSource) {
     std::string codec;
-    if (!CarriesOldRealVideo(video, watch, log, codec)) {
+    if (!CarriesOldRealVideo(video, watch, codec)) {
       log << "vadu: format=rm only carries RealVideo 1.0 or 2.0 copied from the source; the "
           << "source's video is " << codec << '\n';
       return kToolFailed;
@@ -176,7 +171,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (!plan.keepAllStreams) {
     media::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    if (ProbeSource(video, facts, probeError)) {
+    if (media::ProbeMedia(video, media::kProbeBasic, facts, probeError,
+                          [&watch] { return watch.Cancelled(); })) {
       std::string notes;
       if (!FitPlanToSource(facts, plan, notes, error)) {
         log << "vadu: " << error << '\n';
@@ -184,13 +180,14 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       }
       if (!notes.empty()) log << "vadu: " << notes;
     } else {
-      log << "vadu: ffprobe cannot read the source (" << probeError << "); ffmpeg chooses its "
+      log << "vadu: cannot read the source's streams (" << probeError << "); ffmpeg chooses its "
           << "streams\n";
     }
   } else {
     media::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    soundOnly = ProbeSource(video, facts, probeError) &&
+    soundOnly = media::ProbeMedia(video, media::kProbeBasic, facts, probeError,
+                          [&watch] { return watch.Cancelled(); }) &&
                 !facts.hasVideo && facts.hasAudio;
   }
 

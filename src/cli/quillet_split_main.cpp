@@ -32,6 +32,7 @@
 #include "core/copy_cut_mode.h"
 #include "engine/cut_list.h"
 #include "engine/job_record.h"
+#include "media/av_log_capture.h"
 #include "media/media_probe.h"
 #include "engine/message_pump.h"
 #include "engine/plan_json.h"
@@ -212,6 +213,8 @@ int Fail(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The library's warnings while a file is read become reasons, not lines on a terminal.
+  media::InstallAvLogCapture();
   cli::CliOptions options;
   std::string error;
   if (!cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {

@@ -46,7 +46,7 @@ constexpr char kCopyRefused[] =
     "Doesn't support splitting this video to the output format same as original video.\nPlease "
     "select another output format to try again.\n\n";
 
-// Whether the source's streams can go into Matroska. A source ffprobe cannot read is left to
+// Whether the source's streams can go into Matroska. A source that cannot be read is left to
 // the tool, which reports its own failure.
 bool FitsMatroska(const std::string& sourcePath) {
   media::MediaFacts facts;
@@ -330,7 +330,7 @@ std::string SplitJobDriver::ExactCutObstacleOf(const Job& job) const {
   }
   media::MediaFacts facts;
   std::string error;
-  // A source ffprobe cannot read is left to the tool, which says what it finds.
+  // A source that cannot be read is left to the tool, which says what it finds.
   if (!media::ProbeMedia(job.sourcePath, media::kProbeBasic, facts, error)) return {};
   return ExactCutObstacle(facts);
 }

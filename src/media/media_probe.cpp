@@ -1,68 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/media_probe.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string_view>
 
+#include "media/probe_fields.h"
+#include "media/source_reading.h"
+#include "platform/bounded_call.h"
 #include "platform/captured_run.h"
 
 namespace quillet::media {
 namespace {
-
-using Fields = std::map<std::string, std::string>;
-
-// ffprobe's flat writer quotes strings and escapes '"', '\\', '`' and '$' with a backslash.
-std::string Unquote(std::string_view value) {
-  if (value.size() < 2 || value.front() != '"' || value.back() != '"') return std::string(value);
-  std::string text;
-  for (std::size_t i = 1; i + 1 < value.size(); ++i) {
-    if (value[i] == '\\' && i + 2 < value.size()) ++i;
-    text.push_back(value[i]);
-  }
-  return text;
-}
-
-double Number(const Fields& f, const std::string& key, double fallback = 0.0) {
-  const auto it = f.find(key);
-  if (it == f.end() || it->second.empty() || it->second == "N/A") return fallback;
-  char* end = nullptr;
-  const double value = std::strtod(it->second.c_str(), &end);
-  return end == it->second.c_str() || !std::isfinite(value) ? fallback : value;
-}
-
-std::string Text(const Fields& f, const std::string& key) {
-  const auto it = f.find(key);
-  return it == f.end() || it->second == "N/A" ? std::string() : it->second;
-}
-
-// "30000/1001" or "64:45"; false when either part is missing or not positive.
-bool Fraction(const std::string& text, int& num, int& den) {
-  const auto cut = text.find_first_of("/:");
-  if (cut == std::string::npos) return false;
-  const long n = std::strtol(text.c_str(), nullptr, 10);
-  const long d = std::strtol(text.c_str() + cut + 1, nullptr, 10);
-  if (n <= 0 || d <= 0 || n > 1000000000L || d > 1000000000L) return false;
-  num = static_cast<int>(n);
-  den = static_cast<int>(d);
-  return true;
-}
-
-int BitDepth(const std::string& pixelFormat) {
-  // yuv420p10le, p010le, yuv422p12be, gray16le...
-  for (const int bits : {16, 14, 12, 10, 9}) {
-    const std::string mark = std::to_string(bits);
-    if (pixelFormat.find("p" + mark) != std::string::npos ||
-        pixelFormat.find("gray" + mark) != std::string::npos) {
-      return bits;
-    }
-  }
-  if (pixelFormat.rfind("p010", 0) == 0) return 10;
-  if (pixelFormat.rfind("p016", 0) == 0) return 16;
-  return 8;
-}
 
 constexpr std::chrono::milliseconds kFactsTimeLimit{60000};
 constexpr std::chrono::milliseconds kListTimeLimit{600000};
@@ -78,10 +31,18 @@ std::string CutShort(const platform::CapturedRun& run, std::chrono::milliseconds
   return {};
 }
 
-int EvenAtLeastTwo(double value) {
-  const int rounded = static_cast<int>(std::lround(value / 2.0)) * 2;
-  return std::max(2, rounded);
+// Only a regular file is read here. A pipe or a device can block the opening itself, beyond
+// any time limit of this process; ffprobe, in a process of its own, can be killed.
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
+
+struct Reading {
+  ReadingEnd end = ReadingEnd::kCannotOpen;
+  MediaFacts facts;
+  std::string error;
+};
 
 }  // namespace
 
@@ -104,135 +65,9 @@ std::string SafeMediaPath(const std::string& path) {
 }
 
 bool ParseProbeFlat(const std::string& flatText, MediaFacts& facts) {
-  Fields format;
-  std::map<int, Fields> streams;
-  int chapters = 0;
-  std::size_t start = 0;
-  while (start < flatText.size()) {
-    std::size_t end = flatText.find('\n', start);
-    if (end == std::string::npos) end = flatText.size();
-    const std::string_view line(flatText.data() + start, end - start);
-    start = end + 1;
-    const auto eq = line.find('=');
-    if (eq == std::string_view::npos) continue;
-    const std::string_view key = line.substr(0, eq);
-    const std::string value = Unquote(line.substr(eq + 1));
-    static constexpr std::string_view kFormat = "format.";
-    static constexpr std::string_view kStream = "streams.stream.";
-    static constexpr std::string_view kChapter = "chapters.chapter.";
-    if (key.substr(0, kFormat.size()) == kFormat) {
-      format[std::string(key.substr(kFormat.size()))] = value;
-    } else if (key.substr(0, kStream.size()) == kStream) {
-      const std::string_view rest = key.substr(kStream.size());
-      const auto dot = rest.find('.');
-      if (dot == std::string_view::npos) continue;
-      const int index = std::atoi(std::string(rest.substr(0, dot)).c_str());
-      if (index < 0 || index > 100000) continue;
-      streams[index][std::string(rest.substr(dot + 1))] = value;
-    } else if (key.substr(0, kChapter.size()) == kChapter) {
-      const std::string_view rest = key.substr(kChapter.size());
-      const auto dot = rest.find('.');
-      if (dot != std::string_view::npos) {
-        chapters = std::max(chapters, std::atoi(std::string(rest.substr(0, dot)).c_str()) + 1);
-      }
-    }
-  }
-  if (format.empty() && streams.empty()) return false;
-
-  facts = MediaFacts{};
-  facts.containerName = Text(format, "format_name");
-  facts.startTime = Number(format, "start_time");
-  facts.durationSeconds = std::max(0.0, Number(format, "duration"));
-  facts.chapterCount = chapters;
-
-  const Fields* video = nullptr;
-  const Fields* audio = nullptr;
-  int videoStreams = 0;
-  for (const auto& [index, f] : streams) {
-    const std::string type = Text(f, "codec_type");
-    if (type == "video") {
-      ++videoStreams;
-      // Cover art is a picture, not the video.
-      if (Text(f, "disposition.attached_pic") == "1") continue;
-      if (!video) {
-        video = &f;
-        facts.videoStreamIndex = videoStreams - 1;
-      }
-    } else if (type == "audio") {
-      ++facts.audioStreamCount;
-      if (!audio || (Text(*audio, "disposition.default") != "1" &&
-                     Text(f, "disposition.default") == "1")) {
-        audio = &f;
-        facts.audioStreamIndex = facts.audioStreamCount - 1;
-      }
-    } else if (type == "subtitle") {
-      ++facts.subtitleStreamCount;
-    }
-  }
-
-  if (video) {
-    const Fields& v = *video;
-    facts.hasVideo = true;
-    facts.videoCodec = Text(v, "codec_name");
-    facts.videoProfile = Text(v, "profile");
-    facts.pixelFormat = Text(v, "pix_fmt");
-    facts.videoBitDepth = BitDepth(facts.pixelFormat);
-    facts.codedWidth = static_cast<int>(Number(v, "width"));
-    facts.codedHeight = static_cast<int>(Number(v, "height"));
-    if (!Fraction(Text(v, "sample_aspect_ratio"), facts.sarNum, facts.sarDen)) {
-      facts.sarNum = facts.sarDen = 1;
-    }
-    if (!Fraction(Text(v, "r_frame_rate"), facts.frameRateNum, facts.frameRateDen)) {
-      facts.frameRateNum = 0;
-      facts.frameRateDen = 1;
-    }
-    int avgNum = 0;
-    int avgDen = 1;
-    if (Fraction(Text(v, "avg_frame_rate"), avgNum, avgDen)) {
-      facts.avgFrameRate = static_cast<double>(avgNum) / avgDen;
-    }
-    if (facts.frameRateNum > 0 && facts.avgFrameRate > 0.0) {
-      const double nominal = static_cast<double>(facts.frameRateNum) / facts.frameRateDen;
-      facts.variableFrameRate = std::fabs(nominal - facts.avgFrameRate) > nominal * 0.005;
-    }
-    const std::string field = Text(v, "field_order");
-    facts.interlaced = field == "tt" || field == "bb" || field == "tb" || field == "bt";
-
-    // The display matrix states the counter-clockwise turn; an old "rotate" tag the clockwise one.
-    double turn = 0.0;
-    bool found = false;
-    for (const auto& [key, value] : v) {
-      if (key.rfind("side_data_list.", 0) == 0 && key.size() > 9 &&
-          key.compare(key.size() - 9, 9, ".rotation") == 0) {
-        turn = -std::strtod(value.c_str(), nullptr);
-        found = true;
-        break;
-      }
-    }
-    if (!found) turn = Number(v, "tags.rotate");
-    const int quarter = static_cast<int>(std::lround(turn / 90.0));
-    facts.rotationDegrees = ((quarter % 4) + 4) % 4 * 90;
-
-    if (facts.codedWidth > 0 && facts.codedHeight > 0) {
-      int w = EvenAtLeastTwo(static_cast<double>(facts.codedWidth) * facts.sarNum / facts.sarDen);
-      int h = EvenAtLeastTwo(facts.codedHeight);
-      if (facts.rotationDegrees == 90 || facts.rotationDegrees == 270) std::swap(w, h);
-      facts.displayWidth = w;
-      facts.displayHeight = h;
-    }
-  }
-  if (audio) {
-    facts.hasAudio = true;
-    facts.audioCodec = Text(*audio, "codec_name");
-    facts.audioChannels = static_cast<int>(Number(*audio, "channels"));
-    facts.audioSampleRate = static_cast<int>(Number(*audio, "sample_rate"));
-  }
-  if (facts.durationSeconds <= 0.0) {
-    // Some containers only know their streams' durations.
-    for (const auto& [index, f] : streams) {
-      facts.durationSeconds = std::max(facts.durationSeconds, Number(f, "duration"));
-    }
-  }
+  FileFields fields;
+  if (!ParseFlatFields(flatText, fields)) return false;
+  facts = FactsFromFields(fields);
   return true;
 }
 
@@ -260,8 +95,8 @@ std::vector<double> ParseTimeList(const std::string& csvText, bool keyFramesOnly
   return times;
 }
 
-bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
-                const std::function<bool()>& stop) {
+bool ProbeWithFfprobe(const std::string& path, unsigned detail, MediaFacts& facts,
+                      std::string& error, const std::function<bool()>& stop) {
   const std::string input = SafeMediaPath(path);
   const platform::RunLimits factsLimits{kFactsTimeLimit, stop};
   const platform::RunLimits listLimits{kListTimeLimit, stop};
@@ -315,6 +150,45 @@ bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std
     facts.variableFrameRate = facts.variableFrameRate || HasUnevenSteps(facts.frameTimes);
   }
   return true;
+}
+
+}  // namespace quillet::media
+
+namespace quillet::media {
+
+bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
+                const std::function<bool()>& stop) {
+  if (!IsRegularFile(path)) return ProbeWithFfprobe(path, detail, facts, error, stop);
+  const std::chrono::milliseconds limit =
+      (detail & (kProbeKeyFrames | kProbeFrameTimes)) ? kListTimeLimit : kFactsTimeLimit;
+  Reading reading;
+  const platform::BoundedEnd end = platform::RunBoundedFor<Reading>(
+      [path, detail](const std::atomic<bool>& quit) {
+        Reading read;
+        read.end = ReadSourceHere(path, detail, read.facts, read.error, quit);
+        return read;
+      },
+      limit, stop, reading);
+  switch (end) {
+    case platform::BoundedEnd::kStopped:
+      error = "stopped before the file had been read";
+      return false;
+    case platform::BoundedEnd::kTimedOut:
+      error = "the file could not be read within " + std::to_string(limit.count() / 1000) + " s";
+      return false;
+    case platform::BoundedEnd::kNotStarted:
+      return ProbeWithFfprobe(path, detail, facts, error, stop);
+    case platform::BoundedEnd::kDone:
+      break;
+  }
+  if (reading.end == ReadingEnd::kRead) {
+    facts = std::move(reading.facts);
+    return true;
+  }
+  // What this library cannot open here, ffprobe may (another build, other formats).
+  if (ProbeWithFfprobe(path, detail, facts, error, stop)) return true;
+  if (!reading.error.empty()) error = reading.error;
+  return false;
 }
 
 }  // namespace quillet::media

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What a media file holds, as ffprobe reads it: streams, sizes, rates and (on request) the
+// What a media file holds, as ffprobe states it: streams, sizes, rates and (on request) the
 // times of its key frames and frames. No player involved.
 #include <functional>
 #include <string>
@@ -48,12 +48,17 @@ struct MediaFacts {
 
 enum ProbeDetail : unsigned { kProbeBasic = 0, kProbeKeyFrames = 1, kProbeFrameTimes = 2 };
 
-// Times are seconds after the file's start_time (what the user sees as 0). False, with a
-// reason in `error`, when ffprobe cannot run or cannot read the file.
-// Every ffprobe run has a time limit (a stalled network share, a file that never ends): a
-// minute for the facts, ten for the listings. `stop`, when given, ends a run early (Ctrl+C).
+// Times are seconds after the file's start_time (what the user sees as 0). A regular file is
+// read by libav in this process; ffprobe reads what libav cannot open here, and pipes and
+// devices. False, with a reason in `error`, when neither can read the file.
+// Every reading has a time limit (a stalled network share, a file that never ends): a minute
+// for the facts, ten for the listings. `stop`, when given, ends it early (Ctrl+C).
 bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
                 const std::function<bool()>& stop = {});
+
+// The same facts as ffprobe states them, in a child process.
+bool ProbeWithFfprobe(const std::string& path, unsigned detail, MediaFacts& facts,
+                      std::string& error, const std::function<bool()>& stop = {});
 
 // The pieces of ProbeMedia, open to tests: ffprobe's "flat" output for the format, streams and
 // chapters, and the lines of a packet or frame listing ("time,flags" or "time").

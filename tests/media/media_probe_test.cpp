@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -215,6 +217,14 @@ TEST(MediaProbe, FailuresAndAskedDetail) {
   error.clear();
   EXPECT_FALSE(ProbeMedia(folder.Write("junk.mp4", "not a video at all"), kProbeBasic, facts, error));
   EXPECT_FALSE(error.empty());
+  // A pipe nobody writes to holds its reader in the opening: that reader must be one a stop
+  // can end, in a process of its own.
+  const std::string pipe = folder.File("pipe.mp4");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  int asked = 0;
+  error.clear();
+  EXPECT_FALSE(ProbeMedia(pipe, kProbeBasic, facts, error, [&] { return ++asked > 3; }));
+  EXPECT_NE(error.find("stopped"), std::string::npos) << error;
   // Variable rate, and lists left empty unless asked. MP4 states an average rate that
   // shows it; Matroska does not, so its frames tell.
   const std::string vfr = folder.File("vfr.mp4");

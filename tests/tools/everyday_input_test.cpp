@@ -20,7 +20,6 @@
 #include "media/media_probe.h"
 #include "platform/captured_run.h"
 #include "facts_text.h"
-#include "source_facts.h"
 #include "media_probe.h"
 
 namespace quillet {
@@ -519,16 +518,14 @@ TEST_P(EveryProfileTest, GivesACorrectClipOrARefusal) {
 INSTANTIATE_TEST_SUITE_P(Inputs, EveryProfileTest,
                          ::testing::Range<std::size_t>(0, Inputs().size()));
 
-// The encoder tool reads a source's facts itself: they must be ffprobe's, rotation, pixel
-// shape, fields, tracks and all.
-TEST_F(EverydayInputTest, TheToolReadsTheFactsFfprobeReads) {
+// The engine and the tools read a source's facts in their own process: they must be ffprobe's,
+// rotation, pixel shape, fields, tracks, key frames and pictures' times and all.
+TEST_F(EverydayInputTest, FilesAreReadAsFfprobeReadsThem) {
   for (std::size_t k = 0; k < Inputs().size(); ++k) {
     SCOPED_TRACE(Inputs()[k].name);
     std::string error;
     ASSERT_TRUE(Media::Get().Ensure(k, error)) << error;
-    MediaFacts here;
-    ASSERT_TRUE(tools::ReadSourceFacts(Media::Get().paths[k], here, error)) << error;
-    EXPECT_EQ(testing::FactsText(here), testing::FactsText(Media::Get().facts[k]));
+    testing::ExpectTheReadingFfprobeGives(Media::Get().paths[k]);
   }
 }
 

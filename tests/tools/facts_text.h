@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every fact of a probed file on a few lines, so that two readings compare plainly.
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <cstdio>
 #include <string>
 
 #include "media/media_probe.h"
+#include "media/source_reading.h"
 
 namespace quillet::testing {
 
@@ -24,6 +28,20 @@ inline std::string FactsText(const media::MediaFacts& f) {
                 f.audioCodec.c_str(), f.audioChannels, f.audioSampleRate, f.audioStreamCount,
                 f.audioStreamIndex, f.videoStreamIndex, f.subtitleStreamCount, f.chapterCount);
   return text;
+}
+
+// The file read in this process must give what ffprobe states: facts, key frames and every
+// picture's time alike, or plans and clips would differ from those ffprobe's reading makes.
+inline void ExpectTheReadingFfprobeGives(const std::string& path) {
+  constexpr unsigned kAll = media::kProbeKeyFrames | media::kProbeFrameTimes;
+  media::MediaFacts here, byFfprobe;
+  std::string error;
+  const std::atomic<bool> quit{false};
+  ASSERT_EQ(media::ReadSourceHere(path, kAll, here, error, quit), media::ReadingEnd::kRead) << error;
+  ASSERT_TRUE(media::ProbeWithFfprobe(path, kAll, byFfprobe, error)) << error;
+  EXPECT_EQ(FactsText(here), FactsText(byFfprobe));
+  EXPECT_EQ(here.keyFrameTimes, byFfprobe.keyFrameTimes);
+  EXPECT_EQ(here.frameTimes, byFfprobe.frameTimes);
 }
 
 }  // namespace quillet::testing

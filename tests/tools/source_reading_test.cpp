@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The source read inside the tool instead of by ffprobe and a first ffmpeg run: the facts and
-// the first picture of a clip must be the very ones those programs give, or the clip's
+// The source read in this process instead of by ffprobe and a first ffmpeg run: the facts, the
+// listings and the first picture of a clip must be the very ones those programs give, or the clip's
 // boundaries and streams would differ from the ones the cutting tests check.
 #include <gtest/gtest.h>
 
 #include <charconv>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,9 @@
 #include "first_picture.h"
 #include "numbered_media.h"
 #include "pipe_run.h"
-#include "source_facts.h"
+#include "source_probes.h"
 #include "temp_folder.h"
+#include "unclean_sources.h"
 
 namespace quillet {
 namespace {
@@ -84,6 +86,46 @@ double TicksOf(const std::string& tbn) {
   return tbn.empty() ? 0.0 : std::stod(tbn);
 }
 
+std::string Listed(const std::vector<tools::SourcePacket>& packets) {
+  std::string text;
+  for (const tools::SourcePacket& p : packets) {
+    text += Seconds(p.pts) + " " + Seconds(p.dts) + (p.key ? " K\n" : "\n");
+  }
+  return text;
+}
+
+std::string Listed(const std::vector<tools::StreamPacket>& packets) {
+  std::string text;
+  for (const tools::StreamPacket& p : packets) {
+    text += Seconds(p.time) + " " + std::to_string(p.bytes) + (p.video ? " V" : " -") +
+            (p.key ? "K\n" : "\n");
+  }
+  return text;
+}
+
+// The stretches of packets the tool reads around a cut (where a seek in an unindexed MPEG
+// must land, how much a clip of N MB holds) must be the ones ffprobe lists, read here.
+void ExpectPacketsAsFfprobeListsThem(const std::string& path) {
+  const tools::Watch watch;
+  std::ostringstream log;
+  const std::pair<double, double> stretches[] = {{0.0, 0.0}, {0.37, 1.2}, {1.0, 2.0}, {1.9999, 4.0}};
+  for (const auto& [from, to] : stretches) {
+    SCOPED_TRACE("from " + Seconds(from) + " to " + Seconds(to));
+    const auto here = tools::ReadVideoPackets(path, from, to, watch, log);
+    const auto byFfprobe = tools::VideoPacketsByFfprobe(path, from, to, watch, log);
+    ASSERT_TRUE(here && byFfprobe);
+    EXPECT_FALSE(here->packets.empty());
+    EXPECT_EQ(here->hasOrigin, byFfprobe->hasOrigin);
+    EXPECT_EQ(Listed(here->packets), Listed(byFfprobe->packets));
+    const auto streamsHere = tools::ReadStreamPackets(path, from, to - from + 0.5, watch, log);
+    const auto streamsByFfprobe =
+        tools::StreamPacketsByFfprobe(path, from, to - from + 0.5, watch, log);
+    ASSERT_TRUE(streamsHere && streamsByFfprobe);
+    EXPECT_EQ(Listed(*streamsHere), Listed(*streamsByFfprobe));
+  }
+  EXPECT_EQ(log.str(), "");  // nothing was left to ffprobe
+}
+
 class SourceReading : public ::testing::TestWithParam<NumberedSource> {};
 
 TEST_P(SourceReading, FactsAndFirstPicturesAreTheOnesFfprobeAndFfmpegGive) {
@@ -96,10 +138,8 @@ TEST_P(SourceReading, FactsAndFirstPicturesAreTheOnesFfprobeAndFfmpegGive) {
   std::string error;
   ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
 
-  media::MediaFacts byFfprobe, here;
-  ASSERT_TRUE(media::ProbeMedia(path, media::kProbeBasic, byFfprobe, error)) << error;
-  ASSERT_TRUE(tools::ReadSourceFacts(path, here, error)) << error;
-  EXPECT_EQ(testing::FactsText(here), testing::FactsText(byFfprobe));
+  testing::ExpectTheReadingFfprobeGives(path);
+  ExpectPacketsAsFfprobeListsThem(path);
 
   // Starts on a frame, between frames, on and near key frames; the seek at the start or
   // earlier (a retry from an earlier key frame).
@@ -142,6 +182,29 @@ TEST_P(SourceReading, FactsAndFirstPicturesAreTheOnesFfprobeAndFfmpegGive) {
 INSTANTIATE_TEST_SUITE_P(Sources, SourceReading, ::testing::ValuesIn(testing::StandardSources()),
                          [](const auto& info) {
                            std::string name = info.param.name;
+                           for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                           return name;
+                         });
+
+// Phone and camera files: key flags on pictures that do not decode alone, recovery points,
+// edit lists hiding pictures, packed B-frames.
+class UncleanSourceReading : public ::testing::TestWithParam<testing::UncleanSource> {};
+
+TEST_P(UncleanSourceReading, ListsAreTheOnesFfprobeGives) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  const testing::UncleanSource& source = GetParam();
+  if (!testing::CanEncode(source.source)) GTEST_SKIP() << "this ffmpeg cannot encode it";
+  TempFolder folder;
+  const std::string path = folder.File(source.source.name);
+  std::string error;
+  ASSERT_TRUE(testing::MakeUncleanSource(source, path, folder.path(), error)) << error;
+  testing::ExpectTheReadingFfprobeGives(path);
+  ExpectPacketsAsFfprobeListsThem(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UncleanSourceReading, ::testing::ValuesIn(testing::UncleanSources()),
+                         [](const auto& info) {
+                           std::string name = info.param.source.name;
                            for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                            return name;
                          });

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "av_log_capture.h"
+#include "media/av_log_capture.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -8,7 +8,7 @@ extern "C" {
 #include <cstdarg>
 #include <mutex>
 
-namespace quillet::tools {
+namespace quillet::media {
 namespace {
 
 thread_local AvLogCapture* current = nullptr;
@@ -32,11 +32,12 @@ void Callback(void* owner, int level, const char* format, va_list args) {
 
 }  // namespace
 
-AvLogCapture::AvLogCapture() : outer_(current) {
+void InstallAvLogCapture() {
   static std::once_flag installed;
   std::call_once(installed, [] { av_log_set_callback(Callback); });
-  current = this;
 }
+
+AvLogCapture::AvLogCapture() : outer_(current) { current = this; }
 
 AvLogCapture::~AvLogCapture() { current = outer_; }
 
@@ -47,4 +48,4 @@ bool AvLogCapture::Any(int level) const {
   return false;
 }
 
-}  // namespace quillet::tools
+}  // namespace quillet::media

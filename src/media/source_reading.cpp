@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "media/source_reading.h"
+
+extern "C" {
+#include <libavutil/display.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <algorithm>
+
+#include "media/av_compat.h"
+#include "media/av_log_capture.h"
+#include "media/av_owners.h"
+#include "media/probe_fields.h"
+
+namespace quillet::media {
+namespace {
+
+int Interrupted(void* quit) { return static_cast<const std::atomic<bool>*>(quit)->load() ? 1 : 0; }
+
+std::string RatioText(AVRational q, char separator) {
+  return std::to_string(q.num) + separator + std::to_string(q.den);
+}
+
+double Seconds(std::int64_t ts, AVRational base) {
+  return ts == AV_NOPTS_VALUE ? 0.0 : AsFfprobeWrites(static_cast<double>(ts) * av_q2d(base));
+}
+
+const char* FieldOrderName(AVFieldOrder order) {
+  switch (order) {
+    case AV_FIELD_PROGRESSIVE:
+      return "progressive";
+    case AV_FIELD_TT:
+      return "tt";
+    case AV_FIELD_BB:
+      return "bb";
+    case AV_FIELD_TB:
+      return "tb";
+    case AV_FIELD_BT:
+      return "bt";
+    default:
+      return "unknown";
+  }
+}
+
+// One stream's fields, named and formed as ffprobe states them.
+StreamFields StreamOf(AVFormatContext* input, AVStream* st) {
+  const AVCodecParameters* par = st->codecpar;
+  StreamFields s;
+  const AVCodecDescriptor* descriptor = avcodec_descriptor_get(par->codec_id);
+  s.codec = descriptor ? descriptor->name : "unknown";
+  if (const char* profile = avcodec_profile_name(par->codec_id, par->profile)) {
+    s.profile = profile;
+  } else {
+    s.profile = par->profile != kProfileUnknown ? std::to_string(par->profile) : "unknown";
+  }
+  const char* type = av_get_media_type_string(par->codec_type);
+  s.type = type ? type : "unknown";
+  if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+    s.width = par->width;
+    s.height = par->height;
+    const AVRational sar = av_guess_sample_aspect_ratio(input, st, nullptr);
+    if (sar.num) s.sampleAspect = RatioText(sar, ':');
+    const char* pixels = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format));
+    s.pixelFormat = pixels ? pixels : "unknown";
+    s.fieldOrder = FieldOrderName(par->field_order);
+  } else if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+    s.sampleRate = par->sample_rate;
+    s.channels = par->ch_layout.nb_channels;
+  }
+  s.frameRate = RatioText(st->r_frame_rate, '/');
+  s.averageRate = RatioText(st->avg_frame_rate, '/');
+  s.duration = std::max(0.0, Seconds(st->duration, st->time_base));
+  s.isDefault = (st->disposition & AV_DISPOSITION_DEFAULT) != 0;
+  s.attachedPicture = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+  if (const AVDictionaryEntry* rotate = av_dict_get(st->metadata, "rotate", nullptr, 0)) {
+    s.rotateTag = rotate->value;
+  }
+  for (const AVPacketSideData& side : StreamSideData(st)) {
+    if (side.type == AV_PKT_DATA_DISPLAYMATRIX && side.size >= 9 * 4) {
+      // ffprobe states the angle as a whole number, cut towards zero.
+      s.displayTurn = static_cast<double>(static_cast<long long>(
+          av_display_rotation_get(reinterpret_cast<const int32_t*>(side.data))));
+      break;
+    }
+  }
+  return s;
+}
+
+FileFields FieldsOf(AVFormatContext* input) {
+  FileFields fields;
+  fields.formatName = input->iformat->name;
+  fields.startTime = Seconds(input->start_time, AV_TIME_BASE_Q);
+  fields.duration = Seconds(input->duration, AV_TIME_BASE_Q);
+  fields.chapters = static_cast<int>(input->nb_chapters);
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    fields.streams.push_back(StreamOf(input, input->streams[i]));
+  }
+  return fields;
+}
+
+// Times after the file's start, in order, each once.
+void Settle(std::vector<double>& times, double startTime) {
+  for (double& t : times) t -= startTime;
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+}
+
+// The key frames' times from the packets' flags and, when asked, every picture's time as the
+// decoder gives it (ffprobe's best effort time), in one pass over the video's packets.
+bool ListTimes(AVFormatContext* input, int streamIndex, unsigned detail, MediaFacts& facts,
+               std::string& error, const std::atomic<bool>& quit) {
+  AVStream* st = input->streams[streamIndex];
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    if (static_cast<int>(i) != streamIndex) input->streams[i]->discard = AVDISCARD_ALL;
+  }
+  const bool wantKeys = (detail & kProbeKeyFrames) != 0;
+  const bool wantFrames = (detail & kProbeFrameTimes) != 0;
+  CodecPtr decoder;
+  FramePtr frame(av_frame_alloc());
+  if (wantFrames) {
+    const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+    decoder.reset(codec ? avcodec_alloc_context3(codec) : nullptr);
+    if (!decoder || !frame || avcodec_parameters_to_context(decoder.get(), st->codecpar) < 0) {
+      error = "no decoder for this video";
+      return false;
+    }
+    decoder->pkt_timebase = st->time_base;
+    decoder->thread_count = 0;  // as many as the machine has: every picture is decoded
+    if (const int rc = avcodec_open2(decoder.get(), codec, nullptr); rc < 0) {
+      error = "cannot open the video's decoder: " + AvError(rc);
+      return false;
+    }
+  }
+  const auto takeFrames = [&] {
+    while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+      if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
+        facts.frameTimes.push_back(Seconds(frame->best_effort_timestamp, st->time_base));
+      }
+      av_frame_unref(frame.get());
+    }
+  };
+  PacketPtr packet = NewPacket();
+  while (!quit && av_read_frame(input, packet.get()) >= 0) {
+    if (packet->stream_index == streamIndex) {
+      if (wantKeys && (packet->flags & AV_PKT_FLAG_KEY) && packet->pts != AV_NOPTS_VALUE) {
+        facts.keyFrameTimes.push_back(Seconds(packet->pts, st->time_base));
+      }
+      if (wantFrames) {
+        // A packet the decoder refuses is skipped, as ffprobe goes on past it.
+        if (avcodec_send_packet(decoder.get(), packet.get()) == AVERROR(EAGAIN)) {
+          takeFrames();
+          avcodec_send_packet(decoder.get(), packet.get());
+        }
+        takeFrames();
+      }
+    }
+    av_packet_unref(packet.get());
+  }
+  if (quit) return false;
+  if (wantFrames) {
+    avcodec_send_packet(decoder.get(), nullptr);
+    takeFrames();
+    Settle(facts.frameTimes, facts.startTime);
+    facts.variableFrameRate = facts.variableFrameRate || HasUnevenSteps(facts.frameTimes);
+  }
+  Settle(facts.keyFrameTimes, facts.startTime);
+  return true;
+}
+
+}  // namespace
+
+ReadingEnd ReadSourceHere(const std::string& path, unsigned detail, MediaFacts& facts,
+                          std::string& error, const std::atomic<bool>& quit) {
+  // The library's complaints become the reason, not lines on the program's error output.
+  AvLogCapture messages;
+  const auto reason = [&](int rc) {
+    std::string text = AvError(rc);
+    for (const AvLogLine& line : messages.Lines()) {
+      if (line.level <= AV_LOG_ERROR) text += "; " + line.text;
+    }
+    return text;
+  };
+  AVFormatContext* raw = avformat_alloc_context();
+  if (!raw) {
+    error = "out of memory";
+    return ReadingEnd::kCannotOpen;
+  }
+  raw->interrupt_callback.callback = Interrupted;
+  raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&quit);
+  AVDictionary* options = nullptr;
+  // As ffprobe and ffmpeg open a transport stream: every program's streams.
+  av_dict_set(&options, "scan_all_pmts", "1", 0);
+  // A path is never taken for a protocol.
+  int rc = avformat_open_input(&raw, SafeMediaPath(path).c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (rc < 0) {  // raw is freed
+    error = reason(rc);
+    return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
+  }
+  InputPtr input(raw);
+  if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
+    error = reason(rc);
+    return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
+  }
+  if (quit) return ReadingEnd::kInterrupted;
+  const FileFields fields = FieldsOf(raw);
+  MediaFacts read = FactsFromFields(fields);
+  const int video = ChosenVideoStream(fields);
+  if (video >= 0 && (detail & (kProbeKeyFrames | kProbeFrameTimes)) != 0) {
+    if (!ListTimes(raw, video, detail, read, error, quit)) {
+      return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
+    }
+  }
+  facts = std::move(read);
+  return ReadingEnd::kRead;
+}
+
+}  // namespace quillet::media
