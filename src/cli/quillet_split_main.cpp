@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
   // key frames with a line that says so.
   pattern.exactCutFallback =
       options.cut == "exact" ? ExactCutFallback::kRefuse : ExactCutFallback::kKeyFrame;
-  pattern.decodeEngine = 1;  // probing needs no system decoder: ffmpeg reads what ffprobe reads
+  pattern.decodeEngine = 1;  // reading it needs no system decoder: ffmpeg reads what libav reads
   pattern.split.mode = options.mode;
   pattern.split.clips = pattern.split.seconds = pattern.split.megabytes = options.modeValue;
   pattern.split.fractionalSeconds = true;
@@ -379,7 +379,7 @@ int main(int argc, char** argv) {
         ++failed;
       } else if (!ProbeMedia(file, kProbeBasic, facts, probeError, stopAsked) ||
                  facts.durationSeconds <= 0) {
-        if (probeError.empty()) probeError = "its length is not known (ffprobe gives no duration)";
+        if (probeError.empty()) probeError = "its length is not known (the file states no duration)";
         reporter.ShowMessage("cannot read this video: " + probeError, "", MessageButtons::kOk);
         if (g_stopRequested) {
           ++stopped;

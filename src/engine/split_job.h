@@ -91,7 +91,7 @@ class SplitJobDriver {
   // Clips of N MB: false after saying that N is below the smallest size the output's
   // container and rate allow, and what that size is.
   bool SizeLimitHoldsAClip(const Job& job);
-  // Why an exact copy cut of the job's source cannot be done, as ffprobe's facts tell before
+  // Why an exact copy cut of the job's source cannot be done, as the source's facts tell before
   // any tool runs; empty when it can, or when the job cuts no copy exactly.
   std::string ExactCutObstacleOf(const Job& job) const;
   // Says that the exact cut cannot be done and why; true when the job is to go on at key

@@ -24,7 +24,7 @@ QString FileName(const std::string& path) { return QFileInfo(FromStd(path)).file
 // A reason fit for a row and a summary line: the engine's texts come framed in blank lines.
 std::string OneLine(const std::string& text) { return ToStd(FromStd(text).simplified()); }
 
-// ffprobe's last word on a file it cannot read, without the file's name it begins with
+// The reading's last word on a file it cannot read, without the file's name ffprobe begins with
 // (the row names the file).
 std::string ProbeReason(const std::string& error, const std::string& path) {
   const QStringList lines = FromStd(error).split('\n', Qt::SkipEmptyParts);
@@ -70,7 +70,7 @@ void MainDlg::QueueUnopenedFile(const std::string& path) {
   std::thread([self, closing, id, path] {
     media::MediaFacts facts;
     std::string error;
-    // ffprobe's own time limit keeps a file that never answers from holding its row.
+    // The reading's own time limit keeps a file that never answers from holding its row.
     bool read = media::ProbeMedia(path, media::kProbeBasic, facts, error,
                                    [closing] { return closing->load(); });
     if (read && !facts.hasVideo && !facts.hasAudio) read = false;
