@@ -9,12 +9,11 @@
 #include "media/av_owners.h"
 #include "media/media_probe.h"
 #include "media/probe_fields.h"
+#include "media/stoppable_input.h"
 #include "platform/bounded_call.h"
 
 namespace quillet::media {
 namespace {
-
-int Interrupted(void* quit) { return static_cast<const std::atomic<bool>*>(quit)->load() ? 1 : 0; }
 
 std::optional<double> Seconds(std::int64_t ts, AVRational base) {
   if (ts == AV_NOPTS_VALUE) return std::nullopt;
@@ -26,24 +25,10 @@ std::int64_t Microseconds(double seconds) { return std::llround(AsFfprobeWrites(
 
 ListingEnd Read(const std::string& path, double from, double span, bool videoOnly,
                 PacketListing& listing, std::string& error, const std::atomic<bool>& quit) {
-  AvLogCapture messages;  // the library's complaints are no lines on the program's output
-  AVFormatContext* raw = avformat_alloc_context();
-  if (!raw) return ListingEnd::kCannotReadHere;
-  raw->interrupt_callback.callback = Interrupted;
-  raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&quit);
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "scan_all_pmts", "1", 0);
-  int rc = avformat_open_input(&raw, SafeMediaPath(path).c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (rc < 0) {
-    error = AvError(rc);
-    return ListingEnd::kCannotReadHere;
-  }
-  InputPtr input(raw);
-  if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
-    error = AvError(rc);
-    return ListingEnd::kCannotReadHere;
-  }
+  AvLogCapture quiet;  // the library's warnings on a damaged file are no lines on a terminal
+  InputPtr input = OpenStoppableInput(path, quit, error);
+  if (!input) return quit ? ListingEnd::kCutShort : ListingEnd::kCannotReadHere;
+  AVFormatContext* raw = input.get();
   // The seek counts from the file's start; a file that states none has nothing to count from.
   if (raw->start_time == AV_NOPTS_VALUE) {
     error = "the file states no start time";
@@ -66,7 +51,7 @@ ListingEnd Read(const std::string& path, double from, double span, bool videoOnl
     }
   }
   const std::int64_t target = raw->start_time + Microseconds(from);
-  if ((rc = avformat_seek_file(raw, -1, -INT64_MAX, target, INT64_MAX, 0)) < 0) {
+  if (const int rc = avformat_seek_file(raw, -1, -INT64_MAX, target, INT64_MAX, 0); rc < 0) {
     error = "cannot seek: " + AvError(rc);
     return ListingEnd::kCannotReadHere;
   }

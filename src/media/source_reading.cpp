@@ -12,11 +12,10 @@ extern "C" {
 #include "media/av_log_capture.h"
 #include "media/av_owners.h"
 #include "media/probe_fields.h"
+#include "media/stoppable_input.h"
 
 namespace quillet::media {
 namespace {
-
-int Interrupted(void* quit) { return static_cast<const std::atomic<bool>*>(quit)->load() ? 1 : 0; }
 
 std::string RatioText(AVRational q, char separator) {
   return std::to_string(q.num) + separator + std::to_string(q.den);
@@ -172,37 +171,10 @@ bool ListTimes(AVFormatContext* input, int streamIndex, unsigned detail, MediaFa
 
 ReadingEnd ReadSourceHere(const std::string& path, unsigned detail, MediaFacts& facts,
                           std::string& error, const std::atomic<bool>& quit) {
-  // The library's complaints become the reason, not lines on the program's error output.
-  AvLogCapture messages;
-  const auto reason = [&](int rc) {
-    std::string text = AvError(rc);
-    for (const AvLogLine& line : messages.Lines()) {
-      if (line.level <= AV_LOG_ERROR) text += "; " + line.text;
-    }
-    return text;
-  };
-  AVFormatContext* raw = avformat_alloc_context();
-  if (!raw) {
-    error = "out of memory";
-    return ReadingEnd::kCannotOpen;
-  }
-  raw->interrupt_callback.callback = Interrupted;
-  raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&quit);
-  AVDictionary* options = nullptr;
-  // As ffprobe and ffmpeg open a transport stream: every program's streams.
-  av_dict_set(&options, "scan_all_pmts", "1", 0);
-  // A path is never taken for a protocol.
-  int rc = avformat_open_input(&raw, SafeMediaPath(path).c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (rc < 0) {  // raw is freed
-    error = reason(rc);
-    return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
-  }
-  InputPtr input(raw);
-  if ((rc = avformat_find_stream_info(raw, nullptr)) < 0) {
-    error = reason(rc);
-    return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
-  }
+  AvLogCapture quiet;  // the library's warnings on a damaged file are no lines on a terminal
+  InputPtr input = OpenStoppableInput(path, quit, error);
+  if (!input) return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
+  AVFormatContext* raw = input.get();
   if (quit) return ReadingEnd::kInterrupted;
   const FileFields fields = FieldsOf(raw);
   MediaFacts read = FactsFromFields(fields);
