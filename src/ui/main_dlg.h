@@ -166,9 +166,9 @@ class MainDlg : public QDialog, public JobReporter, public PlayerWindow {
 
   // Data exchange: members to controls, and the window's choices back.
   void UpdateControlsFromMembers();
-  // Copies the controls' values into the shared state; returns the choices the settings keep.
   // The mode and the numbers as the controls show them now.
   SplitChoices SplitShown() const;
+  // Copies the controls' values into the shared state; returns the choices the settings keep.
   WindowChoices ReadControls();
   void EnableControl(int controlId, bool enabled);
   // Locks the controls that would change a running job, and frees Stop, or the reverse.
