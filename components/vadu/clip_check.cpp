@@ -63,6 +63,11 @@ std::string Fixed(double seconds) {
 
 }  // namespace
 
+double SoundEndsAfter(double firstSeconds, double endSeconds, double soundEnd) {
+  if (!(soundEnd > 0.0) || soundEnd >= endSeconds) return -1.0;
+  return std::max(0.0, soundEnd - firstSeconds);
+}
+
 ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
                            const std::function<bool()>& cancelled) {
   ClipCheck check;
@@ -198,11 +203,15 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
   if (as && audioEnd > audioFirst) {
     check.audioSeconds = audioEnd - audioFirst;
     // Half a picture more where the picture's own end is rounded.
+    const bool soundEndsEarly =
+        plan.soundEndsAfter >= 0.0 && plan.soundEndsAfter < check.videoSeconds;
+    const double soundWanted = soundEndsEarly ? plan.soundEndsAfter : check.videoSeconds;
     if (plan.soundAsLongAsPicture && check.videoSeconds > 0.0 &&
-        std::abs(check.audioSeconds - check.videoSeconds) >
+        std::abs(check.audioSeconds - soundWanted) >
             plan.soundFramesOff * audioFrame + period / 2 + 0.002) {
       return fail("its sound lasts " + Fixed(check.audioSeconds) + " s against " +
-                  Fixed(check.videoSeconds) + " s of picture");
+                  Fixed(soundWanted) +
+                  (soundEndsEarly ? " s of the source's sound in its range" : " s of picture"));
     }
   }
   check.ok = true;

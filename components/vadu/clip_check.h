@@ -22,7 +22,14 @@ struct ClipPlan {
   // to the clip that holds their middle; two for an encode, whose encoder pads its last frame
   // and whose container may not state the encoder's priming (MP3 in AVI).
   double soundFramesOff = 1.0;
+  // Where the source's sound ends inside the clip, in seconds after its first picture: the
+  // clip's sound lasts that long instead. Negative: the source's sound runs the whole clip.
+  double soundEndsAfter = -1.0;
 };
+
+// Where the sound of a clip from `firstSeconds` to `endSeconds` of the source ends, for
+// ClipPlan::soundEndsAfter, when the source's sound ends at `soundEnd` (0: not known).
+double SoundEndsAfter(double firstSeconds, double endSeconds, double soundEnd);
 
 struct ClipCheck {
   bool ok = false;

@@ -19,10 +19,13 @@ int NextPictureStart(const AVPacket* p, int from) {
   return -1;
 }
 
-bool IsBPicture(const AVPacket* p) {
+// The picture's coding type: 0 I, 1 P, 2 B, 3 S; -1 without a picture.
+int PictureType(const AVPacket* p) {
   const int at = NextPictureStart(p, 0);
-  return at >= 0 && (p->data[at + 4] >> 6) == 2;
+  return at >= 0 ? p->data[at + 4] >> 6 : -1;
 }
+
+bool IsBPicture(const AVPacket* p) { return PictureType(p) == 2; }
 
 }  // namespace
 
@@ -72,6 +75,9 @@ void UnpackedReader::Reset() {
 }
 
 void UnpackedReader::Take(PacketPtr picture) {
+  // A B picture takes the empty picture's place and with it the index's key flag, which
+  // writers set on the empty one: no picture but an I picture starts a decode.
+  if (PictureType(picture.get()) != 0) picture->flags &= ~AV_PKT_FLAG_KEY;
   if (IsBPicture(picture.get())) {
     picture->pts = picture->dts;
     (waiting_.empty() ? ready_ : waiting_).push_back(std::move(picture));

@@ -134,7 +134,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     log << "vadu: the output " << request.output << " is the input itself\n";
     return kToolFailed;
   }
-  if (struct stat found {}; ::stat(video.c_str(), &found) == 0) {
+  if (struct stat found{}; ::stat(video.c_str(), &found) == 0) {
     g_watchedSource = SourceIdentity{video, found};
   }
   if (plan.needsRealVideoSource) {
@@ -171,7 +171,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (!plan.keepAllStreams) {
     media::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    if (media::ProbeMedia(video, media::kProbeBasic, facts, probeError,
+    if (media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundEnd, facts, probeError,
                           [&watch] { return watch.Cancelled(); })) {
       std::string notes;
       if (!FitPlanToSource(facts, plan, notes, error)) {
@@ -186,8 +186,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   } else {
     media::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    soundOnly = media::ProbeMedia(video, media::kProbeBasic, facts, probeError,
-                          [&watch] { return watch.Cancelled(); }) &&
+    soundOnly = media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundEnd, facts,
+                                  probeError, [&watch] { return watch.Cancelled(); }) &&
                 !facts.hasVideo && facts.hasAudio;
   }
 
@@ -213,8 +213,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     cut.mode = request.cut == "keyframe" ? CopyCut::kKeyFrame : CopyCut::kExact;
     // A clip as long as the job's whole range is its only one: no clip starts on the key
     // frame after its end, so a key-frame copy of it ends at the range's last picture.
-    cut.endAtLastPicture = block.rangeLength > 0.0 &&
-                           std::abs(block.rangeLength - request.lengthSeconds) < 2e-6;
+    cut.endAtLastPicture =
+        block.rangeLength > 0.0 && std::abs(block.rangeLength - request.lengthSeconds) < 2e-6;
     CopyCutResult result = CutByCopy(
         cut, [&](double fraction) { progress.ReportClipFraction(fraction); },
         [&] { return watch.Cancelled(); });
@@ -248,17 +248,20 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
       duration = result.durationSeconds;
       checkPlan.pictures = result.frames;
+      checkPlan.soundEndsAfter =
+          SoundEndsAfter(result.firstFrameSeconds, result.endSeconds, sourceFacts.soundEndSeconds);
     } else {
       // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
       // key frame at or before the start, every stream kept.
-      log << "vadu: " << part.Shown(result.error) << "; ffmpeg copies from the key frame before the start\n";
+      log << "vadu: " << part.Shown(result.error)
+          << "; ffmpeg copies from the key frame before the start\n";
     }
   }
   if (cutByCopy) {
     // Written and checked above.
   } else if (request.sizeLimitMiB == 0) {
-    const EncodedPiece piece = encoder.Encode(request.startSeconds, request.lengthSeconds, 0,
-                                              request.output);
+    const EncodedPiece piece =
+        encoder.Encode(request.startSeconds, request.lengthSeconds, 0, request.output);
     if (piece.cancelled) return fail(kToolCancelled);
     if (!piece.ok) {
       log << "vadu: " << part.Shown(piece.error) << '\n';
@@ -273,6 +276,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     if (!(duration > 0.0) || FileSize(request.output) == 0) {
       duration = ProbeClipDuration(request.output, log);
     }
+    checkPlan.soundEndsAfter = SoundEndsAfter(request.startSeconds, request.startSeconds + duration,
+                                              sourceFacts.soundEndSeconds);
   } else {
     const double remaining = block.rangeLength - block.rangePosition;
     if (!std::isfinite(remaining)) {
@@ -292,11 +297,12 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
       // A lossless clip ends on a key frame and the next starts on it, so no picture is lost
       // or shown twice. ffmpeg's stop at a size would end it inside a group of pictures, and
       // some muxers (Matroska) hold back far more than that stop allows for.
-      const double bytesPerSecond = sourceFacts.durationSeconds > 0.0
-                                        ? static_cast<double>(FileSize(video)) / sourceFacts.durationSeconds
-                                        : 0.0;
-      const SizeFitOutcome fit = CopyWithinSize(video, request, muxer, remaining, bytesPerSecond,
-                                                watch, progress, log);
+      const double bytesPerSecond =
+          sourceFacts.durationSeconds > 0.0
+              ? static_cast<double>(FileSize(video)) / sourceFacts.durationSeconds
+              : 0.0;
+      const SizeFitOutcome fit =
+          CopyWithinSize(video, request, muxer, remaining, bytesPerSecond, watch, progress, log);
       switch (fit.kind) {
         case SizeFitOutcome::kDone:
           sized = true;
@@ -331,8 +337,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           // job's check of the smallest size.
           kbps = static_cast<double>(FileSize(video)) * 8.0 / 1000.0 / sourceFacts.durationSeconds;
         }
-        sizeRequest.heldBackBytes = static_cast<std::uint64_t>(
-            kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
+        sizeRequest.heldBackBytes =
+            static_cast<std::uint64_t>(kbps * 1000.0 / 8.0 * EncoderHoldSeconds(plan.videoCodec));
       }
       encoder.CapProgress(0.99);
       const SizeRunResult result = RunSizeLimited(
@@ -343,7 +349,8 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           [&](const std::string& path) { return ProbeClipDuration(path, log); });
       if (result.resultCode == kToolCancelled || watch.Cancelled()) return fail(kToolCancelled);
       if (result.resultCode != kToolDone) {
-        log << "vadu: " << (result.error.empty() ? "the size-limited clip failed" : part.Shown(result.error))
+        log << "vadu: "
+            << (result.error.empty() ? "the size-limited clip failed" : part.Shown(result.error))
             << '\n';
         return fail(kToolFailed);
       }

@@ -147,7 +147,10 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
     }
     unit.heldStartUs = Microseconds(heldStart);
     unit.heldEndUs = Microseconds(heldEnd);
-    unit.soundUs = std::max<std::int64_t>(0, Microseconds(heldEnd) - Microseconds(heldStart));
+    // A clip holds the sound the source has in its range: none past where it ends.
+    const double soundEnd =
+        in.soundEndSeconds > 0.0 ? std::min(heldEnd, in.soundEndSeconds) : heldEnd;
+    unit.soundUs = std::max<std::int64_t>(0, Microseconds(soundEnd) - Microseconds(heldStart));
     if (in.withArguments) {
       unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.split.mode));
     }

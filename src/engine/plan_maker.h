@@ -17,6 +17,8 @@ struct PlanInputs {
   // Each picture's time from the video's first, when known; else pictures are counted by the
   // source's frame rate.
   std::vector<double> frameTimes;
+  // Where the source's sound ends, when it ends before its picture; 0: not known.
+  double soundEndSeconds = 0.0;
   // Whether a name in the output folder is taken now.
   NameTakenTest nameTaken;
   // Where the tool's decode script goes for a video only the system decoder opens.

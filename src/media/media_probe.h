@@ -42,11 +42,20 @@ struct MediaFacts {
   int subtitleStreamCount = 0;
   int chapterCount = 0;
   double startTime = 0.0;
+  // Where the chosen sound's last packet ends, seconds after start_time; filled only when
+  // asked and read here (0: not known). Camera and screen recordings often end their sound
+  // before their picture.
+  double soundEndSeconds = 0.0;
   std::vector<double> keyFrameTimes;  // filled only when asked (packet flags K, pts)
   std::vector<double> frameTimes;     // filled only when asked (every video frame's pts)
 };
 
-enum ProbeDetail : unsigned { kProbeBasic = 0, kProbeKeyFrames = 1, kProbeFrameTimes = 2 };
+enum ProbeDetail : unsigned {
+  kProbeBasic = 0,
+  kProbeKeyFrames = 1,
+  kProbeFrameTimes = 2,
+  kProbeSoundEnd = 4,
+};
 
 // Times are seconds after the file's start_time (what the user sees as 0). A regular file is
 // read by libav in this process; ffprobe reads what libav cannot open here, and pipes and

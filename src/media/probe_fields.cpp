@@ -151,6 +151,18 @@ int ChosenVideoStream(const FileFields& fields) {
   return -1;
 }
 
+int ChosenAudioStream(const FileFields& fields) {
+  int chosen = -1;
+  for (std::size_t i = 0; i < fields.streams.size(); ++i) {
+    const StreamFields& s = fields.streams[i];
+    if (s.type != "audio") continue;
+    if (chosen < 0 || (!fields.streams[chosen].isDefault && s.isDefault)) {
+      chosen = static_cast<int>(i);
+    }
+  }
+  return chosen;
+}
+
 MediaFacts FactsFromFields(const FileFields& fields) {
   MediaFacts facts;
   facts.containerName = fields.formatName;
@@ -158,8 +170,9 @@ MediaFacts FactsFromFields(const FileFields& fields) {
   facts.durationSeconds = std::max(0.0, fields.duration);
   facts.chapterCount = fields.chapters;
 
-  const StreamFields* audio = nullptr;
   const int video = ChosenVideoStream(fields);
+  const int audioStream = ChosenAudioStream(fields);
+  const StreamFields* audio = audioStream >= 0 ? &fields.streams[audioStream] : nullptr;
   int videoStreams = 0;
   for (int i = 0; i < static_cast<int>(fields.streams.size()); ++i) {
     const StreamFields& s = fields.streams[i];
@@ -168,10 +181,7 @@ MediaFacts FactsFromFields(const FileFields& fields) {
       if (i == video) facts.videoStreamIndex = videoStreams - 1;
     } else if (s.type == "audio") {
       ++facts.audioStreamCount;
-      if (!audio || (!audio->isDefault && s.isDefault)) {
-        audio = &s;
-        facts.audioStreamIndex = facts.audioStreamCount - 1;
-      }
+      if (i == audioStream) facts.audioStreamIndex = facts.audioStreamCount - 1;
     } else if (s.type == "subtitle") {
       ++facts.subtitleStreamCount;
     }

@@ -43,8 +43,10 @@ struct FileFields {
 
 MediaFacts FactsFromFields(const FileFields& fields);
 
-// The stream of `fields` that FactsFromFields takes for the video; -1 without one.
+// The streams of `fields` that FactsFromFields takes for the video and the sound (the
+// default track, else the first); -1 without one.
 int ChosenVideoStream(const FileFields& fields);
+int ChosenAudioStream(const FileFields& fields);
 
 // ffprobe's "flat" output for the format, streams and chapters, as fields. False when it
 // names no format and no stream.

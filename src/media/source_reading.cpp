@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <limits>
 
 #include "media/av_compat.h"
 #include "media/av_log_capture.h"
@@ -167,6 +168,34 @@ bool ListTimes(AVFormatContext* input, int streamIndex, unsigned detail, MediaFa
   return true;
 }
 
+// Where the stream's packets end, read from the file's last seconds; 0 when not known.
+double StreamEnd(AVFormatContext* input, int streamIndex, double startTime,
+                 const std::atomic<bool>& quit) {
+  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return 0.0;
+  constexpr std::int64_t kLastSeconds = 10 * AV_TIME_BASE;
+  const std::int64_t origin = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
+  const std::int64_t target = origin + std::max<std::int64_t>(0, input->duration - kLastSeconds);
+  if (avformat_seek_file(input, -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) <
+      0) {
+    return 0.0;
+  }
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    input->streams[i]->discard =
+        static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+  const AVRational base = input->streams[streamIndex]->time_base;
+  std::int64_t end = AV_NOPTS_VALUE;
+  PacketPtr packet = NewPacket();
+  while (!quit && av_read_frame(input, packet.get()) >= 0) {
+    const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (packet->stream_index == streamIndex && at != AV_NOPTS_VALUE) {
+      end = std::max(end, at + std::max<std::int64_t>(packet->duration, 0));
+    }
+    av_packet_unref(packet.get());
+  }
+  return end == AV_NOPTS_VALUE || quit ? 0.0 : std::max(0.0, Seconds(end, base) - startTime);
+}
+
 }  // namespace
 
 ReadingEnd ReadSourceHere(const std::string& path, unsigned detail, MediaFacts& facts,
@@ -184,6 +213,10 @@ ReadingEnd ReadSourceHere(const std::string& path, unsigned detail, MediaFacts& 
       return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
     }
   }
+  if (const int audio = ChosenAudioStream(fields); audio >= 0 && (detail & kProbeSoundEnd)) {
+    read.soundEndSeconds = StreamEnd(raw, audio, read.startTime, quit);
+  }
+  if (quit) return ReadingEnd::kInterrupted;
   facts = std::move(read);
   return ReadingEnd::kRead;
 }

@@ -178,7 +178,8 @@ bool MakeNumberedSource(const NumberedSource& source, const std::string& path,
     }
     expression += ")";
     argv.insert(argv.end(), {"-f", "lavfi", "-i",
-                             "aevalsrc=" + expression + ":s=48000:c=mono:d=" + Number(end)});
+                             "aevalsrc=" + expression + ":s=48000:c=mono:d=" +
+                                 Number(source.soundSeconds > 0.0 ? source.soundSeconds : end)});
   }
   if (source.variableRate) {
     argv.insert(argv.end(), {"-vf", "setpts=(N+floor(N/2))/(" + rate + "*TB)", "-fps_mode",

@@ -37,6 +37,8 @@ struct NumberedSource {
   bool variableRate = false;           // every third frame held twice as long
   double seconds = 4.0;
   bool audio = true;
+  // The sound stops this long after the start, before the picture does; 0: with it.
+  double soundSeconds = 0.0;
   // Encoded in two passes, the first looking at the whole video: libvpx makes its hidden
   // reference pictures (shown later, or never) only then.
   bool twoPass = false;

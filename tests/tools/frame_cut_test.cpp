@@ -17,6 +17,7 @@
 #include "child_process.h"
 #include "engine/clip_planner.h"
 #include "engine/command_line.h"
+#include "media/media_probe.h"
 #include "protocol/shared_map.h"
 #include "protocol/status_block.h"
 #include "frame_verifier.h"
@@ -430,6 +431,74 @@ TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {
   }
 }
 
+// Camera and screen recordings often stop their sound before their picture. Cut past the
+// sound's end, the clips are still made, tile the range, and hold the sound the source has
+// in their range (none after its end).
+TEST(CutFrames, SoundThatEndsBeforeThePictureIsCutToTheEnd) {
+  if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  constexpr double kSoundEnd = 2.5;
+  struct Case {
+    const char* name;
+    NumberedSource source;
+    std::string words;
+    const char* extension;
+    // A clip across the sound's end and one after it. The H.264 clips start on its key
+    // frames; the Xvid's keep clear of its first and last frames, which its encoder leaves
+    // out of the source itself.
+    double markStart, markEnd;
+  };
+  const NumberedSource h264{"sound ends early.mp4",
+                            {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf", "2",
+                             "-c:a", "aac"}};
+  // Xvid's packed B-frames, with the index's key flag on the empty picture after each pair.
+  const NumberedSource xvid{"sound ends early.avi",
+                            {"-c:v", "libxvid", "-g", "30", "-bf", "2", "-q:v", "4", "-pix_fmt",
+                             "yuv420p", "-c:a", "libmp3lame", "-b:a", "96k"}};
+  const std::string copy = "-ovc copy -oac copy -of lavf -cut ";
+  const Case cases[] = {
+      {"key-frame copy", h264, copy + "keyframe", ".mp4", 0.0, 4.0},
+      {"exact copy", h264, copy + "exact", ".mp4", 0.3, 4.0},
+      {"exact copy of packed b-frames", xvid, copy + "exact", ".avi", 0.3, 3.8},
+      {"encoded again", xvid, kProfiles[1].words("25"), kProfiles[1].extension, 0.3, 3.8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NumberedSource source = c.source;
+    if (!testing::CanEncode(source)) continue;
+    source.seconds = 4.0;
+    source.soundSeconds = kSoundEnd;
+    TempFolder folder;
+    const std::string path = folder.File(source.name);
+    std::string error;
+    ASSERT_TRUE(testing::MakeNumberedSource(source, path, error)) << error;
+    const std::vector<double> times = testing::ReadFrameTimes(path);
+    SplitRequest request;
+    request.sourcePath = path;
+    request.outputFolder = folder.path();
+    request.split.mode = kSplitEverySeconds;
+    request.split.seconds = 1;
+    request.markStart = c.markStart;
+    request.markEnd = c.markEnd;
+    std::string summaries;
+    const std::vector<ClipReport> reports =
+        CutAndVerify(request, c.words, folder.File("clip"), c.extension, times, summaries);
+    SCOPED_TRACE(summaries);
+    ASSERT_EQ(reports.size(), static_cast<std::size_t>(CountClips(request)));
+    const auto [first, last] = FramesWithin(times, request.markStart, request.markEnd);
+    EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+      SCOPED_TRACE("clip " + std::to_string(k));
+      const std::string clip = folder.File("clip_" + std::to_string(k) + c.extension);
+      media::MediaFacts facts;
+      ASSERT_TRUE(media::ProbeMedia(clip, media::kProbeSoundEnd, facts, error)) << error;
+      const double from = times[reports[k].firstFrame];
+      const double end = times[reports[k].lastFrame] + 0.04;
+      const double held = std::max(0.0, std::min(kSoundEnd, end) - from);
+      EXPECT_NEAR(facts.hasAudio ? facts.soundEndSeconds : 0.0, held, 2 * kOneAudioFrame);
+    }
+  }
+}
+
 // A lower frame rate shows, for each output frame, the source frame nearest its time.
 TEST(CutFrames, ALowerFrameRatePicksTheNearestFrames) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
@@ -565,6 +634,7 @@ TEST_P(CopyUncleanKeyFrames, ClipsDecodeCleanlyAndFollowOneAnother) {
         EXPECT_EQ(run.resultCode, kToolFailed) << run.log;
         EXPECT_FALSE(std::filesystem::exists(output)) << run.log;
         EXPECT_EQ(run.log.find("is no whole clip"), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("the written clip"), std::string::npos) << run.log;
         summaries += "refused\n" + run.log;
         refused = true;
         return false;
