@@ -63,9 +63,19 @@ std::string Fixed(double seconds) {
 
 }  // namespace
 
-double SoundEndsAfter(double firstSeconds, double endSeconds, double soundEnd) {
-  if (!(soundEnd > 0.0) || soundEnd >= endSeconds) return -1.0;
-  return std::max(0.0, soundEnd - firstSeconds);
+double SoundInClip(const SoundSpan& clip, double soundStart, double soundEnd) {
+  if (!(soundEnd > 0.0)) return -1.0;
+  // Within a few milliseconds of the picture's ends, the sound runs the whole picture, as
+  // the check's own allowance has it.
+  constexpr double kSameTime = 0.005;
+  const bool startsLate = soundStart > clip.first + kSameTime;
+  const bool endsEarly = soundEnd < clip.pictureEnd - kSameTime;
+  const bool runsPast = clip.rangeEnd > clip.pictureEnd + kSameTime &&
+                        soundEnd > clip.pictureEnd + kSameTime;
+  if (!startsLate && !endsEarly && !runsPast) return -1.0;
+  const double to = endsEarly ? soundEnd : runsPast ? std::min(clip.rangeEnd, soundEnd)
+                                                    : clip.pictureEnd;
+  return std::max(0.0, to - std::max(clip.first, soundStart));
 }
 
 ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
@@ -203,15 +213,14 @@ ClipCheck CheckWrittenClip(const std::string& path, const ClipPlan& plan,
   if (as && audioEnd > audioFirst) {
     check.audioSeconds = audioEnd - audioFirst;
     // Half a picture more where the picture's own end is rounded.
-    const bool soundEndsEarly =
-        plan.soundEndsAfter >= 0.0 && plan.soundEndsAfter < check.videoSeconds;
-    const double soundWanted = soundEndsEarly ? plan.soundEndsAfter : check.videoSeconds;
+    const bool soundKnown = plan.soundSeconds >= 0.0;
+    const double soundWanted = soundKnown ? plan.soundSeconds : check.videoSeconds;
     if (plan.soundAsLongAsPicture && check.videoSeconds > 0.0 &&
         std::abs(check.audioSeconds - soundWanted) >
             plan.soundFramesOff * audioFrame + period / 2 + 0.002) {
       return fail("its sound lasts " + Fixed(check.audioSeconds) + " s against " +
                   Fixed(soundWanted) +
-                  (soundEndsEarly ? " s of the source's sound in its range" : " s of picture"));
+                  (soundKnown ? " s of the source's sound in its range" : " s of picture"));
     }
   }
   check.ok = true;

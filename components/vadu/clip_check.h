@@ -22,14 +22,23 @@ struct ClipPlan {
   // to the clip that holds their middle; two for an encode, whose encoder pads its last frame
   // and whose container may not state the encoder's priming (MP3 in AVI).
   double soundFramesOff = 1.0;
-  // Where the source's sound ends inside the clip, in seconds after its first picture: the
-  // clip's sound lasts that long instead. Negative: the source's sound runs the whole clip.
-  double soundEndsAfter = -1.0;
+  // How long the source's sound lasts in the clip's range, where the source's sound span is
+  // known: it may begin after the picture, or end before or after it. Negative: as long as
+  // the picture.
+  double soundSeconds = -1.0;
 };
 
-// Where the sound of a clip from `firstSeconds` to `endSeconds` of the source ends, for
-// ClipPlan::soundEndsAfter, when the source's sound ends at `soundEnd` (0: not known).
-double SoundEndsAfter(double firstSeconds, double endSeconds, double soundEnd);
+// Where a clip lies in its source, in seconds: its first picture, the end of its last, and
+// the end of the range it was cut for (past the pictures where the source's end is).
+struct SoundSpan {
+  double first = 0.0;
+  double pictureEnd = 0.0;
+  double rangeEnd = 0.0;
+};
+
+// ClipPlan::soundSeconds of the clip, where the source's sound runs from `soundStart` to
+// `soundEnd` (an end of 0: not known).
+double SoundInClip(const SoundSpan& clip, double soundStart, double soundEnd);
 
 struct ClipCheck {
   bool ok = false;

@@ -171,7 +171,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (!plan.keepAllStreams) {
     media::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    if (media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundEnd, facts, probeError,
+    if (media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundSpan, facts, probeError,
                           [&watch] { return watch.Cancelled(); })) {
       std::string notes;
       if (!FitPlanToSource(facts, plan, notes, error)) {
@@ -186,7 +186,7 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   } else {
     media::MediaFacts& facts = sourceFacts;
     std::string probeError;
-    soundOnly = media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundEnd, facts,
+    soundOnly = media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundSpan, facts,
                                   probeError, [&watch] { return watch.Cancelled(); }) &&
                 !facts.hasVideo && facts.hasAudio;
   }
@@ -248,8 +248,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           << result.endSeconds << " s, " << result.encodedFrames << " of them encoded again\n";
       duration = result.durationSeconds;
       checkPlan.pictures = result.frames;
-      checkPlan.soundEndsAfter =
-          SoundEndsAfter(result.firstFrameSeconds, result.endSeconds, sourceFacts.soundEndSeconds);
+      checkPlan.soundSeconds =
+          SoundInClip({result.firstFrameSeconds, result.endSeconds, result.endSeconds},
+                      sourceFacts.soundStartSeconds, sourceFacts.soundEndSeconds);
     } else {
       // Containers whose reading the frame-level cut does not manage: ffmpeg copies from the
       // key frame at or before the start, every stream kept.
@@ -276,8 +277,14 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
     if (!(duration > 0.0) || FileSize(request.output) == 0) {
       duration = ProbeClipDuration(request.output, log);
     }
-    checkPlan.soundEndsAfter = SoundEndsAfter(request.startSeconds, request.startSeconds + duration,
-                                              sourceFacts.soundEndSeconds);
+    // The encode keeps the range's pictures and sound; the source's own end may come first.
+    const double rangeEnd = request.startSeconds + request.lengthSeconds;
+    const double pictureEnd = sourceFacts.pictureEndSeconds > 0.0
+                                  ? std::min(rangeEnd, sourceFacts.pictureEndSeconds)
+                                  : rangeEnd;
+    checkPlan.soundSeconds =
+        SoundInClip({request.startSeconds, pictureEnd, rangeEnd}, sourceFacts.soundStartSeconds,
+                    sourceFacts.soundEndSeconds);
   } else {
     const double remaining = block.rangeLength - block.rangePosition;
     if (!std::isfinite(remaining)) {

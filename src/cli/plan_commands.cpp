@@ -86,7 +86,7 @@ bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& 
   }
   media::MediaFacts facts;
   const unsigned detail =
-      media::kProbeFrameTimes | media::kProbeSoundEnd |
+      media::kProbeFrameTimes | media::kProbeSoundSpan |
       (PlanNeedsKeyFrames(job) ? media::kProbeKeyFrames : 0u);
   if (!media::ProbeMedia(job.sourcePath, static_cast<media::ProbeDetail>(detail), facts, error)) {
     error = "cannot read this video's frames: " + error;
@@ -99,6 +99,7 @@ bool PlanOfJob(Job job, const std::string& toolFolder, Plan& plan, std::string& 
   }
   PlanInputs inputs;
   inputs.frameTimes = std::move(facts.frameTimes);
+  inputs.soundStartSeconds = facts.soundStartSeconds;
   inputs.soundEndSeconds = facts.soundEndSeconds;
   std::sort(inputs.frameTimes.begin(), inputs.frameTimes.end());
   inputs.keyFrameTimes = std::move(facts.keyFrameTimes);

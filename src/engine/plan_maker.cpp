@@ -147,10 +147,12 @@ Plan MakePlan(const Job& job, const PlanInputs& in) {
     }
     unit.heldStartUs = Microseconds(heldStart);
     unit.heldEndUs = Microseconds(heldEnd);
-    // A clip holds the sound the source has in its range: none past where it ends.
-    const double soundEnd =
+    // A clip holds the sound the source has in its range: none before it begins or past
+    // where it ends.
+    const double soundFrom = std::max(heldStart, in.soundStartSeconds);
+    const double soundTo =
         in.soundEndSeconds > 0.0 ? std::min(heldEnd, in.soundEndSeconds) : heldEnd;
-    unit.soundUs = std::max<std::int64_t>(0, Microseconds(soundEnd) - Microseconds(heldStart));
+    unit.soundUs = std::max<std::int64_t>(0, Microseconds(soundTo) - Microseconds(soundFrom));
     if (in.withArguments) {
       unit.argv = SplitCommandLine(builder.BuildCommandLine(clip, job.split.mode));
     }

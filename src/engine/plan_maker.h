@@ -17,7 +17,8 @@ struct PlanInputs {
   // Each picture's time from the video's first, when known; else pictures are counted by the
   // source's frame rate.
   std::vector<double> frameTimes;
-  // Where the source's sound ends, when it ends before its picture; 0: not known.
+  // Where the source's sound begins and ends; an end of 0: not known.
+  double soundStartSeconds = 0.0;
   double soundEndSeconds = 0.0;
   // Whether a name in the output folder is taken now.
   NameTakenTest nameTaken;

@@ -42,10 +42,12 @@ struct MediaFacts {
   int subtitleStreamCount = 0;
   int chapterCount = 0;
   double startTime = 0.0;
-  // Where the chosen sound's last packet ends, seconds after start_time; filled only when
-  // asked and read here (0: not known). Camera and screen recordings often end their sound
-  // before their picture.
+  // Where the chosen sound begins and where its last packet ends, seconds after start_time;
+  // filled only when asked (kProbeSoundSpan) and read here (an end of 0: not known). Camera
+  // and screen recordings often begin their sound after their picture, or end it before.
+  double soundStartSeconds = 0.0;
   double soundEndSeconds = 0.0;
+  double pictureEndSeconds = 0.0;  // where the video's last picture ends, likewise
   std::vector<double> keyFrameTimes;  // filled only when asked (packet flags K, pts)
   std::vector<double> frameTimes;     // filled only when asked (every video frame's pts)
 };
@@ -54,7 +56,7 @@ enum ProbeDetail : unsigned {
   kProbeBasic = 0,
   kProbeKeyFrames = 1,
   kProbeFrameTimes = 2,
-  kProbeSoundEnd = 4,
+  kProbeSoundSpan = 4,
 };
 
 // Times are seconds after the file's start_time (what the user sees as 0). A regular file is

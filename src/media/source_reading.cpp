@@ -168,32 +168,41 @@ bool ListTimes(AVFormatContext* input, int streamIndex, unsigned detail, MediaFa
   return true;
 }
 
-// Where the stream's packets end, read from the file's last seconds; 0 when not known.
-double StreamEnd(AVFormatContext* input, int streamIndex, double startTime,
-                 const std::atomic<bool>& quit) {
-  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return 0.0;
+// Where the streams' packets end, read from the file's last seconds: seconds after
+// `startTime`; 0 where not known, and for a stream index of -1.
+void StreamEnds(AVFormatContext* input, int video, int audio, double startTime,
+                const std::atomic<bool>& quit, double& videoEnd, double& audioEnd) {
+  videoEnd = audioEnd = 0.0;
+  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return;
   constexpr std::int64_t kLastSeconds = 10 * AV_TIME_BASE;
   const std::int64_t origin = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
   const std::int64_t target = origin + std::max<std::int64_t>(0, input->duration - kLastSeconds);
   if (avformat_seek_file(input, -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) <
       0) {
-    return 0.0;
+    return;
   }
   for (unsigned i = 0; i < input->nb_streams; ++i) {
+    const int index = static_cast<int>(i);
     input->streams[i]->discard =
-        static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        index == video || index == audio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
   }
-  const AVRational base = input->streams[streamIndex]->time_base;
-  std::int64_t end = AV_NOPTS_VALUE;
+  std::int64_t ends[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
   PacketPtr packet = NewPacket();
   while (!quit && av_read_frame(input, packet.get()) >= 0) {
+    const int slot = packet->stream_index == video ? 0 : packet->stream_index == audio ? 1 : -1;
     const std::int64_t at = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-    if (packet->stream_index == streamIndex && at != AV_NOPTS_VALUE) {
-      end = std::max(end, at + std::max<std::int64_t>(packet->duration, 0));
+    if (slot >= 0 && at != AV_NOPTS_VALUE) {
+      ends[slot] = std::max(ends[slot], at + std::max<std::int64_t>(packet->duration, 0));
     }
     av_packet_unref(packet.get());
   }
-  return end == AV_NOPTS_VALUE || quit ? 0.0 : std::max(0.0, Seconds(end, base) - startTime);
+  if (quit) return;
+  const auto seconds = [&](int slot, int index) {
+    if (index < 0 || ends[slot] == AV_NOPTS_VALUE) return 0.0;
+    return std::max(0.0, Seconds(ends[slot], input->streams[index]->time_base) - startTime);
+  };
+  videoEnd = seconds(0, video);
+  audioEnd = seconds(1, audio);
 }
 
 }  // namespace
@@ -213,8 +222,14 @@ ReadingEnd ReadSourceHere(const std::string& path, unsigned detail, MediaFacts& 
       return quit ? ReadingEnd::kInterrupted : ReadingEnd::kCannotOpen;
     }
   }
-  if (const int audio = ChosenAudioStream(fields); audio >= 0 && (detail & kProbeSoundEnd)) {
-    read.soundEndSeconds = StreamEnd(raw, audio, read.startTime, quit);
+  if (const int audio = ChosenAudioStream(fields); audio >= 0 && (detail & kProbeSoundSpan)) {
+    const AVStream* sound = raw->streams[audio];
+    if (sound->start_time != AV_NOPTS_VALUE) {
+      read.soundStartSeconds =
+          std::max(0.0, Seconds(sound->start_time, sound->time_base) - read.startTime);
+    }
+    StreamEnds(raw, video, audio, read.startTime, quit, read.pictureEndSeconds,
+               read.soundEndSeconds);
   }
   if (quit) return ReadingEnd::kInterrupted;
   facts = std::move(read);

@@ -177,6 +177,7 @@ bool MakeNumberedSource(const NumberedSource& source, const std::string& path,
       expression += (i ? "+sin(2*PI*" : "sin(2*PI*") + Number(kToneFrequencies[i]) + "*t)";
     }
     expression += ")";
+    if (source.soundFrom > 0.0) argv.insert(argv.end(), {"-itsoffset", Number(source.soundFrom)});
     argv.insert(argv.end(), {"-f", "lavfi", "-i",
                              "aevalsrc=" + expression + ":s=48000:c=mono:d=" +
                                  Number(source.soundSeconds > 0.0 ? source.soundSeconds : end)});

@@ -37,7 +37,9 @@ struct NumberedSource {
   bool variableRate = false;           // every third frame held twice as long
   double seconds = 4.0;
   bool audio = true;
-  // The sound stops this long after the start, before the picture does; 0: with it.
+  // The sound begins this long after the picture, and lasts `soundSeconds` (0: to the
+  // picture's end).
+  double soundFrom = 0.0;
   double soundSeconds = 0.0;
   // Encoded in two passes, the first looking at the whole video: libvpx makes its hidden
   // reference pictures (shown later, or never) only then.

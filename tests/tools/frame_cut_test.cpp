@@ -431,21 +431,21 @@ TEST(CutFrames, SizeLimitedClipsTileTheRangeToItsEnd) {
   }
 }
 
-// Camera and screen recordings often stop their sound before their picture. Cut past the
-// sound's end, the clips are still made, tile the range, and hold the sound the source has
-// in their range (none after its end).
-TEST(CutFrames, SoundThatEndsBeforeThePictureIsCutToTheEnd) {
+// Camera and screen recordings often begin their sound after their picture, or stop it
+// before. Cut across the sound's ends, the clips are still made, tile the range, and hold the
+// sound the source has in their range (none outside it).
+TEST(CutFrames, SoundThatBeginsLateOrEndsEarlyIsCutWithThePicture) {
   if (!HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
-  constexpr double kSoundEnd = 2.5;
   struct Case {
     const char* name;
     NumberedSource source;
     std::string words;
     const char* extension;
-    // A clip across the sound's end and one after it. The H.264 clips start on its key
+    // Clips across the sound's ends and after its end. The key-frame copies start on key
     // frames; the Xvid's keep clear of its first and last frames, which its encoder leaves
     // out of the source itself.
     double markStart, markEnd;
+    double soundFrom, soundEnd;
   };
   const NumberedSource h264{"sound ends early.mp4",
                             {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf", "2",
@@ -456,17 +456,23 @@ TEST(CutFrames, SoundThatEndsBeforeThePictureIsCutToTheEnd) {
                              "yuv420p", "-c:a", "libmp3lame", "-b:a", "96k"}};
   const std::string copy = "-ovc copy -oac copy -of lavf -cut ";
   const Case cases[] = {
-      {"key-frame copy", h264, copy + "keyframe", ".mp4", 0.0, 4.0},
-      {"exact copy", h264, copy + "exact", ".mp4", 0.3, 4.0},
-      {"exact copy of packed b-frames", xvid, copy + "exact", ".avi", 0.3, 3.8},
-      {"encoded again", xvid, kProfiles[1].words("25"), kProfiles[1].extension, 0.3, 3.8},
+      {"key-frame copy", h264, copy + "keyframe", ".mp4", 0.0, 4.0, 0.0, 2.5},
+      {"exact copy", h264, copy + "exact", ".mp4", 0.3, 4.0, 0.0, 2.5},
+      {"exact copy of packed b-frames", xvid, copy + "exact", ".avi", 0.3, 3.8, 0.0, 2.5},
+      {"encoded again", xvid, kProfiles[1].words("25"), kProfiles[1].extension, 0.3, 3.8, 0.0,
+       2.5},
+      {"key-frame copy, late sound", h264, copy + "keyframe", ".mp4", 0.0, 4.0, 0.6, 3.1},
+      {"exact copy, late sound", h264, copy + "exact", ".mp4", 0.3, 4.0, 0.6, 3.1},
+      {"encoded again, late sound", h264, kProfiles[1].words("25"), kProfiles[1].extension, 0.3,
+       4.0, 0.6, 3.1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     NumberedSource source = c.source;
     if (!testing::CanEncode(source)) continue;
     source.seconds = 4.0;
-    source.soundSeconds = kSoundEnd;
+    source.soundFrom = c.soundFrom;
+    source.soundSeconds = c.soundEnd - c.soundFrom;
     TempFolder folder;
     const std::string path = folder.File(source.name);
     std::string error;
@@ -490,11 +496,12 @@ TEST(CutFrames, SoundThatEndsBeforeThePictureIsCutToTheEnd) {
       SCOPED_TRACE("clip " + std::to_string(k));
       const std::string clip = folder.File("clip_" + std::to_string(k) + c.extension);
       media::MediaFacts facts;
-      ASSERT_TRUE(media::ProbeMedia(clip, media::kProbeSoundEnd, facts, error)) << error;
+      ASSERT_TRUE(media::ProbeMedia(clip, media::kProbeSoundSpan, facts, error)) << error;
       const double from = times[reports[k].firstFrame];
       const double end = times[reports[k].lastFrame] + 0.04;
-      const double held = std::max(0.0, std::min(kSoundEnd, end) - from);
-      EXPECT_NEAR(facts.hasAudio ? facts.soundEndSeconds : 0.0, held, 2 * kOneAudioFrame);
+      const double held = std::max(0.0, std::min(c.soundEnd, end) - std::max(from, c.soundFrom));
+      const double sound = facts.hasAudio ? facts.soundEndSeconds - facts.soundStartSeconds : 0.0;
+      EXPECT_NEAR(sound, held, 2 * kOneAudioFrame);
     }
   }
 }
