@@ -168,25 +168,15 @@ bool ListTimes(AVFormatContext* input, int streamIndex, unsigned detail, MediaFa
   return true;
 }
 
-// Where the streams' packets end, read from the file's last seconds: seconds after
-// `startTime`; 0 where not known, and for a stream index of -1.
-void StreamEnds(AVFormatContext* input, int video, int audio, double startTime,
-                const std::atomic<bool>& quit, double& videoEnd, double& audioEnd) {
-  videoEnd = audioEnd = 0.0;
-  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return;
-  constexpr std::int64_t kLastSeconds = 10 * AV_TIME_BASE;
-  const std::int64_t origin = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
-  const std::int64_t target = origin + std::max<std::int64_t>(0, input->duration - kLastSeconds);
+// The latest end of the packets of `video` (slot 0) and `audio` (slot 1) from a seek to
+// `target` on; AV_NOPTS_VALUE for a stream none of whose packets come after it.
+bool PacketEndsFrom(AVFormatContext* input, std::int64_t target, int video, int audio,
+                    const std::atomic<bool>& quit, std::int64_t (&ends)[2]) {
+  ends[0] = ends[1] = AV_NOPTS_VALUE;
   if (avformat_seek_file(input, -1, std::numeric_limits<std::int64_t>::min(), target, target, 0) <
       0) {
-    return;
+    return false;
   }
-  for (unsigned i = 0; i < input->nb_streams; ++i) {
-    const int index = static_cast<int>(i);
-    input->streams[i]->discard =
-        index == video || index == audio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-  }
-  std::int64_t ends[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
   PacketPtr packet = NewPacket();
   while (!quit && av_read_frame(input, packet.get()) >= 0) {
     const int slot = packet->stream_index == video ? 0 : packet->stream_index == audio ? 1 : -1;
@@ -196,7 +186,31 @@ void StreamEnds(AVFormatContext* input, int video, int audio, double startTime,
     }
     av_packet_unref(packet.get());
   }
-  if (quit) return;
+  return !quit;
+}
+
+// Where the streams' packets end, in seconds after `startTime`; 0 where not known, and for
+// a stream index of -1. Read from the file's last second, and further back only while a
+// stream has no packet there (a sound that stops early): every clip's tool asks, and a
+// broadcast stream holds megabytes a second.
+void StreamEnds(AVFormatContext* input, int video, int audio, double startTime,
+                const std::atomic<bool>& quit, double& videoEnd, double& audioEnd) {
+  videoEnd = audioEnd = 0.0;
+  if (input->duration == AV_NOPTS_VALUE || input->duration <= 0) return;
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    const int index = static_cast<int>(i);
+    input->streams[i]->discard =
+        index == video || index == audio ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+  const std::int64_t origin = input->start_time == AV_NOPTS_VALUE ? 0 : input->start_time;
+  std::int64_t ends[2] = {AV_NOPTS_VALUE, AV_NOPTS_VALUE};
+  for (std::int64_t back = AV_TIME_BASE;; back *= 4) {
+    const std::int64_t target = origin + std::max<std::int64_t>(0, input->duration - back);
+    if (!PacketEndsFrom(input, target, video, audio, quit, ends)) return;
+    const bool found = (video < 0 || ends[0] != AV_NOPTS_VALUE) &&
+                       (audio < 0 || ends[1] != AV_NOPTS_VALUE);
+    if (found || back >= input->duration) break;
+  }
   const auto seconds = [&](int slot, int index) {
     if (index < 0 || ends[slot] == AV_NOPTS_VALUE) return 0.0;
     return std::max(0.0, Seconds(ends[slot], input->streams[index]->time_base) - startTime);
