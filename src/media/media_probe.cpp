@@ -124,37 +124,32 @@ bool ProbeWithFfprobe(const std::string& path, unsigned detail, MediaFacts& fact
     return false;
   }
   if (!facts.hasVideo) return true;
-  if (detail & kProbeKeyFrames) {
-    const platform::CapturedRun packets = platform::RunCaptured(
+  // The video's packets or frames, one line each: "time,flags" or "time".
+  const auto list = [&](const char* entries, const char* what, bool keyFramesOnly,
+                        std::vector<double>& times) {
+    const platform::CapturedRun run = platform::RunCaptured(
         {"ffprobe", "-v", "error", "-hide_banner", "-select_streams", "v:0", "-show_entries",
-         "packet=pts_time,flags", "-of", "csv=p=0", "-i", input},
+         entries, "-of", "csv=p=0", "-i", input},
         kMaxOutputBytes, listLimits);
-    if (packets.exitStatus != 0) {
-      error = "ffprobe cannot list the key frames";
-      if (const std::string cut = CutShort(packets, kListTimeLimit); !cut.empty()) error = cut;
+    if (run.exitStatus != 0) {
+      error = std::string("ffprobe cannot list the ") + what;
+      if (const std::string cut = CutShort(run, kListTimeLimit); !cut.empty()) error = cut;
       return false;
     }
-    facts.keyFrameTimes = ParseTimeList(packets.out, true, facts.startTime);
+    times = ParseTimeList(run.out, keyFramesOnly, facts.startTime);
+    return true;
+  };
+  if ((detail & kProbeKeyFrames) &&
+      !list("packet=pts_time,flags", "key frames", true, facts.keyFrameTimes)) {
+    return false;
   }
   if (detail & kProbeFrameTimes) {
-    const platform::CapturedRun frames = platform::RunCaptured(
-        {"ffprobe", "-v", "error", "-hide_banner", "-select_streams", "v:0", "-show_entries",
-         "frame=best_effort_timestamp_time", "-of", "csv=p=0", "-i", input},
-        kMaxOutputBytes, listLimits);
-    if (frames.exitStatus != 0) {
-      error = "ffprobe cannot list the frames";
-      if (const std::string cut = CutShort(frames, kListTimeLimit); !cut.empty()) error = cut;
-      return false;
-    }
-    facts.frameTimes = ParseTimeList(frames.out, false, facts.startTime);
+    if (!list("frame=best_effort_timestamp_time", "frames", false, facts.frameTimes)) return false;
     facts.variableFrameRate = facts.variableFrameRate || HasUnevenSteps(facts.frameTimes);
   }
   return true;
 }
 
-}  // namespace quillet::media
-
-namespace quillet::media {
 
 bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
                 const std::function<bool()>& stop) {

@@ -207,8 +207,8 @@ void StreamEnds(AVFormatContext* input, int video, int audio, double startTime,
   for (std::int64_t back = AV_TIME_BASE;; back *= 4) {
     const std::int64_t target = origin + std::max<std::int64_t>(0, input->duration - back);
     if (!PacketEndsFrom(input, target, video, audio, quit, ends)) return;
-    const bool found = (video < 0 || ends[0] != AV_NOPTS_VALUE) &&
-                       (audio < 0 || ends[1] != AV_NOPTS_VALUE);
+    const bool found =
+        (video < 0 || ends[0] != AV_NOPTS_VALUE) && (audio < 0 || ends[1] != AV_NOPTS_VALUE);
     if (found || back >= input->duration) break;
   }
   const auto seconds = [&](int slot, int index) {
