@@ -36,18 +36,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kProgressSpacing{180};
 
-// ffmpeg's rm muxer writes every video stream as RealVideo 1.0/2.0.
-bool CarriesOldRealVideo(const std::string& video, const Watch& watch, std::string& codec) {
-  media::MediaFacts facts;
-  std::string error;
-  codec = media::ProbeMedia(video, media::kProbeBasic, facts, error,
-                            [&watch] { return watch.Cancelled(); }) &&
-                  facts.hasVideo
-              ? facts.videoCodec
-              : "unknown";
-  return codec == "rv10" || codec == "rv20";
-}
-
 // The rate after `flag` ("-b:v", "2500k") in kilobits a second; 0 when not given.
 double KilobitsAfter(const std::vector<std::string>& options, std::string_view flag) {
   for (std::size_t i = 0; i + 1 < options.size(); ++i) {
@@ -137,15 +125,6 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   if (struct stat found{}; ::stat(video.c_str(), &found) == 0) {
     g_watchedSource = SourceIdentity{video, found};
   }
-  if (plan.needsRealVideoSource) {
-    std::string codec;
-    if (!CarriesOldRealVideo(video, watch, codec)) {
-      log << "vadu: format=rm only carries RealVideo 1.0 or 2.0 copied from the source; the "
-          << "source's video is " << codec << '\n';
-      return kToolFailed;
-    }
-  }
-
   // Everything is written in a private folder beside the clip's name, which the clip takes
   // only once it is whole.
   const std::string wanted = request.output;
@@ -165,30 +144,35 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
   // most of a short clip's time.
   encoder.LookAhead(request.startSeconds, request.sizeLimitMiB == 0 ? request.lengthSeconds : 0.0);
 
+  media::MediaFacts sourceFacts;
+  std::string probeError;
+  const bool factsRead =
+      media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundSpan, sourceFacts, probeError,
+                        [&watch] { return watch.Cancelled(); });
+  if (plan.needsRealVideoSource) {
+    // ffmpeg's rm muxer writes every video stream as RealVideo 1.0/2.0.
+    const std::string codec =
+        factsRead && sourceFacts.hasVideo ? sourceFacts.videoCodec : "unknown";
+    if (codec != "rv10" && codec != "rv20") {
+      log << "vadu: format=rm only carries RealVideo 1.0 or 2.0 copied from the source; the "
+          << "source's video is " << codec << '\n';
+      return kToolFailed;
+    }
+  }
   // A copy of a file without pictures (sound only) has no frames to cut at: ffmpeg copies it.
   bool soundOnly = false;
-  media::MediaFacts sourceFacts;
-  if (!plan.keepAllStreams) {
-    media::MediaFacts& facts = sourceFacts;
-    std::string probeError;
-    if (media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundSpan, facts, probeError,
-                          [&watch] { return watch.Cancelled(); })) {
-      std::string notes;
-      if (!FitPlanToSource(facts, plan, notes, error)) {
-        log << "vadu: " << error << '\n';
-        return kToolFailed;
-      }
-      if (!notes.empty()) log << "vadu: " << notes;
-    } else {
-      log << "vadu: cannot read the source's streams (" << probeError << "); ffmpeg chooses its "
-          << "streams\n";
+  if (plan.keepAllStreams) {
+    soundOnly = factsRead && !sourceFacts.hasVideo && sourceFacts.hasAudio;
+  } else if (factsRead) {
+    std::string notes;
+    if (!FitPlanToSource(sourceFacts, plan, notes, error)) {
+      log << "vadu: " << error << '\n';
+      return kToolFailed;
     }
+    if (!notes.empty()) log << "vadu: " << notes;
   } else {
-    media::MediaFacts& facts = sourceFacts;
-    std::string probeError;
-    soundOnly = media::ProbeMedia(video, media::kProbeBasic | media::kProbeSoundSpan, facts,
-                                  probeError, [&watch] { return watch.Cancelled(); }) &&
-                !facts.hasVideo && facts.hasAudio;
+    log << "vadu: cannot read the source's streams (" << probeError << "); ffmpeg chooses its "
+        << "streams\n";
   }
 
   StatusBlock& block = session.Block();
