@@ -13,6 +13,18 @@ extern "C" {
 namespace quillet::tools::copycut {
 namespace {
 
+// A stream of `out` that carries `in`'s packets as they are, with its tags and disposition;
+// its index.
+int AddCopyOf(AVFormatContext* out, const AVStream* in) {
+  AVStream* copy = avformat_new_stream(out, nullptr);
+  avcodec_parameters_copy(copy->codecpar, in->codecpar);
+  copy->codecpar->codec_tag = 0;
+  copy->time_base = in->time_base;
+  av_dict_copy(&copy->metadata, in->metadata, 0);
+  copy->disposition = in->disposition;
+  return copy->index;
+}
+
 // What a copy keeps besides the pictures and the sound: the file's and the video's tags, the
 // video's side data (its rotation), subtitles and attachments where the container takes them,
 // and the chapters the clip reaches, cut to it. `firstPts` and `endPts` (video time base) bound
@@ -31,13 +43,7 @@ void KeepTheRest(const Source& source, AVFormatContext* out, AVStream* ov, Write
     // Only where the container says it takes the codec: a refused header would lose the clip.
     if (avformat_query_codec(out->oformat, is->codecpar->codec_id, FF_COMPLIANCE_NORMAL) != 1)
       continue;
-    AVStream* os = avformat_new_stream(out, nullptr);
-    avcodec_parameters_copy(os->codecpar, is->codecpar);
-    os->codecpar->codec_tag = 0;
-    os->time_base = is->time_base;
-    av_dict_copy(&os->metadata, is->metadata, 0);
-    os->disposition = is->disposition;
-    w.subtitleMap[si] = os->index;
+    w.subtitleMap[si] = AddCopyOf(out, is);
   }
   if (muxer == "matroska") {
     for (int ai : source.attachments) {
@@ -153,13 +159,7 @@ bool OpenWriter(Source& source, const CopyCutRequest& request, Writer& w, std::i
     const AVStream* ia = source.input->streams[a];
     if (avformat_query_codec(raw->oformat, ia->codecpar->codec_id, FF_COMPLIANCE_NORMAL) == 0)
       continue;  // the container cannot hold it
-    AVStream* oa = avformat_new_stream(raw, nullptr);
-    avcodec_parameters_copy(oa->codecpar, ia->codecpar);
-    oa->codecpar->codec_tag = 0;
-    oa->time_base = ia->time_base;
-    av_dict_copy(&oa->metadata, ia->metadata, 0);
-    oa->disposition = ia->disposition;
-    w.audioMap[a] = oa->index;
+    w.audioMap[a] = AddCopyOf(raw, ia);
   }
   KeepTheRest(source, raw, ov, w, firstPts, lastPts, endPts);
   if (!(raw->oformat->flags & AVFMT_NOFILE)) {
