@@ -31,13 +31,6 @@ std::string CutShort(const platform::CapturedRun& run, std::chrono::milliseconds
   return {};
 }
 
-// Only a regular file is read here. A pipe or a device can block the opening itself, beyond
-// any time limit of this process; ffprobe, in a process of its own, can be killed.
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 struct Reading {
   ReadingEnd end = ReadingEnd::kCannotOpen;
   MediaFacts facts;
@@ -45,6 +38,11 @@ struct Reading {
 };
 
 }  // namespace
+
+bool ReadableInProcess(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 bool HasUnevenSteps(const std::vector<double>& times) {
   if (times.size() < 3) return false;
@@ -153,7 +151,7 @@ bool ProbeWithFfprobe(const std::string& path, unsigned detail, MediaFacts& fact
 
 bool ProbeMedia(const std::string& path, unsigned detail, MediaFacts& facts, std::string& error,
                 const std::function<bool()>& stop) {
-  if (!IsRegularFile(path)) return ProbeWithFfprobe(path, detail, facts, error, stop);
+  if (!ReadableInProcess(path)) return ProbeWithFfprobe(path, detail, facts, error, stop);
   const std::chrono::milliseconds limit =
       (detail & (kProbeKeyFrames | kProbeFrameTimes)) ? kListTimeLimit : kFactsTimeLimit;
   Reading reading;

@@ -78,6 +78,11 @@ std::vector<double> ParseTimeList(const std::string& csvText, bool keyFramesOnly
 // True when more than a few frame steps differ from the usual one by over 30 %.
 bool HasUnevenSteps(const std::vector<double>& times);
 
+// Whether `path` may be read by libav in this process: only a regular file. A pipe or a
+// device can block the opening itself, beyond any time limit of this process; ffprobe, in a
+// process of its own, can be killed.
+bool ReadableInProcess(const std::string& path);
+
 // A path that ffprobe and ffmpeg read as a file, never as a protocol or an option.
 std::string SafeMediaPath(const std::string& path);
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "media/packet_listing.h"
 
-#include <sys/stat.h>
-
 #include <cmath>
 
 #include "media/av_log_capture.h"
@@ -92,9 +90,7 @@ struct Listed {
 ListingEnd ListPacketsHere(const std::string& path, double from, double span, bool videoOnly,
                            PacketListing& listing, std::string& error,
                            std::chrono::milliseconds limit, const std::function<bool()>& stop) {
-  // A pipe or a device can hold the opening itself beyond any limit of this process.
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (!ReadableInProcess(path)) {
     error = "not a regular file";
     return ListingEnd::kCannotReadHere;
   }
