@@ -163,6 +163,7 @@ SizeFitOutcome FitCopyToSize(const SizeFitRequest& request,
       return false;
     }
     outcome.kind = SizeFitOutcome::kDone;
+    outcome.firstSeconds = trial.firstSeconds;
     outcome.endSeconds = trial.endSeconds;
     outcome.reachedEnd = toEnd || trial.endSeconds >= rangeEnd - kFrameEdge;
     return true;

@@ -46,8 +46,9 @@ struct FitTrial {
   bool noKeyFrameInRange = false;  // no clean key frame to start or end on
   bool undecodable = false;        // cut, but its pictures do not decode cleanly
   std::string error;
-  double endSeconds = 0.0;  // the source time just after the clip's last picture
-  std::uint64_t bytes = 0;  // the written size
+  double firstSeconds = 0.0;  // the source time of the clip's first picture
+  double endSeconds = 0.0;    // the source time just after the clip's last picture
+  std::uint64_t bytes = 0;    // the written size
 };
 // Cuts from the request's start: to the range's end (`toEnd`, the last clip) or to the last
 // clean key frame at or before start + length.
@@ -58,7 +59,8 @@ using FitKeep = std::function<bool(std::string& error)>;
 struct SizeFitOutcome {
   enum Kind { kDone, kUnreadable, kFailed, kCancelled };
   Kind kind = kFailed;
-  double endSeconds = 0.0;  // where the next clip begins
+  double firstSeconds = 0.0;  // where the clip's first picture lies in the source
+  double endSeconds = 0.0;    // where the next clip begins
   bool reachedEnd = false;  // the clip holds the rest of the range
   int cuts = 0;
   std::string error;

@@ -84,6 +84,7 @@ SizeFitOutcome CopyWithinSize(const std::string& video, const VaduRequest& reque
     trial.noKeyFrameInRange = result.noKeyFrameInRange;
     trial.undecodable = result.undecodable;
     trial.error = result.error;
+    trial.firstSeconds = result.firstFrameSeconds;
     trial.endSeconds = result.endSeconds;
     trial.bytes = result.ok ? FileSize(part) : 0;
     if (result.ok) {

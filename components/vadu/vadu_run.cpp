@@ -300,6 +300,9 @@ int RunVadu(const std::vector<std::string>& args, ToolSession& session, std::ost
           duration = fit.endSeconds - request.startSeconds;
           // The job ends once the position reaches the range's length.
           reachedEnd = fit.reachedEnd;
+          checkPlan.soundSeconds =
+              SoundInClip({fit.firstSeconds, fit.endSeconds, fit.endSeconds},
+                          sourceFacts.soundStartSeconds, sourceFacts.soundEndSeconds);
           break;
         case SizeFitOutcome::kCancelled:
           return fail(kToolCancelled);

@@ -446,6 +446,7 @@ TEST(CutFrames, SoundThatBeginsLateOrEndsEarlyIsCutWithThePicture) {
     // out of the source itself.
     double markStart, markEnd;
     double soundFrom, soundEnd;
+    bool bySize = false;  // clips of 1 MB, one after another from where the last one stopped
   };
   const NumberedSource h264{"sound ends early.mp4",
                             {"-c:v", "libx264", "-preset", "veryfast", "-g", "25", "-bf", "2",
@@ -465,6 +466,8 @@ TEST(CutFrames, SoundThatBeginsLateOrEndsEarlyIsCutWithThePicture) {
       {"exact copy, late sound", h264, copy + "exact", ".mp4", 0.3, 4.0, 0.6, 3.1},
       {"encoded again, late sound", h264, kProfiles[1].words("25"), kProfiles[1].extension, 0.3,
        4.0, 0.6, 3.1},
+      {"copy of 1 MB clips", h264, "-ovc copy -oac copy -of lavf", ".mp4", 0.0, 4.0, 0.0, 2.5,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -486,10 +489,23 @@ TEST(CutFrames, SoundThatBeginsLateOrEndsEarlyIsCutWithThePicture) {
     request.markStart = c.markStart;
     request.markEnd = c.markEnd;
     std::string summaries;
-    const std::vector<ClipReport> reports =
-        CutAndVerify(request, c.words, folder.File("clip"), c.extension, times, summaries);
+    std::vector<ClipReport> reports;
+    if (c.bySize) {
+      const double range = c.markEnd - c.markStart;
+      double position = 0.0;
+      for (int k = 0; k < 12 && position < range; ++k) {
+        const std::string output = folder.File("clip_" + std::to_string(k) + c.extension);
+        const VaduRun run = RunVadu(path, "-ss " + Seconds(c.markStart + position) + " -endpos 1mb",
+                                    c.words, output, range, position);
+        ASSERT_EQ(run.resultCode, kToolDone) << run.log;
+        position = run.rangePosition;
+        reports.push_back(testing::VerifyClip(output, times));
+      }
+    } else {
+      reports = CutAndVerify(request, c.words, folder.File("clip"), c.extension, times, summaries);
+      ASSERT_EQ(reports.size(), static_cast<std::size_t>(CountClips(request))) << summaries;
+    }
     SCOPED_TRACE(summaries);
-    ASSERT_EQ(reports.size(), static_cast<std::size_t>(CountClips(request)));
     const auto [first, last] = FramesWithin(times, request.markStart, request.markEnd);
     EXPECT_EQ(testing::CheckTiling(reports, first, last), "");
     for (std::size_t k = 0; k < reports.size(); ++k) {
